@@ -1,0 +1,19 @@
+// The DAC contents a mode set loads (6-bit components, 256 x red, green, blue).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace pc {
+
+using DacTable = std::array<uint8_t, 768>;
+
+// Text mode: entries 0-63 the EGA set, where index bits 5-0 read r g b R G B
+// and each component is 2Ah for its primary bit plus 15h for its secondary
+// bit; entries 64-255 black.
+DacTable text_mode_dac();
+// 256-colour mode: entries 0-15 the sixteen text colours, 16-31 a grey ramp,
+// 32-255 seven rings of 32 hues (full colour, three paler, three darker).
+DacTable graphics_mode_dac();
+
+}  // namespace pc

@@ -1,0 +1,127 @@
+// Machine wiring: power-on, word accesses, the port bus, idling, the console.
+#include "pc/machine/machine.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "pc/bios/video_bios.h"
+#include "pc/rom/font_rom.h"
+
+namespace pc {
+
+namespace {
+
+// The VGA decodes 3B0h-3DFh (mono or colour CRTC addresses by its Misc I/O
+// select); every other port is open bus.
+constexpr bool is_vga_port(uint16_t port) { return port >= 0x3B0 && port <= 0x3DF; }
+
+}  // namespace
+
+Machine::Machine(const MachineConfig& config)
+    : timing_(scaled_timing(config.bus, config.speed)),
+      vga(clock, *this),
+      heap(kHeapSeg, config.heap_bytes),
+      config_(config),
+      ram_(new uint8_t[kAddressSpace]()) {
+  load_rom();
+  // Power-on self test leaves the adapter in text mode 03h.
+  bios_set_mode(*this, 0x03);
+}
+
+Machine::~Machine() = default;
+
+void Machine::load_rom() {
+  std::memcpy(ram_.get() + (uint32_t{kRomSeg} << 4) + kFont8x8Off, kFont8x8, sizeof kFont8x8);
+  std::memcpy(ram_.get() + (uint32_t{kRomSeg} << 4) + kFont8x16Off, kFont8x16, sizeof kFont8x16);
+  // Interrupt vector 43h: offset word, then segment word.
+  uint8_t* vec = ram_.get() + 4u * kVectorFont8x8;
+  vec[0] = static_cast<uint8_t>(kFont8x8Off);
+  vec[1] = static_cast<uint8_t>(kFont8x8Off >> 8);
+  vec[2] = static_cast<uint8_t>(kRomSeg);
+  vec[3] = static_cast<uint8_t>(kRomSeg >> 8);
+}
+
+uint16_t Machine::read16(FarPtr p) {
+  const uint32_t lo = p.linear();
+  const uint32_t hi = (p + 1).linear();
+  const bool vram = in_vga_window(lo) || in_vga_window(hi);
+  // One bus transfer; the adapter sees two byte reads.
+  if (vram) tick(timing_.vram_word);
+  const uint16_t v = static_cast<uint16_t>(read_part(lo) | (read_part(hi) << 8));
+  if (vram && trace_ && trace_->memory) record({BusEvent::MemRead16, 0, p, v});
+  return v;
+}
+
+void Machine::write16(FarPtr p, uint16_t v) {
+  const uint32_t lo = p.linear();
+  const uint32_t hi = (p + 1).linear();
+  const bool vram = in_vga_window(lo) || in_vga_window(hi);
+  if (vram) {
+    tick(timing_.vram_word);
+    if (trace_ && trace_->memory) record({BusEvent::MemWrite16, 0, p, v});
+  }
+  write_part(lo, static_cast<uint8_t>(v));
+  write_part(hi, static_cast<uint8_t>(v >> 8));
+}
+
+uint8_t Machine::port_in(uint16_t port) {
+  tick(timing_.port_in);
+  const uint8_t v = is_vga_port(port) ? vga.port_read(port) : 0xFF;
+  if (trace_) record({BusEvent::PortIn, port, {}, v});
+  return v;
+}
+
+void Machine::port_out8(uint16_t port, uint8_t v) {
+  tick(timing_.port_out);
+  if (trace_) record({BusEvent::PortOut8, port, {}, v});
+  if (is_vga_port(port)) vga.port_write(port, v);
+}
+
+void Machine::port_out16(uint16_t port, uint16_t v) {
+  tick(timing_.port_out);
+  if (trace_) record({BusEvent::PortOut16, port, {}, v});
+  const uint16_t high_port = static_cast<uint16_t>(port + 1);
+  if (is_vga_port(port)) vga.port_write(port, static_cast<uint8_t>(v));
+  if (is_vga_port(high_port)) vga.port_write(high_port, static_cast<uint8_t>(v >> 8));
+}
+
+void Machine::idle_until(Picos t) {
+  while (clock.now < t) {
+    clock.now = clock.next_event < t ? clock.next_event : t;
+    if (clock.now >= clock.next_event) vga.service();
+    if (power_off_) throw PowerOff{};
+  }
+}
+
+bool Machine::key_waiting() {
+  // A BIOS keyboard status call takes about as long as a port access.
+  tick(timing_.port_in);
+  return keyboard.code_waiting();
+}
+
+uint8_t Machine::key_read() {
+  tick(timing_.port_in);
+  while (!keyboard.code_waiting()) {
+    // Nobody can type on a machine without a host.
+    if (host_ == nullptr) throw PowerOff{};
+    host_->wait_key(*this);
+    if (power_off_) throw PowerOff{};
+  }
+  return keyboard.take_code();
+}
+
+void Machine::console_write(std::string_view text) {
+  if (host_ != nullptr) {
+    host_->console_output(text);
+  } else {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  }
+}
+
+void Machine::frame_ready(const Frame& frame) {
+  last_frame_ = frame;
+  ++frames_;
+  if (host_ != nullptr) host_->frame(*this, frame);
+}
+
+}  // namespace pc

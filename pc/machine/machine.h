@@ -1,0 +1,145 @@
+// The emulated PC: 1 MiB of real-mode memory, the port bus, the VGA, the
+// keyboard buffer, the far heap and the virtual clock, wired together. Bus
+// accesses are inline: they are the hot path of every drawing routine.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "pc/clock/bus_timing.h"
+#include "pc/clock/clock.h"
+#include "pc/keyboard/keyboard.h"
+#include "pc/machine/config.h"
+#include "pc/machine/host.h"
+#include "pc/machine/trace.h"
+#include "pc/memory/far_ptr.h"
+#include "pc/memory/heap.h"
+#include "pc/memory/memory_map.h"
+#include "pc/vga/vga.h"
+
+namespace pc {
+
+// Thrown through the program when the host powers the machine off (window
+// closed, run over); the program runner catches it.
+struct PowerOff {};
+// Thrown by the program's exit(status); the program runner catches it.
+struct ProgramExit {
+  int status;
+};
+
+class Machine final : public FrameSink {
+ public:
+  explicit Machine(const MachineConfig& config = {});
+  ~Machine() override;
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  const MachineConfig& config() const { return config_; }
+  void set_host(Host* host) { host_ = host; }
+  Host* host() const { return host_; }
+
+  // --- CPU side: memory -------------------------------------------------
+  // Display memory costs bus time and goes through the adapter; RAM is free;
+  // ROM ignores writes; unmapped addresses read FFh.
+  uint8_t read8(FarPtr p) {
+    const uint32_t lin = p.linear();
+    if (in_vga_window(lin)) {
+      tick(timing_.vram_read);
+      const uint8_t v = vga.mem_read(lin - vga.window_base());
+      if (trace_ && trace_->memory) record({BusEvent::MemRead8, 0, p, v});
+      return v;
+    }
+    return read_plain(lin);
+  }
+  void write8(FarPtr p, uint8_t v) {
+    const uint32_t lin = p.linear();
+    if (in_vga_window(lin)) {
+      tick(timing_.vram_write);
+      if (trace_ && trace_->memory) record({BusEvent::MemWrite8, 0, p, v});
+      vga.mem_write(lin - vga.window_base(), v);
+      return;
+    }
+    write_plain(lin, v);
+  }
+  // Words are little-endian; the second byte comes from offset + 1 of the
+  // same segment (offset FFFFh wraps to 0000h).
+  uint16_t read16(FarPtr p);
+  void write16(FarPtr p, uint16_t v);
+
+  // --- CPU side: ports ----------------------------------------------------
+  uint8_t port_in(uint16_t port);
+  void port_out8(uint16_t port, uint8_t v);
+  // An x86 word OUT: low byte to port, high byte to port + 1.
+  void port_out16(uint16_t port, uint16_t v);
+
+  // --- Time -----------------------------------------------------------------
+  void tick(Picos cost) {
+    clock.now += cost;
+    if (clock.now >= clock.next_event) vga.service();
+    if (power_off_) throw PowerOff{};
+  }
+  // The CPU idles until `t`: the beam runs and frames are delivered.
+  void idle_until(Picos t);
+  Picos now() const { return clock.now; }
+
+  // --- Keyboard (console) ---------------------------------------------------
+  // Blocking read of one key code, no echo; extended keys as 0 then scan.
+  uint8_t key_read();
+  // Whether a key code is waiting; does not consume it.
+  bool key_waiting();
+
+  // --- Host ---------------------------------------------------------------
+  // Ends the program at its next bus access or key call (PowerOff).
+  void power_off() { power_off_ = true; }
+  bool powered_off() const { return power_off_; }
+  void console_write(std::string_view text);
+
+  // --- Inspection -----------------------------------------------------------
+  void start_trace(Trace* trace) { trace_ = trace; }
+  void stop_trace() { trace_ = nullptr; }
+  // Host-side view of conventional RAM and ROM (no time, no trace).
+  uint8_t* ram() { return ram_.get(); }
+  uint64_t frames_delivered() const { return frames_; }
+  const Frame* last_frame() const { return frames_ ? &last_frame_ : nullptr; }
+
+  Clock clock;
+  BusTiming timing_;
+  Vga vga;
+  Keyboard keyboard;
+  FarHeap heap;
+
+ private:
+  void frame_ready(const Frame& frame) override;
+  bool in_vga_window(uint32_t lin) const { return lin - vga.window_base() < vga.window_size(); }
+  uint8_t read_plain(uint32_t lin) const {
+    return lin >= kRamTop && lin < kRomBase ? 0xFF : ram_[lin];
+  }
+  void write_plain(uint32_t lin, uint8_t v) {
+    if (lin < kRamTop) ram_[lin] = v;
+  }
+  // A byte of a word access: no time charged, nothing traced.
+  uint8_t read_part(uint32_t lin) {
+    return in_vga_window(lin) ? vga.mem_read(lin - vga.window_base()) : read_plain(lin);
+  }
+  void write_part(uint32_t lin, uint8_t v) {
+    if (in_vga_window(lin)) {
+      vga.mem_write(lin - vga.window_base(), v);
+    } else {
+      write_plain(lin, v);
+    }
+  }
+  void record(const BusEvent& e) { trace_->events.push_back(e); }
+  void load_rom();
+
+  MachineConfig config_;
+  Host* host_ = nullptr;
+  Trace* trace_ = nullptr;
+  std::unique_ptr<uint8_t[]> ram_;
+  bool power_off_ = false;
+  uint64_t frames_ = 0;
+  Frame last_frame_{};
+};
+
+}  // namespace pc
