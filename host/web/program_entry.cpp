@@ -1,0 +1,12 @@
+// The page runs the demonstration program.
+#include "host/web/program_entry.h"
+
+#include "demo/program.h"
+
+namespace web {
+
+ProgramEntry page_program() {
+  return {demo::program_main, demo::reset_program};
+}
+
+}  // namespace web
