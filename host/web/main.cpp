@@ -6,6 +6,7 @@
 #include "host/web/options.h"
 #include "host/web/page.h"
 #include "host/web/program_entry.h"
+#include "host/web/prompt.h"
 #include "host/web/script_run.h"
 #include "pc/machine/machine.h"
 #include "pc/machine/program.h"
@@ -25,6 +26,7 @@ std::string end_message(const pc::ProgramResult& result) {
   for (;;) {
     pc::Machine machine(options.machine);
     web::LiveHost host;
+    web::write_prompt(machine, program);
     machine.set_host(&host);
     program.reset();
     const pc::ProgramResult result = pc::run_program(machine, program.main);

@@ -1,12 +1,13 @@
-// The program the page runs: its entry and the reset of its globals before
-// each run.
+// The program the page runs: the demonstration program where the build has
+// it, the machine's self-demonstration otherwise.
 #pragma once
 
 namespace web {
 
 struct ProgramEntry {
   void (*main)();
-  void (*reset)();
+  void (*reset)();  // puts the program's globals back to their load values
+  bool is_demo;     // the demonstration program (else the self-demonstration)
 };
 
 ProgramEntry page_program();
