@@ -1,6 +1,10 @@
 // Real-time pacing in the page.
 #include "host/web/live_host.h"
 
+#include <cinttypes>
+#include <cstdio>
+
+#include "host/frame_hash.h"
 #include "host/web/page.h"
 #include "pc/machine/machine.h"
 
@@ -14,6 +18,7 @@ constexpr double kPicosPerMs = 1e9;
 constexpr double kMaxLagMs = 250;
 // Running behind, the machine still lets the page breathe this often.
 constexpr double kYieldEveryMs = 50;
+constexpr pc::Picos kDefaultPeriod = pc::kPicosPerSecond / 70;
 
 double to_ms(pc::Picos t) {
   return static_cast<double>(t) / kPicosPerMs;
@@ -39,6 +44,11 @@ void LiveHost::pump_input(pc::Machine& machine) {
 void LiveHost::present(const pc::Frame& frame) {
   picture_.take(frame);
   page_present(picture_.rgba(), picture_.width(), picture_.rows());
+  if (report_hashes_) {
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "%016" PRIx64, host::frame_hash(frame));
+    page_shown_hash(hex);
+  }
 }
 
 void LiveHost::present_last(const pc::Machine& machine) {
@@ -71,6 +81,12 @@ void LiveHost::frame(pc::Machine& machine, const pc::Frame& frame) {
 void LiveHost::wait_key(pc::Machine& machine) {
   pump_input(machine);
   if (machine.keyboard.code_waiting() || machine.powered_off()) return;
+  // Let the beam show what the program drew before it stopped: the frame
+  // ending at the second retrace from now is scanned wholly after it.
+  const pc::Frame* last = machine.last_frame();
+  const pc::Picos period = last != nullptr && last->period != 0 ? last->period : kDefaultPeriod;
+  machine.idle_until(machine.now() + 2 * period);
+  if (machine.keyboard.code_waiting()) return;
   present_last(machine);
   page_wait_input();
   // The wait took no virtual time: the CPU was halted and the picture still.

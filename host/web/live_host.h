@@ -13,6 +13,9 @@ namespace web {
 
 class LiveHost final : public pc::Host {
  public:
+  // `report_hashes`: tell the page the hash of each frame it shows.
+  explicit LiveHost(bool report_hashes) : report_hashes_(report_hashes) {}
+
   void frame(pc::Machine& machine, const pc::Frame& frame) override;
   void wait_key(pc::Machine& machine) override;
   void console_output(std::string_view text) override;
@@ -29,6 +32,7 @@ class LiveHost final : public pc::Host {
   void anchor(pc::Picos now);
 
   Picture picture_;
+  bool report_hashes_;
   bool anchored_ = false;
   double wall_origin_ms_ = 0;  // wall time at virtual time 0
   double last_yield_ms_ = 0;

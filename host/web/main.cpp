@@ -25,7 +25,7 @@ std::string end_message(const pc::ProgramResult& result) {
 [[noreturn]] void run_live(const web::PageOptions& options, const web::ProgramEntry& program) {
   for (;;) {
     pc::Machine machine(options.machine);
-    web::LiveHost host;
+    web::LiveHost host(options.hashes);
     web::write_prompt(machine, program);
     machine.set_host(&host);
     program.reset();

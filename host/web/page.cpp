@@ -8,6 +8,9 @@
 EM_JS(void, js_present, (const uint8_t* rgba, int width, int rows), {
   Module.wxlPage.present(rgba, width, rows);
 });
+EM_JS(void, js_shown_hash, (const char* hex, size_t size), {
+  Module.wxlPage.shownHash(UTF8ToString(hex, size));
+});
 EM_ASYNC_JS(void, js_sleep, (double ms), {
   await Module.wxlPage.sleep(ms);
 });
@@ -38,6 +41,9 @@ namespace web {
 
 void page_present(const uint8_t* rgba, int width, int rows) {
   js_present(rgba, width, rows);
+}
+void page_shown_hash(std::string_view hex) {
+  js_shown_hash(hex.data(), hex.size());
 }
 void page_sleep(double ms) {
   js_sleep(ms);

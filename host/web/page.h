@@ -12,6 +12,9 @@ namespace web {
 // Draws `width` x `rows` RGBA pixels into the canvas, which the page shows
 // in the monitor's 4:3 shape.
 void page_present(const uint8_t* rgba, int width, int rows);
+// The hash of the frame just presented (as wxl's --frame-hashes writes it),
+// for tests that compare the page's picture with a headless run.
+void page_shown_hash(std::string_view hex);
 // Sleeps `ms` milliseconds of wall time, letting the page run; 0 yields once.
 // Not throttled in a background tab.
 void page_sleep(double ms);

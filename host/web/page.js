@@ -42,7 +42,7 @@
   window.addEventListener('resize', fitScreen);
 
   let shown = null; // the last picture handed over: pointer, width, rows
-  const stats = { presented: 0, drawn: 0 };
+  const stats = { presented: 0, drawn: 0, shownHash: '' };
 
   function draw() {
     if (!shown) return;
@@ -172,6 +172,9 @@
   // --- The C++ side's calls ------------------------------------------------------
   Module['wxlPage'] = {
     present: present,
+    shownHash: (hex) => {
+      stats.shownHash = hex;
+    },
     sleep: sleep,
     waitInput: () => new Promise((wake) => {
       if (keys.length || restart) wake();
@@ -205,6 +208,35 @@
     },
     stats: stats,
   };
+
+  // --- Picture files ------------------------------------------------------------
+  // The build puts them beside the page in data/, listed in data/files.txt;
+  // they are fetched into /data, the program's current directory, before it
+  // starts. Missing ones are reported; the program then meets a missing file.
+  async function fetchPictures() {
+    const problems = [];
+    try {
+      const listing = await fetch('data/files.txt', { cache: 'no-cache' });
+      if (!listing.ok) throw new Error('data/files.txt: HTTP ' + listing.status);
+      const names = (await listing.text()).split('\n').filter((n) => n && !n.includes('/'));
+      await Promise.all(names.map(async (name) => {
+        const reply = await fetch('data/' + encodeURIComponent(name));
+        if (!reply.ok) {
+          problems.push(name + ': HTTP ' + reply.status);
+          return;
+        }
+        FS.writeFile('/data/' + name, new Uint8Array(await reply.arrayBuffer()));
+      }));
+    } catch (e) {
+      problems.push(e.message);
+    }
+    if (problems.length) statusLine.textContent = 'Picture files not loaded: ' + problems.join('; ');
+  }
+  Module['preRun'] = [() => {
+    FS.mkdir('/data');
+    addRunDependency('picture-files');
+    fetchPictures().then(() => removeRunDependency('picture-files'));
+  }];
 
   Module['onRuntimeInitialized'] = () => {
     setState('running');
