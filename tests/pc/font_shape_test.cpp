@@ -146,6 +146,46 @@ TEST(FontShape, BoxLinesReachTheEdgesTheyJoin) {
   EXPECT_EQ(full_rows, 1);
 }
 
+// Every stroke of a box-drawing glyph runs from one cell edge to another: a
+// line that stops short of the one it should meet leaves a piece touching a
+// single edge.
+void check_strokes(const uint8_t* (*glyph)(int), int rows) {
+  for (const Box& b : kBoxes) {
+    const uint8_t* g = glyph(b.code);
+    bool done[16][8] = {};
+    for (int y0 = 0; y0 < rows; ++y0) {
+      for (int x0 = 0; x0 < 8; ++x0) {
+        if (done[y0][x0] || !(g[y0] & (0x80 >> x0))) continue;
+        int edges = 0;  // bits: top, bottom, left, right
+        int stack[16 * 8][2];
+        int n = 0;
+        stack[n][0] = x0, stack[n][1] = y0, ++n;
+        done[y0][x0] = true;
+        while (n > 0) {
+          --n;
+          const int x = stack[n][0], y = stack[n][1];
+          edges |= (y == 0) | (y == rows - 1) << 1 | (x == 0) << 2 | (x == 7) << 3;
+          const int next[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+          for (const auto& p : next) {
+            if (p[0] < 0 || p[0] > 7 || p[1] < 0 || p[1] >= rows) continue;
+            if (done[p[1]][p[0]] || !(g[p[1]] & (0x80 >> p[0]))) continue;
+            done[p[1]][p[0]] = true;
+            stack[n][0] = p[0], stack[n][1] = p[1], ++n;
+          }
+        }
+        EXPECT_GE(__builtin_popcount(static_cast<unsigned>(edges)), 2)
+            << hex(b.code) << " rows " << rows << ": a stroke at (" << x0 << ", " << y0
+            << ") ends inside the cell";
+      }
+    }
+  }
+}
+
+TEST(FontShape, BoxStrokesRunEdgeToEdge) {
+  check_strokes(glyph8, 8);
+  check_strokes(glyph16, 16);
+}
+
 TEST(FontShape, BlocksAndShades) {
   for (int r = 0; r < 8; ++r) {
     EXPECT_EQ(glyph8(0xDB)[r], 0xFF);

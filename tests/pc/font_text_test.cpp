@@ -10,7 +10,7 @@
 
 namespace {
 
-// A complete file: every code blank except those given.
+// A complete file of blank glyphs, `skip` left out and `code_a` drawn as `rows_a`.
 std::string font_text(int skip = -1, int code_a = -1, const std::string& rows_a = "") {
   std::string s = "; test font\n";
   for (int c = 0; c < 256; ++c) {
@@ -18,9 +18,10 @@ std::string font_text(int skip = -1, int code_a = -1, const std::string& rows_a 
     char head[16];
     std::snprintf(head, sizeof head, "code %02X\n", c);
     s += head;
-    s += c == code_a ? rows_a : std::string(8 * 9, '.');
-    if (c != code_a) {
-      for (int r = 0; r < 8; ++r) s[s.size() - 1 - 9 * r] = '\n';
+    if (c == code_a) {
+      s += rows_a;
+    } else {
+      for (int r = 0; r < 8; ++r) s += "........\n";
     }
   }
   return s;
