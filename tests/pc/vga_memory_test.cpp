@@ -9,14 +9,14 @@
 namespace vga_test {
 namespace {
 
-class MemoryTest : public VgaTest {
+class VgaMemory : public VgaTest {
  protected:
   void SetUp() override { set_unchained(); }
   // Latches = the four bytes at `off`, by a read.
   void load_latches(uint16_t off) { pc::peek8(0xA000, off); }
 };
 
-TEST_F(MemoryTest, WriteMode0RotatesCombinesAndMasksAgainstTheLatches) {
+TEST_F(VgaMemory, WriteMode0RotatesCombinesAndMasksAgainstTheLatches) {
   struct Case {
     uint8_t rotate;  // Data Rotate register
     uint8_t bit_mask;
@@ -48,7 +48,7 @@ TEST_F(MemoryTest, WriteMode0RotatesCombinesAndMasksAgainstTheLatches) {
   }
 }
 
-TEST_F(MemoryTest, SetResetReplacesTheCpuByteOnEnabledPlanes) {
+TEST_F(VgaMemory, SetResetReplacesTheCpuByteOnEnabledPlanes) {
   gc(0x00, 0x05);  // Set/Reset: planes 0 and 2 all ones
   gc(0x01, 0x03);  // enabled for planes 0 and 1
   pc::poke8(0xA000, 10, 0x3C);
@@ -56,7 +56,7 @@ TEST_F(MemoryTest, SetResetReplacesTheCpuByteOnEnabledPlanes) {
   gc(0x01, 0x00);
 }
 
-TEST_F(MemoryTest, WriteMode1StoresTheLatchesUnderTheMapMask) {
+TEST_F(VgaMemory, WriteMode1StoresTheLatchesUnderTheMapMask) {
   fill(5, 0x11, 0x22, 0x33, 0x44);
   gc(0x05, 0x41);
   load_latches(5);
@@ -66,7 +66,7 @@ TEST_F(MemoryTest, WriteMode1StoresTheLatchesUnderTheMapMask) {
   EXPECT_EQ(word_at(6), 0x44002211u);
 }
 
-TEST_F(MemoryTest, WriteMode2SpreadsColourBitsThroughTheBitMask) {
+TEST_F(VgaMemory, WriteMode2SpreadsColourBitsThroughTheBitMask) {
   fill(7, 0xFF, 0x00, 0xFF, 0x00);
   load_latches(7);
   gc(0x05, 0x42);
@@ -75,7 +75,7 @@ TEST_F(MemoryTest, WriteMode2SpreadsColourBitsThroughTheBitMask) {
   EXPECT_EQ(word_at(7), 0x3CC33CC3u);
 }
 
-TEST_F(MemoryTest, WriteMode3MasksSetResetWithTheRotatedCpuByte) {
+TEST_F(VgaMemory, WriteMode3MasksSetResetWithTheRotatedCpuByte) {
   fill(9, 0x00, 0x00, 0xFF, 0xFF);
   load_latches(9);
   gc(0x05, 0x43);
@@ -86,7 +86,7 @@ TEST_F(MemoryTest, WriteMode3MasksSetResetWithTheRotatedCpuByte) {
   EXPECT_EQ(word_at(9), 0x0F0FF0F0u);
 }
 
-TEST_F(MemoryTest, MapMaskZeroWritesNothingAndAWriteLeavesTheLatches) {
+TEST_F(VgaMemory, MapMaskZeroWritesNothingAndAWriteLeavesTheLatches) {
   fill(3, 1, 2, 3, 4);
   load_latches(3);
   seq(0x02, 0x00);
@@ -97,7 +97,7 @@ TEST_F(MemoryTest, MapMaskZeroWritesNothingAndAWriteLeavesTheLatches) {
   EXPECT_EQ(vga().latches(), 0x04030201u);
 }
 
-TEST_F(MemoryTest, ReadMode0ReturnsTheSelectedPlaneAndLoadsAllLatches) {
+TEST_F(VgaMemory, ReadMode0ReturnsTheSelectedPlaneAndLoadsAllLatches) {
   fill(0xFFFF, 0x10, 0x20, 0x30, 0x40);
   for (uint8_t p = 0; p < 4; ++p) {
     gc(0x04, p);
@@ -106,7 +106,7 @@ TEST_F(MemoryTest, ReadMode0ReturnsTheSelectedPlaneAndLoadsAllLatches) {
   }
 }
 
-TEST_F(MemoryTest, ReadMode1ComparesColoursOfTheCaredPlanes) {
+TEST_F(VgaMemory, ReadMode1ComparesColoursOfTheCaredPlanes) {
   // Pixel bits (planes 3..0): bit 7 = 1111, bit 6 = 0101, bit 0 = 0101.
   fill(20, 0xC1, 0x80, 0xC1, 0x80);
   gc(0x05, 0x48);
@@ -119,7 +119,7 @@ TEST_F(MemoryTest, ReadMode1ComparesColoursOfTheCaredPlanes) {
   EXPECT_EQ(pc::peek8(0xA000, 20), 0xFF) << "nothing to compare: all match";
 }
 
-TEST_F(MemoryTest, Chain4PicksThePlaneByTheLowAddressBits) {
+TEST_F(VgaMemory, Chain4PicksThePlaneByTheLowAddressBits) {
   seq(0x04, 0x0E);
   for (uint16_t a = 0; a < 8; ++a)
     pc::poke8(0xA000, static_cast<uint16_t>(1000 + a), static_cast<uint8_t>(0xA0 + a));
@@ -132,7 +132,7 @@ TEST_F(MemoryTest, Chain4PicksThePlaneByTheLowAddressBits) {
   EXPECT_EQ(word_at(1000), 0x00A2A1A0u);
 }
 
-TEST_F(MemoryTest, OddEvenSendsEvenAddressesToPlane0AndOddToPlane1) {
+TEST_F(VgaMemory, OddEvenSendsEvenAddressesToPlane0AndOddToPlane1) {
   set_mode(0x03);
   pc::poke8(0xB800, 160, 'W');
   pc::poke8(0xB800, 161, 0x1E);
@@ -143,7 +143,7 @@ TEST_F(MemoryTest, OddEvenSendsEvenAddressesToPlane0AndOddToPlane1) {
   EXPECT_EQ(pc::peek8(0xB800, 161), 0x1E);
 }
 
-TEST_F(MemoryTest, TextModeSetLoadsTheFontIntoPlane2AndClearsTheScreen) {
+TEST_F(VgaMemory, TextModeSetLoadsTheFontIntoPlane2AndClearsTheScreen) {
   set_mode(0x03);
   const uint8_t* rom = m.ram() + (uint32_t{pc::kRomSeg} << 4) + pc::kFont8x16Off;
   for (uint32_t code : {0x41u, 0xDBu}) {
@@ -156,7 +156,7 @@ TEST_F(MemoryTest, TextModeSetLoadsTheFontIntoPlane2AndClearsTheScreen) {
   EXPECT_EQ(pc::peek16(0xB800, 2 * 1999), 0x0720);
 }
 
-TEST_F(MemoryTest, WildOffsetsAndWriteModesStayInsideThePlanes) {
+TEST_F(VgaMemory, WildOffsetsAndWriteModesStayInsideThePlanes) {
   gc(0x06, 0x00);  // 128K window
   for (uint8_t mode = 0; mode < 4; ++mode) {
     gc(0x05, mode);

@@ -9,9 +9,9 @@
 namespace vga_test {
 namespace {
 
-using RegistersTest = VgaTest;
+using VgaRegisters = VgaTest;
 
-TEST_F(RegistersTest, IndexedRegistersReadBackTheirImplementedBits) {
+TEST_F(VgaRegisters, IndexedRegistersReadBackTheirImplementedBits) {
   struct Case {
     uint16_t index_port;
     uint8_t index, written, read;
@@ -34,7 +34,7 @@ TEST_F(RegistersTest, IndexedRegistersReadBackTheirImplementedBits) {
   }
 }
 
-TEST_F(RegistersTest, ModeSetLeavesThePublishedRegisterValues) {
+TEST_F(VgaRegisters, ModeSetLeavesThePublishedRegisterValues) {
   set_mode(0x13);
   const pc::ModeRegisters& t = pc::kMode13;
   EXPECT_EQ(pc::in8(0x3CC), t.misc);
@@ -45,7 +45,7 @@ TEST_F(RegistersTest, ModeSetLeavesThePublishedRegisterValues) {
   for (uint8_t i = 0; i < t.attr.size(); ++i) EXPECT_EQ(vga().attribute().reg[i], t.attr[i]);
 }
 
-TEST_F(RegistersTest, ProtectBitGuardsTimingRegistersButNotLineCompareBit8) {
+TEST_F(VgaRegisters, ProtectBitGuardsTimingRegistersButNotLineCompareBit8) {
   set_mode(0x13);  // leaves 11h = 8Eh: protected
   for (uint8_t i = 0; i <= 6; ++i) {
     const uint8_t before = read_crtc(i);
@@ -66,7 +66,7 @@ TEST_F(RegistersTest, ProtectBitGuardsTimingRegistersButNotLineCompareBit8) {
   EXPECT_EQ(read_crtc(0x00), 0x12);
 }
 
-TEST_F(RegistersTest, AttributeFlipFlopAlternatesAndStatusReadResetsIt) {
+TEST_F(VgaRegisters, AttributeFlipFlopAlternatesAndStatusReadResetsIt) {
   pc::in8(0x3DA);
   pc::out8(0x3C0, 0x13);  // index
   pc::out8(0x3C0, 0x06);  // data
@@ -85,7 +85,7 @@ TEST_F(RegistersTest, AttributeFlipFlopAlternatesAndStatusReadResetsIt) {
   EXPECT_EQ(pc::in8(0x3C1), 0xFF);
 }
 
-TEST_F(RegistersTest, DacIndexStepsAfterTheThirdByteAndKeepsSixBits) {
+TEST_F(VgaRegisters, DacIndexStepsAfterTheThirdByteAndKeepsSixBits) {
   pc::out8(0x3C8, 0xFE);
   const uint8_t bytes[] = {1, 2, 3, 0x44, 0x45, 0xFF, 7, 8, 9};
   for (uint8_t b : bytes) pc::out8(0x3C9, b);
@@ -108,7 +108,7 @@ TEST_F(RegistersTest, DacIndexStepsAfterTheThirdByteAndKeepsSixBits) {
   EXPECT_EQ(pc::in8(0x3C6), 0x0F);
 }
 
-TEST_F(RegistersTest, MiscOutputSelectsColourOrMonoCrtcAddresses) {
+TEST_F(VgaRegisters, MiscOutputSelectsColourOrMonoCrtcAddresses) {
   pc::out8(0x3C2, 0x66);  // I/O address select 0: mono
   EXPECT_EQ(pc::in8(0x3CC), 0x66);
   pc::out8(0x3B4, 0x13);
@@ -120,7 +120,7 @@ TEST_F(RegistersTest, MiscOutputSelectsColourOrMonoCrtcAddresses) {
   EXPECT_EQ(pc::in8(0x3D5), 0x21);
 }
 
-TEST_F(RegistersTest, UnmodelledPortsReadOpenBus) {
+TEST_F(VgaRegisters, UnmodelledPortsReadOpenBus) {
   const uint16_t ports[] = {0x3B0, 0x3BF, 0x3C3, 0x3CA, 0x3CD, 0x3D0, 0x3DF};
   for (uint16_t port : ports) {
     pc::out8(port, 0x00);
@@ -128,7 +128,7 @@ TEST_F(RegistersTest, UnmodelledPortsReadOpenBus) {
   }
 }
 
-TEST_F(RegistersTest, MemoryMapSelectsTheCpuWindow) {
+TEST_F(VgaRegisters, MemoryMapSelectsTheCpuWindow) {
   struct Case {
     uint8_t misc;
     uint32_t base, size;
