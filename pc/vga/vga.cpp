@@ -322,15 +322,18 @@ uint8_t Vga::input_status() {
       polls_ = 2;
     }
   }
-  if (polls_ >= 3 && poll_step_ > 0) skip_idle_polls(status);
+  // Only a value the loop has already seen and gone on reading is safe to
+  // repeat: a new value may end the loop.
+  if (polls_ >= 3 && poll_step_ > 0 && status == last_status_) skip_idle_polls();
   last_poll_ = clock_.now;
+  last_status_ = status;
   return status;
 }
 
 // A loop that only reads Input Status 1, at a steady step, sees the same
 // value until the status next changes: move time on to the last read before
 // that change (never past the next beam event), as if those reads happened.
-void Vga::skip_idle_polls(uint8_t) {
+void Vga::skip_idle_polls() {
   const Picos now = clock_.now;
   const Picos step = poll_step_;
   const Picos limit = clock_.next_event;

@@ -101,6 +101,8 @@ class Vga {
   uint32_t shown_start() const { return start_; }
   // Time of the next vertical retrace start (frame delivery).
   Picos next_retrace() const;
+  // Start of the next frame (its line 0).
+  Picos next_frame_start() const { return frame_end_; }
 
  private:
   // Display side state changes: the beam is first caught up to clock.now.
@@ -119,7 +121,7 @@ class Vga {
   void deliver();
   void schedule();
   uint8_t input_status();
-  void skip_idle_polls(uint8_t status);
+  void skip_idle_polls();
   Picos next_status_change(Picos from, Picos limit) const;
   void position(Picos t, uint32_t& line, uint32_t& dot) const;
 
@@ -174,6 +176,7 @@ class Vga {
   uint32_t polls_ = 0;
   Picos last_poll_ = 0;
   Picos poll_step_ = 0;
+  uint8_t last_status_ = 0;
 };
 
 }  // namespace pc
