@@ -24,6 +24,7 @@ void VideoMemory::decode(const Sequencer& seq, const GraphicsController& gc) {
   compare_read_ = flag(g, G::kReadMode);
   fast_write_ = write_mode_ == 0 && rotate_ == 0 && function_ == G::Replace &&
                 enable_set_reset_ == 0 && bit_mask_ == 0xFFFFFFFFu;
+  plain_write_ = fast_write_ && !chain4_ && !odd_even_write_;
 }
 
 void VideoMemory::clear() {

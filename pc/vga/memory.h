@@ -34,6 +34,14 @@ class VideoMemory {
   // Computes the word that a CPU write of `value` at `addr` leaves at
   // `*slot`. Returns false when the write changes nothing.
   bool prepare_write(uint32_t addr, uint8_t value, uint32_t*& slot, uint32_t& word) {
+    if (plain_write_) {
+      // Unchained write mode 0 with nothing but the Map Mask: one masked store.
+      uint32_t* p = &planes_[addr & 0xFFFFu];
+      const uint32_t w = (*p & ~map_lanes_) | (spread(value) & map_lanes_);
+      slot = p;
+      word = w;
+      return w != *p;
+    }
     uint32_t off = addr & 0xFFFFu;
     uint32_t lanes = map_lanes_;
     if (chain4_) {
@@ -128,7 +136,8 @@ class VideoMemory {
   uint32_t read_plane_ = 0;        // Read Map Select
   uint8_t write_mode_ = 0;
   uint8_t function_ = 0;
-  bool fast_write_ = true;  // mode 0, no rotate, replace, no Set/Reset, Bit Mask FFh
+  bool fast_write_ = true;    // mode 0, no rotate, replace, no Set/Reset, Bit Mask FFh
+  bool plain_write_ = false;  // fast_write_ without chain-4 or odd/even
   bool compare_read_ = false;
   bool chain4_ = false;
   bool odd_even_write_ = false;

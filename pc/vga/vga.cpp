@@ -311,7 +311,7 @@ uint8_t Vga::input_status() {
   position(clock_.now, line, dot);
   const uint8_t status = timing_.status(line, dot);
   const Picos now = clock_.now;
-  if (polls_ == 0) {
+  if (polls_ == 0 || gen_ != poll_gen_) {
     polls_ = 1;
   } else {
     const Picos step = now - last_poll_;
@@ -327,6 +327,7 @@ uint8_t Vga::input_status() {
   if (polls_ >= 3 && poll_step_ > 0 && status == last_status_) skip_idle_polls();
   last_poll_ = clock_.now;
   last_status_ = status;
+  poll_gen_ = gen_;
   return status;
 }
 

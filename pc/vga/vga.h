@@ -60,8 +60,9 @@ class Vga {
     polls_ = 0;
     return memory_.read(offset);
   }
+  // A write that changes nothing is invisible, so only a change (gen_)
+  // breaks a run of status polls.
   void mem_write(uint32_t offset, uint8_t value) {
-    polls_ = 0;
     uint32_t* slot;
     uint32_t word;
     if (!memory_.prepare_write(offset, value, slot, word)) return;
@@ -177,6 +178,7 @@ class Vga {
   Picos last_poll_ = 0;
   Picos poll_step_ = 0;
   uint8_t last_status_ = 0;
+  uint64_t poll_gen_ = 0;  // gen_ at the last poll
 };
 
 }  // namespace pc
