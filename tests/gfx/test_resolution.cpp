@@ -179,7 +179,9 @@ TEST_F(GfxTest, HTimingArgumentsOfZeroOrLessLeaveTheirRegisters) {
   // of index 11h.
   ASSERT_EQ(w.size(), 6u);
   for (const BusEvent& e : w) {
-    if (e.port == 0x3D4) EXPECT_EQ(e, out8(0x3D4, 0x11));
+    if (e.port == 0x3D4) {
+      EXPECT_EQ(e, out8(0x3D4, 0x11));
+    }
   }
   // A skew of 0 is written.
   set_crtc(rig.machine, 0x05, 0xFF);
