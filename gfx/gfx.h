@@ -219,7 +219,7 @@ void zoom_glyphs(FarPtr source, uint16_t bytes_per_row, uint16_t rows, uint16_t 
 void draw_text(int16_t x, int16_t y, const char* text, uint16_t colour, uint16_t shadow);
 
 // ---------------------------------------------------------------------------
-// Palette transfer and brightness (palette.cpp)
+// Palette transfer and brightness (palette.cpp, brightness.cpp)
 // ---------------------------------------------------------------------------
 
 // A palette run is `count` entries of red, green, blue (0-63) from `run`.
@@ -246,12 +246,22 @@ void adjust_palette_hsv(int16_t count, int16_t hue_percent, int16_t saturation_p
 // PCX loader (pcx.cpp)
 // ---------------------------------------------------------------------------
 
-inline constexpr int16_t kPcxCannotOpen = -1;
+inline constexpr int16_t kPcxCannotOpen = -1;    // the file cannot be opened
+inline constexpr int16_t kPcxCannotDecode = -2;  // header short, or its sizes 0 or below
 
 // Reads a 256-colour PCX file from the program's current directory.
 // flags: 1 draw at (x, y) with put_pixel, 2 store pixels in *buffer
 // (allocated from the far heap when *buffer is null; the caller frees it),
 // 4 write the palette to the DAC, 8 copy the palette to `palette` (768 bytes).
-// Returns kPcxCannotOpen when the file cannot be opened (nothing written).
+// Returns 0 once the header is accepted, also when nothing could be stored.
+// kPcxCannotOpen, kPcxCannotDecode (a file under 128 bytes, or width,
+// height or bytes per line below 1): nothing is written, drawn or allocated.
+// Width and height are written (where the pointers are not null) before any
+// pixel. Under flag 2 nothing is stored, and a null *buffer stays null, when
+// the allocation fails, when width x height exceeds 65,535 bytes or when
+// `buffer` is null; the buffer never receives more than width x height
+// bytes. Every read past the end of the file gives 255: missing pixels
+// decode as 255 and a missing palette byte as 63. Flag 8 with a null
+// `palette` copies nothing.
 int16_t load_pcx(const char* name, int16_t x, int16_t y, int16_t* width_out, int16_t* height_out,
                  FarPtr* buffer, FarPtr palette, uint16_t flags);
