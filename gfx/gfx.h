@@ -37,17 +37,17 @@ struct RowRef {
   bool operator==(const RowRef&) const = default;
 };
 
-extern uint16_t video_seg;                     // segment of display memory (A000h)
-extern uint16_t row_bytes;                     // bytes per row per plane (2 x CRTC Offset)
-extern int16_t page_rows;                      // rows per page
-extern uint16_t page_bytes;                    // bytes per page per plane, 16-bit
-extern uint16_t row_table[kRowTableSize];      // entry i = i x row_bytes, 16-bit
-extern RowRef page_table[4];                   // page k begins at entry k x page_rows
-extern RowRef draw_page;                       // the work page
+extern uint16_t video_seg;                          // segment of display memory (A000h)
+extern uint16_t row_bytes;                          // bytes per row per plane (2 x CRTC Offset)
+extern int16_t page_rows;                           // rows per page
+extern uint16_t page_bytes;                         // bytes per page per plane, 16-bit
+extern uint16_t row_table[kRowTableSize];           // entry i = i x row_bytes, 16-bit
+extern RowRef page_table[4];                        // page k begins at entry k x page_rows
+extern RowRef draw_page;                            // the work page
 extern int16_t clip_x1, clip_y1, clip_x2, clip_y2;  // clip rectangle, inclusive
-extern uint8_t pan_by_one;                     // panning value x AND 3 instead of 2 x (x AND 3)
-extern uint8_t read_before_write;              // writers read each byte before writing it
-extern FarPtr font_ptr;                        // 8x8 glyphs, 8 bytes per code
+extern uint8_t pan_by_one;         // panning value x AND 3 instead of 2 x (x AND 3)
+extern uint8_t read_before_write;  // writers read each byte before writing it
+extern FarPtr font_ptr;            // 8x8 glyphs, 8 bytes per code
 
 // Puts every field back to its load value (zeros), as at program start.
 void reset_display_state();
@@ -56,24 +56,26 @@ void reset_display_state();
 // Standard mode (mode.cpp, geometry.cpp, palette_default.cpp)
 // ---------------------------------------------------------------------------
 
-void gfx_init();                                    // VGA check, 320x200x256 unchained, default palette
-void gfx_close();                                   // all planes on, text mode 03h
-int16_t set_page_geometry(int16_t width, int16_t height);  // row table for width x height pages; returns row_bytes x 4
-void set_logical_width(uint16_t units);             // CRTC Offset = units; row_bytes = 2 x units
-void unchain_vga();                                 // chain-4 off, byte addressing
-void set_write_planes(uint16_t mask);               // sequencer Map Mask
+void gfx_init();   // VGA check, 320x200x256 unchained, default palette
+void gfx_close();  // all planes on, text mode 03h
+// Row table for width x height pages; returns row_bytes x 4.
+int16_t set_page_geometry(int16_t width, int16_t height);
+void set_logical_width(uint16_t units);  // CRTC Offset = units; row_bytes = 2 x units
+void unchain_vga();                      // chain-4 off, byte addressing
+void set_write_planes(uint16_t mask);    // sequencer Map Mask
 void set_color(uint16_t index, uint16_t red, uint16_t green, uint16_t blue);  // one DAC entry
-void default_palette();                             // 3-3-2 colour cube into the DAC
+void default_palette();  // 3-3-2 colour cube into the DAC
 
 // ---------------------------------------------------------------------------
 // Pages, scrolling, retrace, fills and copies (pages.cpp, fill.cpp)
 // ---------------------------------------------------------------------------
 
-void show_page(uint16_t offset);        // CRTC Start Address, then wait for retrace start
-void scroll_view(int16_t x, int16_t y); // view at (x, y) of the virtual screen, with panning
-void wait_retrace();                    // returns at the start of the next vertical retrace
-void set_write_mode(uint16_t mode);     // graphics controller write mode (0 or 1)
-void fast_fill(uint16_t segment, uint16_t offset, uint16_t count, uint16_t value);  // byte fill, word stores
+void show_page(uint16_t offset);         // CRTC Start Address, then wait for retrace start
+void scroll_view(int16_t x, int16_t y);  // view at (x, y) of the virtual screen, with panning
+void wait_retrace();                     // returns at the start of the next vertical retrace
+void set_write_mode(uint16_t mode);      // graphics controller write mode (0 or 1)
+void fast_fill(uint16_t segment, uint16_t offset, uint16_t count,
+               uint16_t value);  // byte fill, word stores
 void video_copy(uint16_t src_segment, uint16_t src_offset, uint16_t count, uint16_t dst_segment,
                 uint16_t dst_offset);  // byte copy upward (latch copy in write mode 1)
 void set_scan_repeat(uint16_t doubled, uint16_t lines);  // each row on lines + 1 scan lines
@@ -90,34 +92,40 @@ void set_htiming(int16_t total, int16_t display_end, int16_t blank_start, int16_
                  int16_t retrace_start, int16_t retrace_end, int16_t skew);
 void set_vtiming(int16_t total, int16_t display_end, int16_t blank_start, int16_t blank_end,
                  int16_t retrace_start, int16_t retrace_end);
-void set_screen_off(int16_t off);                 // sequencer Clocking Mode bit 5
+void set_screen_off(int16_t off);                     // sequencer Clocking Mode bit 5
 void set_clock_select(int16_t lines, int16_t clock);  // Misc Output under sequencer reset
 
 // ---------------------------------------------------------------------------
 // Pixels, spans and outlines (pixel.cpp, span.cpp, outline.cpp)
 // ---------------------------------------------------------------------------
 
-void put_pixel(int16_t x, int16_t y, uint16_t colour);         // clipped
-void plot_pixel(uint16_t row, int16_t x, uint16_t colour);     // unclipped
-uint16_t read_pixel(uint16_t row, int16_t x);                  // 0-255
-void hline(int16_t x1, int16_t y, int16_t x2, uint16_t colour);  // clipped, ends in any order
-void vline(int16_t x, int16_t y1, int16_t y2, uint16_t colour);  // clipped, ends in any order
-void hspan(uint16_t row, int16_t x1, int16_t x2, uint16_t colour);      // x1 <= x2
+void put_pixel(int16_t x, int16_t y, uint16_t colour);              // clipped
+void plot_pixel(uint16_t row, int16_t x, uint16_t colour);          // unclipped
+uint16_t read_pixel(uint16_t row, int16_t x);                       // 0-255
+void hline(int16_t x1, int16_t y, int16_t x2, uint16_t colour);     // clipped, ends in any order
+void vline(int16_t x, int16_t y1, int16_t y2, uint16_t colour);     // clipped, ends in any order
+void hspan(uint16_t row, int16_t x1, int16_t x2, uint16_t colour);  // x1 <= x2
 void hspan_rbw(uint16_t row, int16_t x1, int16_t x2, uint16_t colour);  // reads each byte first
 void vspan(uint16_t row, int16_t x, uint16_t stride, uint16_t count, uint16_t colour);
-void box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour);            // outline, unclipped
-void frame(int16_t x, int16_t y, int16_t width, int16_t height, uint16_t colour);    // outline, unclipped
+void box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour);  // outline, unclipped
+void frame(int16_t x, int16_t y, int16_t width, int16_t height,
+           uint16_t colour);  // outline, unclipped
 
 // ---------------------------------------------------------------------------
 // Lines (line.cpp, line_raw.cpp)
 // ---------------------------------------------------------------------------
 
-void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour);      // clipped
-void line_raw(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour);  // unclipped Bresenham
-void line_x_fwd(uint16_t row, int16_t x, int16_t adx, int16_t ady, uint16_t stride, uint16_t colour);
-void line_x_back(uint16_t row, int16_t x, int16_t adx, int16_t ady, uint16_t stride, uint16_t colour);
-void line_y_fwd(uint16_t row, int16_t x, int16_t adx, int16_t ady, uint16_t stride, uint16_t colour);
-void line_y_back(uint16_t row, int16_t x, int16_t adx, int16_t ady, uint16_t stride, uint16_t colour);
+void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour);  // clipped
+void line_raw(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+              uint16_t colour);  // unclipped Bresenham
+void line_x_fwd(uint16_t row, int16_t x, int16_t adx, int16_t ady, uint16_t stride,
+                uint16_t colour);
+void line_x_back(uint16_t row, int16_t x, int16_t adx, int16_t ady, uint16_t stride,
+                 uint16_t colour);
+void line_y_fwd(uint16_t row, int16_t x, int16_t adx, int16_t ady, uint16_t stride,
+                uint16_t colour);
+void line_y_back(uint16_t row, int16_t x, int16_t adx, int16_t ady, uint16_t stride,
+                 uint16_t colour);
 
 // ---------------------------------------------------------------------------
 // Bars, circles, triangles (bar.cpp, circle.cpp, triangle.cpp)
@@ -125,11 +133,13 @@ void line_y_back(uint16_t row, int16_t x, int16_t adx, int16_t ady, uint16_t str
 
 void bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour);  // filled, clipped
 void bar_raw(uint16_t row, int16_t x1, uint16_t stride, int16_t x2, uint16_t rows, uint16_t colour);
-void bar_raw_rbw(uint16_t row, int16_t x1, uint16_t stride, int16_t x2, uint16_t rows, uint16_t colour);
-void rectangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour);  // outline, clipped
-void circle(int16_t cx, int16_t cy, int16_t r, uint16_t colour);                // clipped
-void fill_circle(int16_t cx, int16_t cy, int16_t r, uint16_t colour);           // clipped
-void fill_circle_raw(int16_t cx, int16_t cy, int16_t r, uint16_t colour);       // unclipped
+void bar_raw_rbw(uint16_t row, int16_t x1, uint16_t stride, int16_t x2, uint16_t rows,
+                 uint16_t colour);
+void rectangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+               uint16_t colour);                                           // outline, clipped
+void circle(int16_t cx, int16_t cy, int16_t r, uint16_t colour);           // clipped
+void fill_circle(int16_t cx, int16_t cy, int16_t r, uint16_t colour);      // clipped
+void fill_circle_raw(int16_t cx, int16_t cy, int16_t r, uint16_t colour);  // unclipped
 void fill_triangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
                    uint16_t fill_colour, uint16_t outline_colour);  // clipped
 
@@ -154,10 +164,12 @@ extern const uint8_t orientation_table[8];
 
 void get_image(uint16_t row, int16_t x, uint16_t screen_stride, int16_t width, int16_t height,
                uint16_t buf_seg, uint16_t buf_off, uint16_t buf_stride);
-void put_image(uint16_t buf_seg, uint16_t buf_off, uint16_t buf_stride, int16_t width, int16_t height,
-               uint16_t row, int16_t x, uint16_t screen_stride, uint16_t code);   // opaque
-void put_sprite(uint16_t buf_seg, uint16_t buf_off, uint16_t buf_stride, int16_t width, int16_t height,
-                uint16_t row, int16_t x, uint16_t screen_stride, uint16_t code);  // 0 transparent
+void put_image(uint16_t buf_seg, uint16_t buf_off, uint16_t buf_stride, int16_t width,
+               int16_t height, uint16_t row, int16_t x, uint16_t screen_stride,
+               uint16_t code);  // opaque
+void put_sprite(uint16_t buf_seg, uint16_t buf_off, uint16_t buf_stride, int16_t width,
+                int16_t height, uint16_t row, int16_t x, uint16_t screen_stride,
+                uint16_t code);  // 0 transparent
 // Clipped; flags: bits 0-2 orientation, 16 opaque.
 void draw_image(int16_t x, int16_t y, FarPtr image, int16_t width, int16_t height, uint16_t flags);
 
@@ -183,15 +195,15 @@ void zoom_put_sprite(uint16_t buf_seg, uint16_t buf_off, uint16_t buf_stride, in
 extern const int16_t sine_table[91];  // sin(k degrees) x 8192, k = 0..90
 // Turned by `angle` degrees (counter-clockwise on screen), scaled in 32nds,
 // centred on (x, y), 0 transparent, clipped.
-void rotate_sprite(int16_t x, int16_t y, FarPtr image, int16_t width, int16_t height,
-                   int16_t scale, int16_t angle);
+void rotate_sprite(int16_t x, int16_t y, FarPtr image, int16_t width, int16_t height, int16_t scale,
+                   int16_t angle);
 
 // ---------------------------------------------------------------------------
 // Latch colour operations (latch.cpp)
 // ---------------------------------------------------------------------------
 
-void load_latches(uint16_t value);                             // via the scratch byte at FFFFh
-void set_latch_mask(uint16_t mask, uint16_t value);            // latches, then Bit Mask
+void load_latches(uint16_t value);                   // via the scratch byte at FFFFh
+void set_latch_mask(uint16_t mask, uint16_t value);  // latches, then Bit Mask
 void set_latch_logic(uint16_t first, uint16_t second, uint16_t value);  // latches, then Data Rotate
 
 // ---------------------------------------------------------------------------
