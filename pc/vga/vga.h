@@ -9,7 +9,8 @@
 //   DAC                 dac.h
 //   timing              timing.h       (beam position, Input Status 1)
 //   scan-out            scanout.h      (scan lines, pictures)
-//   adapter             vga.cpp        (reset, beam events, catch-up, polling)
+//   adapter             vga.cpp        (reset, register writes, derived caches)
+//   beam                beam.cpp       (frame events, catch-up, delivery, polling)
 #pragma once
 
 #include <array>
