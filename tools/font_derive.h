@@ -19,9 +19,13 @@ struct Arms {
 // Single lines run through column kLineCol and row line_row(height); double
 // lines lie one pixel either side of them.
 inline constexpr int kLineCol = 3;
-inline constexpr int line_row(int height) { return height / 2 - 1; }
+inline constexpr int line_row(int height) {
+  return height / 2 - 1;
+}
 
-inline constexpr bool is_block_code(int code) { return code >= 0xB0 && code <= 0xDF; }
+inline constexpr bool is_block_code(int code) {
+  return code >= 0xB0 && code <= 0xDF;
+}
 
 // Arms of B3h-DAh, in code order.
 inline Arms box_arms(int code) {
@@ -81,10 +85,10 @@ inline void draw_box_lines(Arms a, int height, uint8_t* rows) {
   const bool through_h = a.left == Line::kDouble && a.right == Line::kDouble;
   const bool through_v = a.up == Line::kDouble && a.down == Line::kDouble;
   auto on_single = [&](int x, int y) {
-    bool v = x == cx && ((a.up == Line::kSingle && y <= cy) ||
-                         (a.down == Line::kSingle && y >= cy));
-    bool h = y == cy && ((a.left == Line::kSingle && x <= cx) ||
-                         (a.right == Line::kSingle && x >= cx));
+    bool v =
+        x == cx && ((a.up == Line::kSingle && y <= cy) || (a.down == Line::kSingle && y >= cy));
+    bool h =
+        y == cy && ((a.left == Line::kSingle && x <= cx) || (a.right == Line::kSingle && x >= cx));
     if (v && through_h && !cross_v && in_band(x, y, false)) v = false;
     if (h && through_v && !cross_h && in_band(x, y, false)) h = false;
     return v || h;
@@ -128,16 +132,16 @@ struct Composition {
 };
 
 inline constexpr Composition kCompositions[] = {
-    {0x80, 'C', Mark::kCedilla},    {0x81, 'u', Mark::kDiaeresis},  {0x82, 'e', Mark::kAcute},
-    {0x83, 'a', Mark::kCircumflex}, {0x84, 'a', Mark::kDiaeresis},  {0x85, 'a', Mark::kGrave},
-    {0x86, 'a', Mark::kRing},       {0x87, 'c', Mark::kCedilla},    {0x88, 'e', Mark::kCircumflex},
-    {0x89, 'e', Mark::kDiaeresis},  {0x8A, 'e', Mark::kGrave},      {0x8B, 'i', Mark::kDiaeresis},
-    {0x8C, 'i', Mark::kCircumflex}, {0x8D, 'i', Mark::kGrave},      {0x8E, 'A', Mark::kDiaeresis},
-    {0x8F, 'A', Mark::kRing},       {0x90, 'E', Mark::kAcute},      {0x93, 'o', Mark::kCircumflex},
-    {0x94, 'o', Mark::kDiaeresis},  {0x95, 'o', Mark::kGrave},      {0x96, 'u', Mark::kCircumflex},
-    {0x97, 'u', Mark::kGrave},      {0x98, 'y', Mark::kDiaeresis},  {0x99, 'O', Mark::kDiaeresis},
-    {0x9A, 'U', Mark::kDiaeresis},  {0xA0, 'a', Mark::kAcute},      {0xA1, 'i', Mark::kAcute},
-    {0xA2, 'o', Mark::kAcute},      {0xA3, 'u', Mark::kAcute},      {0xA4, 'n', Mark::kTilde},
+    {0x80, 'C', Mark::kCedilla},    {0x81, 'u', Mark::kDiaeresis}, {0x82, 'e', Mark::kAcute},
+    {0x83, 'a', Mark::kCircumflex}, {0x84, 'a', Mark::kDiaeresis}, {0x85, 'a', Mark::kGrave},
+    {0x86, 'a', Mark::kRing},       {0x87, 'c', Mark::kCedilla},   {0x88, 'e', Mark::kCircumflex},
+    {0x89, 'e', Mark::kDiaeresis},  {0x8A, 'e', Mark::kGrave},     {0x8B, 'i', Mark::kDiaeresis},
+    {0x8C, 'i', Mark::kCircumflex}, {0x8D, 'i', Mark::kGrave},     {0x8E, 'A', Mark::kDiaeresis},
+    {0x8F, 'A', Mark::kRing},       {0x90, 'E', Mark::kAcute},     {0x93, 'o', Mark::kCircumflex},
+    {0x94, 'o', Mark::kDiaeresis},  {0x95, 'o', Mark::kGrave},     {0x96, 'u', Mark::kCircumflex},
+    {0x97, 'u', Mark::kGrave},      {0x98, 'y', Mark::kDiaeresis}, {0x99, 'O', Mark::kDiaeresis},
+    {0x9A, 'U', Mark::kDiaeresis},  {0xA0, 'a', Mark::kAcute},     {0xA1, 'i', Mark::kAcute},
+    {0xA2, 'o', Mark::kAcute},      {0xA3, 'u', Mark::kAcute},     {0xA4, 'n', Mark::kTilde},
     {0xA5, 'N', Mark::kTilde},
 };
 
@@ -161,14 +165,14 @@ inline const char* mark_name(Mark m) {
   return "";
 }
 
-// Squeezes a capital (rows 0-6) into rows 2-6 to make room for a mark: drops
-// two rows that repeat the row above, those nearest the middle first (row 3
-// when none repeats).
+// Squeezes a capital (rows 0-6) into rows 2-7 to make room for a mark above
+// it (so it stays taller than the small letter): drops the row nearest the
+// middle that repeats the row above (row 3 when none repeats).
 inline void squeeze_capital(const uint8_t* in, uint8_t* out) {
   uint8_t rows[7];
   int n = 7;
   for (int r = 0; r < 7; ++r) rows[r] = in[r];
-  while (n > 5) {
+  while (n > 6) {
     const int mid = n / 2;
     auto dist = [mid](int r) { return r > mid ? r - mid : mid - r; };
     int drop = -1;
@@ -179,8 +183,8 @@ inline void squeeze_capital(const uint8_t* in, uint8_t* out) {
     for (int r = drop; r + 1 < n; ++r) rows[r] = rows[r + 1];
     --n;
   }
-  out[0] = out[1] = out[7] = 0;
-  for (int r = 0; r < 5; ++r) out[2 + r] = rows[r];
+  out[0] = out[1] = 0;
+  for (int r = 0; r < 6; ++r) out[2 + r] = rows[r];
 }
 
 // An accented letter from its base glyph (8 rows).
@@ -188,7 +192,7 @@ inline void compose(const uint8_t* base, bool capital, Mark mark, uint8_t* out) 
   static constexpr uint8_t kAbove[][2] = {
       {0x18, 0x30},  // acute      ...##... / ..##....
       {0x60, 0x30},  // grave      .##..... / ..##....
-      {0x30, 0x48},  // circumflex ..##.... / .#..#...
+      {0x30, 0xCC},  // circumflex ..##.... / ##..##..
       {0xCC, 0x00},  // diaeresis  ##..##.. / ........
       {0x78, 0x48},  // ring       .####... / .#..#...
       {0x62, 0x9C},  // tilde      .##...#. / #..###..

@@ -56,8 +56,7 @@ inline ParseResult parse_font(std::istream& in, const std::string& name) {
     return result;
   };
   auto short_glyph = [&]() {
-    return "glyph " + std::to_string(code) + " has " + std::to_string(rows) +
-           " rows, expected 8";
+    return "glyph " + std::to_string(code) + " has " + std::to_string(rows) + " rows, expected 8";
   };
   while (std::getline(in, line)) {
     ++line_no;
@@ -84,8 +83,8 @@ inline ParseResult parse_font(std::istream& in, const std::string& name) {
       if (line[c] == '#') {
         bits = static_cast<uint8_t>(bits | (0x80 >> c));
       } else if (line[c] != '.') {
-        return fail(line_no, std::string("bad character '") + line[c] +
-                                 "' in a row (only '#' and '.')");
+        return fail(line_no,
+                    std::string("bad character '") + line[c] + "' in a row (only '#' and '.')");
       }
     }
     result.glyphs[code * 8 + rows++] = bits;

@@ -3,6 +3,7 @@
 // derived from it. With --regen it rewrites the text file in its canonical
 // form with the generated glyphs (blocks, box drawing, accented letters)
 // redrawn; the build refuses a file that is not in that form.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -46,6 +47,18 @@ std::string canonical_text(fontc::Font8x8 font) {
     for (int r = 0; r < 8; ++r) out += fontc::row_text(font[code * 8 + r]) + "\n";
   }
   return out;
+}
+
+// What --regen would change: the first stale generated glyph, or the layout.
+std::string stale_part(const fontc::Font8x8& font) {
+  for (int code = 0; code < 256; ++code) {
+    uint8_t want[8];
+    if (fontc::generate_glyph(font, code, want) &&
+        !std::equal(want, want + 8, font.begin() + code * 8)) {
+      return "generated glyph " + hex2(code) + "h";
+    }
+  }
+  return "layout or comments";
 }
 
 void write_array(std::ostream& out, const char* name, const std::vector<uint8_t>& data) {
@@ -99,9 +112,8 @@ int main(int argc, char** argv) {
   }
 
   if (canonical != text.str()) {
-    std::cerr << "fontc: " << font_path
-              << ": generated glyphs or layout out of date; run 'fontc --regen " << font_path
-              << "'\n";
+    std::cerr << "fontc: " << font_path << ": " << stale_part(parsed.glyphs)
+              << " out of date; run 'fontc --regen " << font_path << "'\n";
     return 1;
   }
   std::vector<uint8_t> font8(parsed.glyphs.begin(), parsed.glyphs.end());

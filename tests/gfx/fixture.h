@@ -142,6 +142,21 @@ inline Events writes(const Events& events) {
   return only(events, [](const pc::BusEvent& e) { return is_port_write(e) || is_write(e); });
 }
 
+// --- Scan-out ---------------------------------------------------------------
+// The 0x00RRGGBB a frame shows for a DAC entry of 6-bit components.
+inline uint32_t dac_rgb(uint32_t r, uint32_t g, uint32_t b) {
+  const auto widen = [](uint32_t v) { return (v << 2) | (v >> 4); };
+  return widen(r) << 16 | widen(g) << 8 | widen(b);
+}
+// The colour of entry `index` of the library's default palette.
+inline uint32_t default_rgb(uint8_t index) {
+  return dac_rgb(8u * (index >> 5) + 4, 8u * ((index >> 2) & 7u) + 4, 16u * (index & 3u) + 8);
+}
+// Dot `x` of scan line `line` of a frame.
+inline uint32_t frame_dot(const pc::Frame& f, int x, int line) {
+  return f.rgb[static_cast<size_t>(line) * f.width + static_cast<size_t>(x)];
+}
+
 // A rectangle of pixels [x0, x1] x [y0, y1].
 inline PixelSet rect_pixels(int x0, int y0, int x1, int y1) {
   PixelSet s;
