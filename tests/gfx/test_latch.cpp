@@ -32,24 +32,25 @@ std::vector<E> load_traffic(uint8_t value, uint8_t rotate, uint8_t mask) {
           {E::PortOut8, 0x3CF, {}, 0},       {E::PortOut8, 0x3CE, {}, 8},
           {E::PortIn, 0x3CF, {}, mask},      {E::PortOut8, 0x3CF, {}, 0xFF},
           {E::PortOut8, 0x3C4, {}, 2},       {E::PortOut8, 0x3C5, {}, 0x0F},
-          {E::MemWrite8, 0, scratch, value}, {E::MemRead8, 0, scratch, 0xFF},
+          {E::MemWrite8, 0, scratch, value}, {E::MemRead8, 0, scratch, value},
           {E::PortOut8, 0x3CE, {}, 3},       {E::PortOut8, 0x3CF, {}, rotate},
           {E::PortOut8, 0x3CE, {}, 8},       {E::PortOut8, 0x3CF, {}, mask}};
 }
 
 TEST_F(LatchTrafficTest, LoadSavesSetsAndRestoresInOrder) {
-  // The placeholder adapter reads FFh everywhere.
+  // Mode 13h leaves Data Rotate 00h and Bit Mask FFh; the scratch byte
+  // reads back as written.
   auto got = record([] { load_latches(0x1A5); });
-  EXPECT_EQ(got, load_traffic(0xA5, 0xFF, 0xFF));
+  EXPECT_EQ(got, load_traffic(0xA5, 0x00, 0xFF));
 
   got = record([] { set_latch_mask(0x10F, 0x20); });
-  auto want = load_traffic(0x20, 0xFF, 0xFF);
+  auto want = load_traffic(0x20, 0x00, 0xFF);
   want.push_back({E::PortOut8, 0x3CE, {}, 8});
   want.push_back({E::PortOut8, 0x3CF, {}, 0x0F});
   EXPECT_EQ(got, want);
 
   got = record([] { set_latch_logic(0x10, 0x03, 0x77); });
-  want = load_traffic(0x77, 0xFF, 0xFF);
+  want = load_traffic(0x77, 0x00, 0x0F);  // the Bit Mask set just before
   want.push_back({E::PortOut8, 0x3CE, {}, 3});
   want.push_back({E::PortOut8, 0x3CF, {}, 0x13});
   EXPECT_EQ(got, want);

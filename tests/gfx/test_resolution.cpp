@@ -183,7 +183,8 @@ TEST_F(GfxTest, HTimingArgumentsOfZeroOrLessLeaveTheirRegisters) {
       EXPECT_EQ(e, out8(0x3D4, 0x11));
     }
   }
-  // A skew of 0 is written.
+  // A skew of 0 is written (05h is protected in mode 13h: lift it first).
+  set_crtc(rig.machine, 0x11, static_cast<uint8_t>(crtc(rig.machine, 0x11) & 0x7F));
   set_crtc(rig.machine, 0x05, 0xFF);
   set_htiming(0, 0, 0, 0, 0, 0, 0);
   EXPECT_EQ(crtc(rig.machine, 0x05), 0x9F);

@@ -69,8 +69,15 @@ struct TraceScreen {
 };
 
 // The display state of 320x200 unchained: 80 bytes a row, four pages of
-// 200 rows, the work page 0, the clip rectangle the whole page.
+// 200 rows, the work page 0, the clip rectangle the whole page; and the
+// adapter in that mode (mode 13h unchained), so that A000h is its window.
 inline void set_state_320x200() {
+  pc::Regs regs;
+  regs.ax = 0x0013;
+  pc::video_bios(regs);
+  pc::out16(0x3C4, 0x0604);
+  pc::out16(0x3D4, 0x0014);
+  pc::out16(0x3D4, 0xE317);
   reset_display_state();
   video_seg = 0xA000;
   row_bytes = 80;
