@@ -4,7 +4,8 @@
 //   - a real key press starts a demonstration, ESC ends the program and the
 //     page shows that it ended;
 //   - a scripted run in the page gives the native headless run's frame
-//     hashes, frame for frame.
+//     hashes, frame for frame;
+//   - the program's standard output appears on the page.
 // Settings (environment): WXL_PAGE_DIR, the built page (build-web/web);
 // WXL_NATIVE, the native wxl command; CHROMIUM, the browser (default: the
 // chromium on PATH).
@@ -166,6 +167,17 @@ test('a scripted run gives the headless run\'s frame hashes', async () => {
   assert.equal(got.length, expected.length, 'frame count');
   const first = got.findIndex((line, i) => line !== expected[i]);
   assert.equal(first, -1, 'first differing frame: page ' + got[first] + ', native ' + expected[first]);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the program\'s standard output appears on the page', async () => {
+  // On a display that is not a VGA the program prints its message and ends.
+  const page = await openPage('?adapter=ega');
+  await page.waitForFunction(() => document.body.dataset.state === 'ended', null, { timeout: 20000 });
+  assert.equal(await page.textContent('#output'), 'This is not VGA Adapter !\n');
+  assert.equal(await page.isVisible('#output'), true);
+  assert.match(await page.textContent('#ended-message'), /Program ended/);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
