@@ -53,6 +53,9 @@ int main(int argc, char** argv) {
   }
   const web::ProgramEntry program = web::page_program();
   web::page_started(program.is_demo ? "demo" : "selfdemo");
-  if (options.scripted) return web::run_script(options, program);
+  if (options.scripted) {
+    web::page_status("Typing the key script in virtual time...");
+    return web::run_script(options, program);
+  }
   run_live(options, program);
 }

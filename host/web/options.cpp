@@ -17,11 +17,11 @@ bool parse_count(const std::string& text, uint64_t& out) {
   return true;
 }
 
-bool parse_speed(const std::string& text, double& out) {
+bool parse_number(const std::string& text, double low, double high, double& out) {
   if (text.empty()) return false;
   char* end = nullptr;
   out = std::strtod(text.c_str(), &end);
-  return end == text.c_str() + text.size() && out >= 0.01 && out <= 100;
+  return end == text.c_str() + text.size() && out >= low && out <= high;
 }
 
 }  // namespace
@@ -41,10 +41,14 @@ PageOptions parse_page_options(int argc, char** argv) {
       o.keys = value;
     } else if (name == "--frames") {
       if (!parse_count(value, o.max_frames)) o.error = "frames: not a count: '" + value + "'";
+    } else if (name == "--seconds") {
+      if (!parse_number(value, 1e-6, 86400, o.max_seconds)) {
+        o.error = "seconds: above 0, at most 86400: '" + value + "'";
+      }
     } else if (name == "--hashes") {
       o.hashes = value == "1" || value == "true" || value == "yes";
     } else if (name == "--speed") {
-      if (!parse_speed(value, o.machine.speed)) {
+      if (!parse_number(value, 0.01, 100, o.machine.speed)) {
         o.error = "speed: a number from 0.01 to 100: '" + value + "'";
       }
     } else if (name == "--adapter") {

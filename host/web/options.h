@@ -14,6 +14,7 @@ struct PageOptions {
   bool scripted = false;    // a key script was given: run in virtual time
   std::string keys;         // the script's text
   uint64_t max_frames = 0;  // end a scripted run after this many frames; 0: no limit
+  double max_seconds = 0;   // end a scripted run at this virtual time; 0: no limit
   bool hashes = false;      // report frame hashes (scripted: every frame; live: each shown)
   std::string error;        // empty when the options are sound
 };

@@ -9,7 +9,7 @@
   // --- Options from the URL ------------------------------------------------
   const query = new URLSearchParams(window.location.search);
   const args = [];
-  for (const name of ['keys', 'frames', 'hashes', 'speed', 'adapter']) {
+  for (const name of ['keys', 'frames', 'seconds', 'hashes', 'speed', 'adapter']) {
     if (query.has(name)) args.push('--' + name, query.get(name));
   }
   Module['arguments'] = args;

@@ -1,8 +1,8 @@
 // Scripted runs in the page. The rules are the headless runner's, so the
 // same script gives the same frames: keys typed by the shared key feeder,
 // virtual time jumping to the next key while the program waits, the run
-// ending when the program ends, at the frame limit, or when the program
-// waits for a key and the script has none left.
+// ending when the program ends, at the frame or time limit, or when the
+// program waits for a key and the script has none left.
 #include "host/web/script_run.h"
 
 #include <cinttypes>
@@ -54,6 +54,10 @@ class ScriptHost final : public pc::Host {
       end_run(machine, 0, "");
       return;
     }
+    if (options_.max_seconds > 0 && seconds_of(frame.time) >= options_.max_seconds) {
+      end_run(machine, 0, "");
+      return;
+    }
     if (page_now() - last_yield_ms_ >= kYieldEveryMs) {
       picture_.take(frame);
       page_present(picture_.rgba(), picture_.width(), picture_.rows());
@@ -88,6 +92,15 @@ class ScriptHost final : public pc::Host {
       if (next < now + frame_step) next = now + frame_step;
     }
     if (next <= now) next = now + 1;
+    if (options_.max_seconds > 0) {
+      const auto limit =
+          static_cast<pc::Picos>(options_.max_seconds * static_cast<double>(pc::kPicosPerSecond));
+      if (now >= limit) {
+        end_run(machine, 0, "");
+        return;
+      }
+      if (next > limit) next = limit;
+    }
     machine.idle_until(next);
   }
 
