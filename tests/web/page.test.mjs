@@ -153,6 +153,20 @@ test('a key starts a demonstration and ESC ends the program', async () => {
   await page.close();
 });
 
+test('Restart starts the program again in the middle of a demonstration', async () => {
+  const menu = hashOf(nativeHashes('2s A').at(-1));
+  const page = await openPage('?hashes=1');
+  await waitForShown(page, menu, 30000);
+  // The page-flip animation runs until a key.
+  await page.keyboard.press('o');
+  await page.waitForFunction((h) => Module.wxlPage.stats.shownHash !== h, menu, { timeout: 10000 });
+  await page.click('#restart');
+  await waitForShown(page, menu, 30000);
+  assert.equal(await pageState(page), 'running');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('a scripted run gives the headless run\'s frame hashes', async () => {
   const tour = path.join(pageDir, 'data', 'tour.keys');
   assert.ok(fs.existsSync(tour), 'no tour key script beside the page');
