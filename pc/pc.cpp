@@ -14,7 +14,9 @@ namespace {
 uint32_t g_data_next = 0;
 }  // namespace
 
-void reset_data_segment() { g_data_next = 0; }
+void reset_data_segment() {
+  g_data_next = 0;
+}
 
 FarPtr data_alloc(uint16_t bytes) {
   // The segment holds 64 KiB; a program that asks for more gets null.
@@ -26,7 +28,9 @@ FarPtr data_alloc(uint16_t bytes) {
   return p;
 }
 
-void video_bios(Regs& regs) { bios_int10(*g_machine, regs); }
+void video_bios(Regs& regs) {
+  bios_int10(*g_machine, regs);
+}
 
 std::FILE* open_file(const char* name, const char* mode) {
   const std::string& dir = g_machine->config().dir;
@@ -34,8 +38,12 @@ std::FILE* open_file(const char* name, const char* mode) {
   return std::fopen(path.c_str(), mode);
 }
 
-void console_write(std::string_view text) { g_machine->console_write(text); }
+void console_write(std::string_view text) {
+  g_machine->console_write(text);
+}
 
-void program_exit(int status) { throw ProgramExit{status}; }
+void program_exit(int status) {
+  throw ProgramExit{status};
+}
 
 }  // namespace pc

@@ -30,20 +30,42 @@ class MachineScope {
 };
 
 // --- Ports ---------------------------------------------------------------
-inline uint8_t in8(uint16_t port) { return g_machine->port_in(port); }
-inline void out8(uint16_t port, uint8_t value) { g_machine->port_out8(port, value); }
+inline uint8_t in8(uint16_t port) {
+  return g_machine->port_in(port);
+}
+inline void out8(uint16_t port, uint8_t value) {
+  g_machine->port_out8(port, value);
+}
 // Word OUT: low byte to port, high byte to port + 1.
-inline void out16(uint16_t port, uint16_t value) { g_machine->port_out16(port, value); }
+inline void out16(uint16_t port, uint16_t value) {
+  g_machine->port_out16(port, value);
+}
 
 // --- Memory --------------------------------------------------------------
-inline uint8_t peek8(FarPtr p) { return g_machine->read8(p); }
-inline void poke8(FarPtr p, uint8_t v) { g_machine->write8(p, v); }
-inline uint16_t peek16(FarPtr p) { return g_machine->read16(p); }
-inline void poke16(FarPtr p, uint16_t v) { g_machine->write16(p, v); }
-inline uint8_t peek8(uint16_t seg, uint16_t off) { return peek8(FarPtr(seg, off)); }
-inline void poke8(uint16_t seg, uint16_t off, uint8_t v) { poke8(FarPtr(seg, off), v); }
-inline uint16_t peek16(uint16_t seg, uint16_t off) { return peek16(FarPtr(seg, off)); }
-inline void poke16(uint16_t seg, uint16_t off, uint16_t v) { poke16(FarPtr(seg, off), v); }
+inline uint8_t peek8(FarPtr p) {
+  return g_machine->read8(p);
+}
+inline void poke8(FarPtr p, uint8_t v) {
+  g_machine->write8(p, v);
+}
+inline uint16_t peek16(FarPtr p) {
+  return g_machine->read16(p);
+}
+inline void poke16(FarPtr p, uint16_t v) {
+  g_machine->write16(p, v);
+}
+inline uint8_t peek8(uint16_t seg, uint16_t off) {
+  return peek8(FarPtr(seg, off));
+}
+inline void poke8(uint16_t seg, uint16_t off, uint8_t v) {
+  poke8(FarPtr(seg, off), v);
+}
+inline uint16_t peek16(uint16_t seg, uint16_t off) {
+  return peek16(FarPtr(seg, off));
+}
+inline void poke16(uint16_t seg, uint16_t off, uint16_t v) {
+  poke16(FarPtr(seg, off), v);
+}
 
 // --- BIOS ----------------------------------------------------------------
 struct Regs {
@@ -58,14 +80,22 @@ void video_bios(Regs& regs);
 // --- Console keyboard ----------------------------------------------------
 // Blocking read of one key code without echo; an extended key gives 0 and
 // then its scan code.
-inline uint8_t key_read() { return g_machine->key_read(); }
+inline uint8_t key_read() {
+  return g_machine->key_read();
+}
 // Whether a key code is waiting; does not consume it.
-inline bool key_waiting() { return g_machine->key_waiting(); }
+inline bool key_waiting() {
+  return g_machine->key_waiting();
+}
 
 // --- Far heap ------------------------------------------------------------
 // A block of `bytes` bytes at offset 0 of its own segment, or null.
-inline FarPtr heap_alloc(uint32_t bytes) { return g_machine->heap.alloc(bytes); }
-inline void heap_free(FarPtr block) { g_machine->heap.free(block); }
+inline FarPtr heap_alloc(uint32_t bytes) {
+  return g_machine->heap.alloc(bytes);
+}
+inline void heap_free(FarPtr block) {
+  g_machine->heap.free(block);
+}
 
 // --- Program data segment ------------------------------------------------
 // Static storage of the program in machine memory (its globals that the

@@ -14,9 +14,9 @@ enum class Adapter : uint8_t { Vga, Ega };
 struct MachineConfig {
   Adapter adapter = Adapter::Vga;
   BusClass bus = BusClass::Isa16;
-  double speed = 1.0;                     // scales every bus cost
-  uint32_t heap_bytes = kHeapMaxBytes;    // far heap size; 0 makes every allocation fail
-  std::string dir = ".";                  // the program's current directory
+  double speed = 1.0;                   // scales every bus cost
+  uint32_t heap_bytes = kHeapMaxBytes;  // far heap size; 0 makes every allocation fail
+  std::string dir = ".";                // the program's current directory
 };
 
 }  // namespace pc

@@ -23,8 +23,8 @@ struct Frame {
   // Width / height of one pixel at the mode's own pixel size, on a 4:3
   // monitor (0.8333 for 320x200: pixels 1.2 times taller than wide).
   double pixel_aspect = 1.0;
-  Picos period = 0;  // duration of this frame
-  Picos time = 0;    // virtual time of the retrace start that ended it
+  Picos period = 0;     // duration of this frame
+  Picos time = 0;       // virtual time of the retrace start that ended it
   uint64_t number = 0;  // frames delivered before this one
 };
 

@@ -13,7 +13,9 @@ namespace {
 
 // The VGA decodes 3B0h-3DFh (mono or colour CRTC addresses by its Misc I/O
 // select); every other port is open bus.
-constexpr bool is_vga_port(uint16_t port) { return port >= 0x3B0 && port <= 0x3DF; }
+constexpr bool is_vga_port(uint16_t port) {
+  return port >= 0x3B0 && port <= 0x3DF;
+}
 
 }  // namespace
 

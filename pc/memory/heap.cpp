@@ -3,7 +3,8 @@
 
 namespace pc {
 
-FarHeap::FarHeap(uint16_t first_seg, uint32_t bytes) : first_seg_(first_seg), paragraphs_(bytes >> 4) {
+FarHeap::FarHeap(uint16_t first_seg, uint32_t bytes)
+    : first_seg_(first_seg), paragraphs_(bytes >> 4) {
   const uint32_t room = 0x10000u - first_seg;  // paragraphs up to the 1 MiB top
   if (paragraphs_ > room) paragraphs_ = room;
 }

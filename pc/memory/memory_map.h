@@ -6,8 +6,8 @@
 namespace pc {
 
 inline constexpr uint32_t kAddressSpace = 1u << 20;
-inline constexpr uint32_t kRamTop = 0xA0000;    // conventional memory ends here
-inline constexpr uint32_t kRomBase = 0xF0000;   // system ROM, read only
+inline constexpr uint32_t kRamTop = 0xA0000;   // conventional memory ends here
+inline constexpr uint32_t kRomBase = 0xF0000;  // system ROM, read only
 inline constexpr uint16_t kRomSeg = 0xF000;
 
 // The program's data segment: its globals that the library walks through

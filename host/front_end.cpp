@@ -1,0 +1,275 @@
+// The run around the program: machine, DOS prompt, program, outputs.
+#include "host/front_end.h"
+
+#include <sys/stat.h>
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "host/frame_hash.h"
+#include "host/picture.h"
+#include "host/png_writer.h"
+#include "host/selfdemo.h"
+#include "host/vram_dump.h"
+#include "pc/bios/video_bios.h"
+#include "pc/machine/program.h"
+#if WXL_HAVE_DEMO
+#include "demo/program.h"
+#endif
+
+namespace host {
+
+namespace {
+
+FrontEnd* g_front_end = nullptr;
+
+void say(const std::string& message) {
+  std::fprintf(stderr, "wxl: %s\n", message.c_str());
+}
+
+double seconds_of(pc::Picos t) {
+  return static_cast<double>(t) / static_cast<double>(pc::kPicosPerSecond);
+}
+
+}  // namespace
+
+void after_demo_hook(char key) {
+  if (g_front_end != nullptr) g_front_end->after_demo(key);
+}
+
+FrontEnd::FrontEnd(const Options& options) : options_(options) {}
+
+FrontEnd::~FrontEnd() {
+  if (g_front_end == this) g_front_end = nullptr;
+}
+
+bool FrontEnd::prepare(std::string& error) {
+  if (!options_.keys.empty()) {
+    KeyScript script = load_key_script(options_.keys);
+    if (!script.error.empty()) {
+      error = script.error;
+      return false;
+    }
+    feeder_ = KeyFeeder(std::move(script.steps));
+  }
+  if (options_.demo_key != 0) feeder_.prepend(*key_for_char(options_.demo_key));
+  struct stat st;
+  if (stat(options_.dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    error = "--dir: '" + options_.dir + "' is not a directory";
+    return false;
+  }
+  // Outputs written at the end are tried now, so a bad path fails at once.
+  for (const std::string* path : {&options_.screenshot, &options_.dump_vram}) {
+    if (path->empty()) continue;
+    OutputFile probe;
+    if (!probe.open(*path)) {
+      error = probe.error();
+      return false;
+    }
+  }
+  if (!options_.frames_dir.empty() && !ensure_directory(options_.frames_dir, error)) return false;
+  if (!options_.frame_hashes.empty() && !hashes_.open(options_.frame_hashes)) {
+    error = hashes_.error();
+    return false;
+  }
+  if (!options_.record.empty() && !recorder_.open(options_.record)) {
+    error = recorder_.error();
+    return false;
+  }
+  return true;
+}
+
+void FrontEnd::write_prompt(pc::Machine& machine) {
+  const bool demo = options_.program == ProgramChoice::Demo;
+  pc::bios_write_text(machine, 0, 0,
+                      demo ? "Menu keys: a to p run a demonstration, q redraws the menu, "
+                             "ESC quits."
+                           : "Self-demonstration: a test picture; any key ends it.",
+                      0x07);
+  pc::bios_write_text(machine, 0, 2, "C:\\WXL>", 0x07);
+  pc::bios_write_text(machine, 7, 2, demo ? "WXL" : "WXL /SELFTEST", 0x07);
+}
+
+void FrontEnd::console_output(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+int FrontEnd::run() {
+  std::string error;
+  if (!start_display(error)) {
+    say(error);
+    return kExitFailed;
+  }
+  pc::MachineConfig config;
+  config.adapter = options_.adapter;
+  config.speed = options_.speed;
+  config.dir = options_.dir;
+  pc::Machine machine(config);
+  machine_ = &machine;
+  write_prompt(machine);
+  machine.set_host(this);
+  g_front_end = this;
+
+  void (*entry)() = selfdemo_main;
+#if WXL_HAVE_DEMO
+  if (options_.program == ProgramChoice::Demo) {
+    demo::reset_program();
+    demo::set_after_demo_hook(options_.demo_key != 0 ? after_demo_hook : nullptr);
+    entry = demo::program_main;
+  }
+#endif
+  const pc::ProgramResult result = pc::run_program(machine, entry);
+#if WXL_HAVE_DEMO
+  demo::set_after_demo_hook(nullptr);
+#endif
+  machine.set_host(nullptr);
+  g_front_end = nullptr;
+
+  int status = 0;
+  if (ended_) {
+    status = end_status_;
+  } else if (result.end == pc::ProgramEnd::Exited) {
+    status = result.status;
+  }
+  // An interrupted run (a signal) leaves its outputs unwritten.
+  if (status < 128 && !finish_outputs(machine) && status == 0) status = kExitFailed;
+  stop_display();
+  machine_ = nullptr;
+  return status;
+}
+
+bool FrontEnd::finish_outputs(pc::Machine& machine) {
+  bool ok = true;
+  std::string error;
+  const pc::Frame* last = machine.last_frame();
+  if (!options_.screenshot.empty()) {
+    if (last == nullptr) {
+      say("no screenshot: the machine displayed no frame");
+      ok = false;
+    } else {
+      Picture p = picture_from_frame(*last);
+      if (options_.aspect_png) p = square_pixels(p);
+      if (write_png_file(options_.screenshot, p, error)) {
+        say("wrote " + options_.screenshot);
+      } else {
+        say(error);
+        ok = false;
+      }
+    }
+  }
+  if (!options_.dump_vram.empty()) {
+    if (write_vram_dump(machine, options_.dump_vram, error)) {
+      say("wrote " + options_.dump_vram);
+    } else {
+      say(error);
+      ok = false;
+    }
+  }
+  if (hashes_.file() != nullptr) {
+    if (hashes_.commit()) {
+      say("wrote " + options_.frame_hashes);
+    } else {
+      say(hashes_.error());
+      ok = false;
+    }
+  }
+  if (recorder_.is_open()) {
+    const pc::Picos end = last != nullptr ? last->time + last->period : machine.now();
+    if (recorder_.finish(end)) {
+      say("wrote " + options_.record + " (" + std::to_string(recorder_.frames_written()) +
+          " frames)");
+    } else {
+      say(recorder_.error());
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+void FrontEnd::end_run(pc::Machine& machine, int status, const std::string& message) {
+  if (ended_) return;
+  ended_ = true;
+  end_status_ = status;
+  if (!message.empty()) say(message);
+  machine.power_off();
+}
+
+void FrontEnd::on_frame(pc::Machine& machine, const pc::Frame& frame) {
+  ++frames_seen_;
+  last_period_ = frame.period;
+  last_frame_time_ = frame.time;
+  if (ended_) return;
+  if (hashes_.file() != nullptr) {
+    std::fprintf(hashes_.file(), "%" PRIu64 " %016" PRIx64 "\n", frame.number, frame_hash(frame));
+  }
+  if (!options_.frames_dir.empty() || recorder_.is_open()) {
+    Picture p = picture_from_frame(frame);
+    if (recorder_.is_open()) recorder_.add(p, frame.time);
+    if (!options_.frames_dir.empty()) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/frame-%06" PRIu64 ".png", frame.number);
+      std::string error;
+      if (!write_png_file(options_.frames_dir + name, options_.aspect_png ? square_pixels(p) : p,
+                          error)) {
+        end_run(machine, kExitFailed, error);
+        return;
+      }
+    }
+  }
+  if (end_at_next_frame_) {
+    end_run(machine, next_frame_status_, next_frame_message_);
+    return;
+  }
+  feeder_.observe(machine, frames_seen_);
+  if (options_.frames != 0 && frames_seen_ >= options_.frames) {
+    end_run(machine, 0, "");
+    return;
+  }
+  if (options_.seconds > 0 && seconds_of(frame.time) >= options_.seconds) end_run(machine, 0, "");
+}
+
+bool FrontEnd::script_key(pc::Machine& machine, pc::Picos& next) {
+  if (feeder_.observe(machine, frames_seen_)) return true;
+  const pc::Picos now = machine.now();
+  const pc::Picos frame_step = last_period_ != 0 ? last_period_ : pc::kPicosPerSecond / 70;
+  next = feeder_.due_time();
+  if (feeder_.waits_for_frames(frames_seen_)) {
+    // Frames must come from the beam; a machine that shows none would wait
+    // for ever.
+    if (now > last_frame_time_ + pc::kPicosPerSecond) {
+      end_run(machine, kExitFailed,
+              "the key script waits for frames, but the machine has shown none for a second");
+      return false;
+    }
+    if (next < now + frame_step) next = now + frame_step;
+  }
+  if (next <= now) next = now + 1;
+  if (options_.seconds > 0) {
+    const auto limit =
+        static_cast<pc::Picos>(options_.seconds * static_cast<double>(pc::kPicosPerSecond));
+    if (now >= limit) {
+      end_run(machine, 0, "");
+      return false;
+    }
+    if (next > limit) next = limit;
+  }
+  return false;
+}
+
+void FrontEnd::end_run_after_frame(pc::Machine& machine, int status, const std::string& message) {
+  end_at_next_frame_ = true;
+  next_frame_status_ = status;
+  next_frame_message_ = message;
+  const pc::Picos frame_step = last_period_ != 0 ? last_period_ : pc::kPicosPerSecond / 70;
+  machine.idle_until(machine.now() + 2 * frame_step);
+  end_run(machine, status, message);
+  machine.idle_until(machine.now() + 1);
+}
+
+void FrontEnd::after_demo(char /*key*/) {
+  // The demonstration's last picture is the next frame the monitor shows.
+  end_run_after_frame(*machine_, 0, "");
+}
+
+}  // namespace host

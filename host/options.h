@@ -1,0 +1,51 @@
+// The wxl command line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc/machine/config.h"
+
+namespace host {
+
+enum class ProgramChoice : uint8_t { Demo, SelfDemo };
+
+struct Options {
+  bool headless = false;
+  std::string keys;   // key script, inline or @FILE
+  char demo_key = 0;  // --demo: the demonstration to run, 0 for the menu
+  ProgramChoice program = ProgramChoice::Demo;
+  uint64_t frames = 0;  // end after this many frames; 0 = no limit
+  double seconds = 0;   // end at this virtual time; 0 = no limit
+  std::string screenshot;
+  bool aspect_png = false;
+  std::string frames_dir;
+  std::string record;
+  std::string frame_hashes;
+  std::string dump_vram;
+  std::string dir;  // the program's current directory
+  double speed = 1.0;
+  pc::Adapter adapter = pc::Adapter::Vga;
+  bool square = false;  // --aspect square
+  int scale = 0;        // starting window scale; 0 = fit the desktop
+  bool fullscreen = false;
+  bool help = false;
+  bool version = false;
+  std::string command_line;  // as typed, for the DOS prompt
+};
+
+struct ParsedOptions {
+  Options options;
+  std::string error;  // one line; empty when the command line is good
+};
+
+// `default_dir` is the program's directory when --dir is not given;
+// `have_demo` whether this build has the demonstration program.
+ParsedOptions parse_options(const std::vector<std::string>& args, const std::string& default_dir,
+                            bool have_demo);
+
+std::string help_text();
+std::string version_text();
+
+}  // namespace host

@@ -1,0 +1,44 @@
+// Output files written under a temporary name and renamed when complete, so
+// an interrupted run leaves no half file.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace host {
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Creates the temporary file beside `path`. False (and error()) when the
+  // directory cannot be written.
+  bool open(const std::string& path);
+  std::FILE* file() const { return file_; }
+  // Closes and renames onto the final path. With `no_overwrite` the rename
+  // fails instead of replacing an existing file. False (and error()) when
+  // any write failed.
+  bool commit(bool no_overwrite = false);
+  // Closes and removes the temporary file.
+  void discard();
+  const std::string& error() const { return error_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string temp_;
+  std::FILE* file_ = nullptr;
+  std::string error_;
+};
+
+// The first of stem-0001.ext, stem-0002.ext, ... in `dir` that does not
+// exist yet.
+std::string unique_path(const std::string& dir, const std::string& stem, const std::string& ext);
+
+// Makes the directory if it does not exist; false with `error` otherwise.
+bool ensure_directory(const std::string& dir, std::string& error);
+
+}  // namespace host

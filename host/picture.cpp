@@ -1,0 +1,128 @@
+// Frame collapsing, colour indexing and square-pixel resampling.
+#include "host/picture.h"
+
+#include <cmath>
+
+namespace host {
+
+Picture picture_from_frame(const pc::Frame& frame) {
+  Picture p;
+  const uint16_t repeat = frame.row_repeat == 0 ? 1 : frame.row_repeat;
+  p.width = frame.width;
+  p.height = static_cast<uint16_t>(frame.lines / repeat);
+  p.pixel_aspect = frame.pixel_aspect > 0 ? frame.pixel_aspect : 1.0;
+  p.rgb.resize(size_t{p.width} * p.height);
+  for (size_t y = 0; y < p.height; ++y) {
+    const uint32_t* src = frame.rgb + y * repeat * frame.width;
+    std::copy(src, src + p.width, p.rgb.begin() + static_cast<std::ptrdiff_t>(y * p.width));
+  }
+  return p;
+}
+
+bool index_colours(const Picture& picture, IndexedPicture& out) {
+  out.palette.clear();
+  out.index.resize(picture.rgb.size());
+  // Open addressing over 1024 slots; a slot holds colour + 1 (0 = empty).
+  constexpr size_t kSlots = 1024;
+  uint32_t keys[kSlots] = {};
+  uint8_t values[kSlots];
+  uint32_t last = 0xFFFFFFFF;
+  uint8_t last_index = 0;
+  for (size_t i = 0; i < picture.rgb.size(); ++i) {
+    const uint32_t c = picture.rgb[i] & 0xFFFFFF;
+    if (c != last) {
+      size_t slot = (c * 2654435761u) >> 22;
+      while (keys[slot] != 0 && keys[slot] != c + 1) slot = (slot + 1) % kSlots;
+      if (keys[slot] == 0) {
+        if (out.palette.size() == 256) return false;
+        keys[slot] = c + 1;
+        values[slot] = static_cast<uint8_t>(out.palette.size());
+        out.palette.push_back(c);
+      }
+      last = c;
+      last_index = values[slot];
+    }
+    out.index[i] = last_index;
+  }
+  return true;
+}
+
+namespace {
+
+// Resamples `count` source samples (step `stride` apart) into `out_count`
+// samples, each the area-weighted mean of the source samples it covers.
+void resample_line(const uint32_t* src, size_t count, size_t stride, uint32_t* dst,
+                   size_t out_count, size_t out_stride) {
+  const double scale = static_cast<double>(count) / static_cast<double>(out_count);
+  for (size_t o = 0; o < out_count; ++o) {
+    const double start = static_cast<double>(o) * scale;
+    const double end = start + scale;
+    double sum[3] = {0, 0, 0};
+    for (size_t s = static_cast<size_t>(start); s < count && static_cast<double>(s) < end; ++s) {
+      const double lo = std::max(start, static_cast<double>(s));
+      const double hi = std::min(end, static_cast<double>(s + 1));
+      const uint32_t c = src[s * stride];
+      sum[0] += (hi - lo) * static_cast<double>((c >> 16) & 0xFF);
+      sum[1] += (hi - lo) * static_cast<double>((c >> 8) & 0xFF);
+      sum[2] += (hi - lo) * static_cast<double>(c & 0xFF);
+    }
+    uint32_t out = 0;
+    for (double v : sum) {
+      out = (out << 8) | static_cast<uint32_t>(std::lround(std::min(255.0, v / scale)));
+    }
+    dst[o * out_stride] = out;
+  }
+}
+
+}  // namespace
+
+Picture square_pixels(const Picture& picture) {
+  Picture out;
+  out.pixel_aspect = 1.0;
+  const double aspect = picture.pixel_aspect;
+  if (picture.width == 0 || picture.height == 0 || std::fabs(aspect - 1.0) < 1e-9) {
+    out = picture;
+    out.pixel_aspect = 1.0;
+    return out;
+  }
+  if (aspect < 1.0) {
+    // Pixels taller than wide: more rows.
+    out.width = picture.width;
+    out.height = static_cast<uint16_t>(std::lround(picture.height / aspect));
+    out.rgb.resize(size_t{out.width} * out.height);
+    for (size_t x = 0; x < out.width; ++x) {
+      resample_line(picture.rgb.data() + x, picture.height, picture.width, out.rgb.data() + x,
+                    out.height, out.width);
+    }
+  } else {
+    out.width = static_cast<uint16_t>(std::lround(picture.width * aspect));
+    out.height = picture.height;
+    out.rgb.resize(size_t{out.width} * out.height);
+    for (size_t y = 0; y < out.height; ++y) {
+      resample_line(picture.rgb.data() + y * picture.width, picture.width, 1,
+                    out.rgb.data() + y * out.width, out.width, 1);
+    }
+  }
+  return out;
+}
+
+void aspect_ratio_units(double pixel_aspect, uint32_t& per_unit_x, uint32_t& per_unit_y) {
+  // Pixel width / height = per_unit_y / per_unit_x.
+  uint32_t best_x = 1, best_y = 1;
+  double best_error = 1e9;
+  for (uint32_t x = 1; x <= 10000; ++x) {
+    const double y = std::round(pixel_aspect * x);
+    if (y < 1) continue;
+    const double error = std::fabs(y / x - pixel_aspect);
+    if (error < best_error - 1e-12) {
+      best_error = error;
+      best_x = x;
+      best_y = static_cast<uint32_t>(y);
+      if (error < 1e-9) break;
+    }
+  }
+  per_unit_x = best_x;
+  per_unit_y = best_y;
+}
+
+}  // namespace host

@@ -1,0 +1,21 @@
+// PNG output through libpng: indexed colour with the picture's palette when
+// it has at most 256 colours (RGB otherwise), and a pHYs chunk with the
+// pixel aspect.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "host/picture.h"
+
+namespace host {
+
+// Writes `picture` to `file`; false with `error` on failure.
+bool write_png(std::FILE* file, const Picture& picture, std::string& error);
+
+// Writes to `path` through a temporary file; with `no_overwrite` it fails
+// rather than replace an existing file.
+bool write_png_file(const std::string& path, const Picture& picture, std::string& error,
+                    bool no_overwrite = false);
+
+}  // namespace host

@@ -1,0 +1,332 @@
+// SDL2 window front end.
+#include "host/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "host/output_file.h"
+#include "host/picture.h"
+#include "host/png_writer.h"
+#include "host/sdl_keys.h"
+#include "host/window_layout.h"
+
+namespace host {
+
+namespace {
+
+constexpr const char* kTitle = "WXL GRAPHIC FUNCTION";
+// A frame this late against the wall clock is not caught up: time restarts.
+constexpr auto kMaxLag = std::chrono::milliseconds(250);
+
+bool host_modifier(SDL_Keymod mod) {
+  return (mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) != 0;
+}
+
+}  // namespace
+
+WindowHost::WindowHost(const Options& options) : FrontEnd(options) {}
+
+WindowHost::~WindowHost() {
+  stop_display();
+}
+
+bool WindowHost::start_display(std::string& error) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  // Without a display server only a console display could serve; SDL's
+  // invisible drivers (offscreen, dummy) count as none unless asked for.
+  if (!chosen && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");
+  }
+  const char* kHeadlessHint =
+      "; run without a window: wxl --headless --keys SCRIPT --record run.gif";
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display (") + SDL_GetError() + ")" + kHeadlessHint;
+    SDL_Quit();
+    return false;
+  }
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (!chosen && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
+    error =
+        std::string("no display (no X11 or Wayland server, no console display)") + kHeadlessHint;
+    SDL_Quit();
+    return false;
+  }
+  int scale = options().scale;
+  int w = 0, h = 0;
+  if (scale == 0) {
+    // The largest of scales 1 to 4 that leaves room on the desktop.
+    SDL_DisplayMode desktop;
+    const bool known = SDL_GetDesktopDisplayMode(0, &desktop) == 0;
+    scale = 4;
+    while (scale > 1) {
+      window_size_for_scale(scale, options().square, w, h);
+      if (!known || (w <= desktop.w * 9 / 10 && h <= desktop.h * 85 / 100)) break;
+      --scale;
+    }
+  }
+  window_size_for_scale(scale, options().square, w, h);
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (options().fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  fullscreen_ = options().fullscreen;
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) {
+    error = std::string("no display (cannot open a window: ") + SDL_GetError() +
+            "); run without a window: wxl --headless --keys SCRIPT --record run.gif";
+    stop_display();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 160, 120);
+  SDL_StartTextInput();
+  reanchor(0);
+  redraw();
+  return true;
+}
+
+void WindowHost::stop_display() {
+  if (hot_recording_.is_open()) hot_recording_.discard();
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) {
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+}
+
+pc::Picos WindowHost::virtual_now() const {
+  const auto since =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - wall_anchor_);
+  const int64_t ns = std::max<int64_t>(0, since.count());
+  return virtual_anchor_ + static_cast<pc::Picos>(ns) * 1000;
+}
+
+WindowHost::Clock::time_point WindowHost::wall_of(pc::Picos t) const {
+  const int64_t delta_ns = t >= virtual_anchor_
+                               ? static_cast<int64_t>((t - virtual_anchor_) / 1000)
+                               : -static_cast<int64_t>((virtual_anchor_ - t) / 1000);
+  return wall_anchor_ + std::chrono::nanoseconds(delta_ns);
+}
+
+void WindowHost::reanchor(pc::Picos t) {
+  wall_anchor_ = Clock::now();
+  virtual_anchor_ = t;
+}
+
+void WindowHost::frame(pc::Machine& machine, const pc::Frame& frame) {
+  on_frame(machine, frame);
+  last_frame_time_ = frame.time;
+  last_period_ = frame.period;
+  if (hot_recording_.is_open()) hot_recording_.add(picture_from_frame(frame), frame.time);
+  present(frame);
+  // Keep virtual time with the wall clock: sleep (handling events) until
+  // the frame's time has come.
+  if (Clock::now() > wall_of(frame.time) + kMaxLag) reanchor(frame.time);
+  sleep_until(machine, wall_of(frame.time), false);
+}
+
+void WindowHost::wait_key(pc::Machine& machine) {
+  if (!script_done()) {
+    pc::Picos next = 0;
+    if (script_key(machine, next) || ended()) return;
+  }
+  pump_events(machine, 0);
+  if (ended() || machine.keyboard.code_waiting()) return;
+  // Idle a frame at a time: sleep until the wall clock reaches the next
+  // frame (or a key comes), then let the beam run up to it.
+  const pc::Picos step = last_period_ != 0 ? last_period_ : pc::kPicosPerSecond / 70;
+  pc::Picos next_frame = last_frame_time_ + step;
+  if (next_frame <= machine.now()) next_frame = machine.now() + step / 16;
+  if (!sleep_until(machine, wall_of(next_frame), true)) return;
+  machine.idle_until(next_frame);
+}
+
+bool WindowHost::sleep_until(pc::Machine& machine, Clock::time_point deadline, bool until_key) {
+  for (;;) {
+    if (ended() || (until_key && machine.keyboard.code_waiting())) return false;
+    const auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) return true;
+    if (left >= std::chrono::milliseconds(1)) {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+      pump_events(machine, static_cast<int>(ms));
+    } else {
+      std::this_thread::sleep_for(left);
+    }
+  }
+}
+
+void WindowHost::pump_events(pc::Machine& machine, int timeout_ms) {
+  SDL_Event event;
+  bool have =
+      timeout_ms > 0 ? SDL_WaitEventTimeout(&event, timeout_ms) != 0 : SDL_PollEvent(&event) != 0;
+  while (have) {
+    handle_event(machine, event);
+    have = SDL_PollEvent(&event) != 0;
+    if (!have && paused_ && !ended()) {
+      // Paused: the machine stands still until resumed.
+      have = SDL_WaitEvent(&event) != 0;
+      if (!paused_) reanchor(machine.now());
+    }
+  }
+  if (!notice_.empty() && Clock::now() > notice_until_) {
+    notice_.clear();
+    update_title();
+  }
+}
+
+void WindowHost::handle_event(pc::Machine& machine, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      end_run(machine, 0, "");
+      paused_ = false;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        dirty_ = true;
+        redraw();
+      }
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keymod mod = static_cast<SDL_Keymod>(event.key.keysym.mod);
+      const SDL_Keycode key = event.key.keysym.sym;
+      if ((mod & KMOD_ALT) != 0 && (mod & (KMOD_CTRL | KMOD_GUI)) == 0) {
+        if (event.key.repeat != 0) break;
+        if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+          fullscreen_ = !fullscreen_;
+          SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+          dirty_ = true;
+        } else if (key == SDLK_s) {
+          screenshot(machine);
+        } else if (key == SDLK_r) {
+          toggle_recording(machine);
+        } else if (key == SDLK_p) {
+          paused_ = !paused_;
+          if (!paused_) reanchor(machine.now());
+          update_title();
+        } else if (key == SDLK_q) {
+          end_run(machine, 0, "");
+          paused_ = false;
+        }
+        break;
+      }
+      if (host_modifier(mod) || paused_) break;
+      if (const auto dos = key_for_sdl(key)) machine.keyboard.push(dos->ascii, dos->scan);
+      break;
+    }
+    case SDL_TEXTINPUT: {
+      if (host_modifier(SDL_GetModState()) || paused_) break;
+      for (const char* p = event.text.text; *p != '\0'; ++p) {
+        // Only ASCII reaches the program; other characters are dropped.
+        if (static_cast<unsigned char>(*p) >= 0x80) continue;
+        if (const auto dos = key_for_char(*p)) machine.keyboard.push(dos->ascii, dos->scan);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+void WindowHost::present(const pc::Frame& frame) {
+  const size_t count = size_t{frame.width} * frame.lines;
+  const int rows = frame.row_repeat > 0 ? frame.lines / frame.row_repeat : frame.lines;
+  const bool same = frame.width == shown_w_ && frame.lines == shown_lines_ && rows == shown_rows_ &&
+                    shown_.size() == count && std::memcmp(shown_.data(), frame.rgb, count * 4) == 0;
+  if (same && !dirty_) return;
+  if (!same) {
+    shown_.assign(frame.rgb, frame.rgb + count);
+    shown_w_ = frame.width;
+    shown_lines_ = frame.lines;
+    shown_rows_ = rows;
+    if (texture_ == nullptr || texture_w_ != frame.width || texture_h_ != frame.lines) {
+      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                   frame.width, frame.lines);
+      texture_w_ = frame.width;
+      texture_h_ = frame.lines;
+    }
+    if (texture_ != nullptr) {
+      SDL_UpdateTexture(texture_, nullptr, shown_.data(), frame.width * 4);
+    }
+  }
+  redraw();
+}
+
+void WindowHost::redraw() {
+  if (renderer_ == nullptr) return;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (texture_ != nullptr && shown_w_ > 0) {
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    const Rect r = fit_picture(out_w, out_h, shown_w_, shown_rows_, options().square);
+    const SDL_Rect dst{r.x, r.y, r.w, r.h};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  }
+  SDL_RenderPresent(renderer_);
+  dirty_ = false;
+}
+
+void WindowHost::screenshot(pc::Machine& machine) {
+  const pc::Frame* last = machine.last_frame();
+  if (last == nullptr) {
+    notify("no frame to save yet");
+    return;
+  }
+  Picture p = picture_from_frame(*last);
+  if (options().aspect_png) p = square_pixels(p);
+  std::string error;
+  // Another process may take the name between the look and the write:
+  // try the next one.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const std::string path = unique_path(".", "wxl", ".png");
+    if (write_png_file(path, p, error, true)) {
+      notify("wrote " + path);
+      return;
+    }
+  }
+  notify(error);
+}
+
+void WindowHost::toggle_recording(pc::Machine& machine) {
+  if (hot_recording_.is_open()) {
+    const std::string path = hot_recording_.path();
+    if (hot_recording_.finish(last_frame_time_ + last_period_)) {
+      notify("wrote " + path + " (" + std::to_string(hot_recording_.frames_written()) + " frames)");
+    } else {
+      notify(hot_recording_.error());
+    }
+    return;
+  }
+  (void)machine;
+  const std::string path = unique_path(".", "wxl", ".gif");
+  if (hot_recording_.open(path, true)) {
+    notify("recording " + path + " (Alt+R stops)");
+  } else {
+    notify(hot_recording_.error());
+  }
+}
+
+void WindowHost::notify(const std::string& message) {
+  std::fprintf(stderr, "wxl: %s\n", message.c_str());
+  notice_ = message;
+  notice_until_ = Clock::now() + std::chrono::seconds(4);
+  update_title();
+}
+
+void WindowHost::update_title() {
+  std::string title = kTitle;
+  if (paused_) title += " [paused: Alt+P resumes]";
+  if (!notice_.empty()) title += " - " + notice_;
+  if (window_ != nullptr) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+}  // namespace host
