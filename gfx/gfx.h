@@ -161,6 +161,8 @@ int16_t fill_run(int16_t x, int16_t y, uint16_t fill, uint16_t target);  // one 
 // Orientation codes 0-7: bit 2 exchanges rows and columns. Entry bit 1: the
 // source's columns run backwards on screen; bit 0: its rows do.
 extern const uint8_t orientation_table[8];
+// Unclipped. A width or height below 1 returns before any register write;
+// a code above 7 (low byte) writes the Map Mask and draws nothing.
 
 void get_image(uint16_t row, int16_t x, uint16_t screen_stride, int16_t width, int16_t height,
                uint16_t buf_seg, uint16_t buf_off, uint16_t buf_stride);
@@ -178,7 +180,8 @@ void draw_image(int16_t x, int16_t y, FarPtr image, int16_t width, int16_t heigh
 // ---------------------------------------------------------------------------
 
 // Clipped; flags: 1 mirror x, 2 mirror y, 16 opaque, 32 sizes in pixels
-// (else factors in 32nds).
+// (else factors in 32nds). The unclipped zoom_put_* return at once for a
+// source size of 0 or a screen size below 1; codes above 3 draw nothing.
 void zoom_image(int16_t x, int16_t y, FarPtr image, int16_t src_width, int16_t src_height,
                 int16_t zoom_x, int16_t zoom_y, uint16_t flags);
 void zoom_put_image(uint16_t buf_seg, uint16_t buf_off, uint16_t buf_stride, int16_t src_width,
@@ -194,7 +197,8 @@ void zoom_put_sprite(uint16_t buf_seg, uint16_t buf_off, uint16_t buf_stride, in
 
 extern const int16_t sine_table[91];  // sin(k degrees) x 8192, k = 0..90
 // Turned by `angle` degrees (counter-clockwise on screen), scaled in 32nds,
-// centred on (x, y), 0 transparent, clipped.
+// centred on (x, y), 0 transparent, clipped. A negative angle turns the
+// other way (it is reduced into 0..359); a scale below 5 draws nothing.
 void rotate_sprite(int16_t x, int16_t y, FarPtr image, int16_t width, int16_t height, int16_t scale,
                    int16_t angle);
 
@@ -210,6 +214,8 @@ void set_latch_logic(uint16_t first, uint16_t second, uint16_t value);  // latch
 // Glyphs and strings (glyph.cpp, text.cpp)
 // ---------------------------------------------------------------------------
 
+// Unclipped. Bytes per row, rows and both factors are 1 to 127; a value
+// outside that range draws nothing and writes no register.
 void put_glyphs(FarPtr source, uint16_t bytes_per_row, uint16_t rows, uint16_t row, int16_t x,
                 uint16_t stride, uint16_t colour);
 void zoom_glyphs(FarPtr source, uint16_t bytes_per_row, uint16_t rows, uint16_t row, int16_t x,
@@ -219,7 +225,7 @@ void zoom_glyphs(FarPtr source, uint16_t bytes_per_row, uint16_t rows, uint16_t 
 void draw_text(int16_t x, int16_t y, const char* text, uint16_t colour, uint16_t shadow);
 
 // ---------------------------------------------------------------------------
-// Palette transfer and brightness (palette.cpp)
+// Palette transfer and brightness (palette.cpp, brightness.cpp)
 // ---------------------------------------------------------------------------
 
 // A palette run is `count` entries of red, green, blue (0-63) from `run`.
@@ -239,6 +245,9 @@ void rgb_to_hsv(uint16_t red, uint16_t green, uint16_t blue, uint8_t* hue, uint8
                 uint8_t* value);
 void hsv_to_rgb(uint16_t hue, uint16_t saturation, uint16_t value, uint8_t* red, uint8_t* green,
                 uint8_t* blue);
+// Scales each entry's hue, saturation and value by the percentages. An entry
+// whose scaled hue exceeds 100 repeats the result of the entry before it;
+// the first of a call becomes black (0, 0, 0).
 void adjust_palette_hsv(int16_t count, int16_t hue_percent, int16_t saturation_percent,
                         int16_t value_percent, FarPtr src, FarPtr dst);
 
@@ -246,12 +255,22 @@ void adjust_palette_hsv(int16_t count, int16_t hue_percent, int16_t saturation_p
 // PCX loader (pcx.cpp)
 // ---------------------------------------------------------------------------
 
-inline constexpr int16_t kPcxCannotOpen = -1;
+inline constexpr int16_t kPcxCannotOpen = -1;    // the file cannot be opened
+inline constexpr int16_t kPcxCannotDecode = -2;  // header short, or its sizes 0 or below
 
 // Reads a 256-colour PCX file from the program's current directory.
 // flags: 1 draw at (x, y) with put_pixel, 2 store pixels in *buffer
 // (allocated from the far heap when *buffer is null; the caller frees it),
 // 4 write the palette to the DAC, 8 copy the palette to `palette` (768 bytes).
-// Returns kPcxCannotOpen when the file cannot be opened (nothing written).
+// Returns 0 once the header is accepted, also when nothing could be stored.
+// kPcxCannotOpen, kPcxCannotDecode (a file under 128 bytes, or width,
+// height or bytes per line below 1): nothing is written, drawn or allocated.
+// Width and height are written (where the pointers are not null) before any
+// pixel. Under flag 2 nothing is stored, and a null *buffer stays null, when
+// the allocation fails, when width x height exceeds 65,535 bytes or when
+// `buffer` is null; the buffer never receives more than width x height
+// bytes. Every read past the end of the file gives 255: missing pixels
+// decode as 255 and a missing palette byte as 63. Flag 8 with a null
+// `palette` copies nothing.
 int16_t load_pcx(const char* name, int16_t x, int16_t y, int16_t* width_out, int16_t* height_out,
                  FarPtr* buffer, FarPtr palette, uint16_t flags);

@@ -1,89 +1,139 @@
-// Font compiler: reads the 8x8 character set drawn as text (a line "code XX"
-// in hexadecimal, then 8 lines of '#' and '.') and writes a C++ source with
-// the 8x8 ROM set and the 8x16 text-mode set derived from it.
+// Font compiler: reads the 8x8 character set drawn as text (tools/font_text.h)
+// and writes a C++ source with the 8x8 ROM set and the 8x16 text-mode set
+// derived from it. With --regen it rewrites the text file in its canonical
+// form with the generated glyphs (blocks, box drawing, accented letters)
+// redrawn; the build refuses a file that is not in that form.
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tools/font_derive.h"
+#include "tools/font_names.h"
+#include "tools/font_text.h"
+
 namespace {
 
-[[noreturn]] void fail(const std::string& where, const std::string& why) {
-  std::cerr << "fontc: " << where << ": " << why << "\n";
-  std::exit(1);
+const char kHeader[] =
+    "; The 8x8 character set in the code page 437 layout: a line 'code XX'\n"
+    "; (hexadecimal), then 8 rows of '#' (set) and '.' (clear), top row first,\n"
+    "; bit 7 leftmost. Letters keep to columns 0-6 and capitals to rows 0-6.\n"
+    "; Glyphs marked 'generated' are redrawn by 'fontc --regen FILE' from their\n"
+    "; geometry (B0-DF) or from a base letter and a mark: edit the others, then\n"
+    "; run it. The build rejects a file that --regen would change.\n";
+
+std::string hex2(int v) {
+  char buf[4];
+  std::snprintf(buf, sizeof buf, "%02X", v & 0xFF);
+  return buf;
 }
 
-// Text-mode rows: each 8x8 row doubled, giving 16 rows per glyph.
-void derive_8x16(const unsigned char* g8, unsigned char* g16) {
-  for (int r = 0; r < 8; ++r) g16[2 * r] = g16[2 * r + 1] = g8[r];
+// The canonical text of `font`, with the generated glyphs redrawn.
+std::string canonical_text(fontc::Font8x8 font) {
+  for (int code = 0; code < 256; ++code) fontc::generate_glyph(font, code, &font[code * 8]);
+  std::string out = kHeader;
+  for (int code = 0; code < 256; ++code) {
+    out += "code " + hex2(code) + " ; " + fontc::code_name(code);
+    if (fontc::is_block_code(code)) {
+      out += ", generated: geometry";
+    } else if (const fontc::Composition* c = fontc::find_composition(code)) {
+      out += std::string(", generated: ") + static_cast<char>(c->base) + " + " +
+             fontc::mark_name(c->mark);
+    }
+    out += "\n";
+    for (int r = 0; r < 8; ++r) out += fontc::row_text(font[code * 8 + r]) + "\n";
+  }
+  return out;
 }
 
-void write_array(std::ofstream& out, const char* name, const std::vector<unsigned char>& data) {
+// What --regen would change: the first stale generated glyph, or the layout.
+std::string stale_part(const fontc::Font8x8& font) {
+  for (int code = 0; code < 256; ++code) {
+    uint8_t want[8];
+    if (fontc::generate_glyph(font, code, want) &&
+        !std::equal(want, want + 8, font.begin() + code * 8)) {
+      return "generated glyph " + hex2(code) + "h";
+    }
+  }
+  return "layout or comments";
+}
+
+void write_array(std::ostream& out, const char* name, const std::vector<uint8_t>& data) {
   out << "const uint8_t " << name << "[" << data.size() << "] = {\n";
   for (size_t i = 0; i < data.size(); ++i) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "0x%02X,", data[i]);
-    out << (i % 16 == 0 ? "    " : "") << buf << (i % 16 == 15 ? "\n" : "");
+    out << (i % 16 == 0 ? "    " : "") << "0x" << hex2(data[i]) << ","
+        << (i % 16 == 15 ? "\n" : "");
   }
   out << "};\n\n";
+}
+
+int usage() {
+  std::cerr << "usage: fontc FONT.txt OUT.cpp   compile the character sets\n"
+               "       fontc --regen FONT.txt   redraw the generated glyphs in place\n";
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: fontc FONT.txt OUT.cpp\n";
-    return 2;
+  if (argc != 3) return usage();
+  const bool regen = std::string(argv[1]) == "--regen";
+  const std::string font_path = regen ? argv[2] : argv[1];
+
+  std::ifstream in(font_path, std::ios::binary);
+  if (!in) {
+    std::cerr << "fontc: " << font_path << ": cannot open\n";
+    return 1;
   }
-  std::ifstream in(argv[1]);
-  if (!in) fail(argv[1], "cannot open");
-  std::vector<unsigned char> font8(256 * 8, 0);
-  std::vector<bool> seen(256, false);
-  std::string line;
-  int line_no = 0;
-  int code = -1;
-  int row = 0;
-  while (std::getline(in, line)) {
-    ++line_no;
-    const std::string where = std::string(argv[1]) + ":" + std::to_string(line_no);
-    if (line.empty() || line[0] == ';') continue;
-    if (line.rfind("code ", 0) == 0) {
-      if (code >= 0 && row != 8) fail(where, "previous glyph has " + std::to_string(row) + " rows");
-      code = static_cast<int>(std::strtol(line.c_str() + 5, nullptr, 16));
-      if (code < 0 || code > 255) fail(where, "code out of range");
-      if (seen[code]) fail(where, "code drawn twice");
-      seen[code] = true;
-      row = 0;
-      continue;
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  std::istringstream lines(text.str());
+  const fontc::ParseResult parsed = fontc::parse_font(lines, font_path);
+  if (!parsed.ok()) {
+    std::cerr << "fontc: " << parsed.error << "\n";
+    return 1;
+  }
+  const std::string canonical = canonical_text(parsed.glyphs);
+
+  if (regen) {
+    if (canonical == text.str()) return 0;
+    std::ofstream out(font_path, std::ios::binary);
+    out << canonical;
+    if (!out) {
+      std::cerr << "fontc: " << font_path << ": cannot write\n";
+      return 1;
     }
-    if (code < 0) fail(where, "row before any 'code' line");
-    if (row >= 8) fail(where, "more than 8 rows");
-    if (line.size() < 8) fail(where, "row shorter than 8 columns");
-    unsigned char bits = 0;
-    for (int c = 0; c < 8; ++c) {
-      if (line[c] == '#') {
-        bits = static_cast<unsigned char>(bits | (0x80 >> c));
-      } else if (line[c] != '.') {
-        fail(where, "row may hold only '#' and '.'");
-      }
-    }
-    font8[code * 8 + row++] = bits;
+    std::cerr << "fontc: rewrote " << font_path << "\n";
+    return 0;
   }
-  if (code >= 0 && row != 8) fail(argv[1], "last glyph is incomplete");
-  for (int c = 0; c < 256; ++c) {
-    if (!seen[c]) fail(argv[1], "code " + std::to_string(c) + " is not drawn");
+
+  if (canonical != text.str()) {
+    std::cerr << "fontc: " << font_path << ": " << stale_part(parsed.glyphs)
+              << " out of date; run 'fontc --regen " << font_path << "'\n";
+    return 1;
   }
-  std::vector<unsigned char> font16(256 * 16, 0);
-  for (int c = 0; c < 256; ++c) derive_8x16(&font8[c * 8], &font16[c * 16]);
+  std::vector<uint8_t> font8(parsed.glyphs.begin(), parsed.glyphs.end());
+  std::vector<uint8_t> font16(256 * 16, 0);
+  for (int c = 0; c < 256; ++c) fontc::derive_8x16(c, &font8[c * 8], &font16[c * 16]);
 
   std::ofstream out(argv[2]);
-  if (!out) fail(argv[2], "cannot write");
-  out << "// Generated by tools/fontc from " << argv[1] << "; do not edit.\n";
+  if (!out) {
+    std::cerr << "fontc: " << argv[2] << ": cannot write\n";
+    return 1;
+  }
+  out << "// Generated by tools/fontc from assets/font8x8.txt; do not edit.\n";
   out << "#include \"pc/rom/font_rom.h\"\n\nnamespace pc {\n\n";
   write_array(out, "kFont8x8", font8);
   write_array(out, "kFont8x16", font16);
   out << "}  // namespace pc\n";
-  return out ? 0 : 1;
+  out.close();
+  if (!out) {
+    std::cerr << "fontc: " << argv[2] << ": cannot write\n";
+    return 1;
+  }
+  return 0;
 }

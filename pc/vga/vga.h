@@ -1,12 +1,50 @@
 // The VGA adapter: register files, four 64 KiB planes with their latches,
-// and the beam that scans them out. This is the adapter's public face; the
-// units behind it are declared in vga_units.h.
+// and the beam that scans them out. Units, as the signal flows:
+//   port map            port_map.cpp   (the only place that knows port numbers)
+//   sequencer           sequencer.h
+//   graphics controller graphics.h
+//   display memory      memory.h       (planes, latches, write and read modes)
+//   CRT controller      crtc.h
+//   attribute control   attribute.h
+//   DAC                 dac.h
+//   timing              timing.h       (beam position, Input Status 1)
+//   scan-out            scanout.h      (scan lines, pictures)
+//   adapter             vga.cpp        (reset, register writes, derived caches)
+//   beam                beam.cpp       (frame events, catch-up, delivery, polling)
+//
+// Where a VGA leaves the outcome open, the model picks one and keeps to it:
+// - an index past a unit's last register reads FFh through the data port and
+//   ignores writes; the index port reads back as written;
+// - chain-4 stores CPU byte A in plane A AND 3 at offset A with bits 0-1
+//   clear (memory.h); offsets wrap at 64 KiB;
+// - sequencer Reset is stored only: memory and scan-out keep running;
+// - palette registers accept writes whatever the palette address source;
+//   3C1h ignores writes; Input Status 0 and Feature Control read FFh;
+// - the pixel format comes from attribute Mode Control alone (bit 0 text or
+//   graphics, bit 6 256 colours); the graphics controller's shift modes do
+//   not change the picture; 256-colour pixels are 4 per character clock
+//   whatever the character width;
+// - odd panning values in 256-colour mode round down to whole pixels;
+// - the picture ends at display end, at the retrace start or at the total,
+//   whichever comes first; blanking does not cut it;
+// - a retrace start beyond the total: the frame is delivered at its end;
+//   blanking and retrace intervals never reach into the next line or frame;
+// - no cursor is drawn and blinking characters are always shown.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "pc/clock/clock.h"
 #include "pc/machine/frame.h"
+#include "pc/vga/attribute.h"
+#include "pc/vga/crtc.h"
+#include "pc/vga/dac.h"
+#include "pc/vga/graphics.h"
+#include "pc/vga/memory.h"
+#include "pc/vga/scanout.h"
+#include "pc/vga/sequencer.h"
+#include "pc/vga/timing.h"
 
 namespace pc {
 
@@ -24,34 +62,143 @@ class Vga {
   Vga(const Vga&) = delete;
   Vga& operator=(const Vga&) = delete;
 
-  // Power-on state: all registers 0, memory cleared, beam at frame start.
+  // Power-on state: all registers 0, memory and DAC cleared, beam at the
+  // start of a frame at clock.now.
   void reset();
 
-  // CPU side. Ports are the adapter's I/O addresses (3C0h-3DFh); others are
-  // never passed. The caller has already charged the access time to the
-  // clock and serviced the beam.
+  // CPU side. Ports 3B0h-3DFh; the caller has charged the access time to the
+  // clock and serviced the beam. Unmodelled ports read FFh, ignore writes.
   uint8_t port_read(uint16_t port);
   void port_write(uint16_t port, uint8_t value);
 
-  // Display memory as the CPU sees it through the window the graphics
-  // controller Miscellaneous register maps (A0000h 64K/128K, B0000h or
-  // B8000h 32K). `offset` is relative to window_base().
-  // Inline reads of fields the graphics controller keeps current: they sit
-  // on the hot path of every memory access.
+  // Display memory through the window of the graphics controller
+  // Miscellaneous register (A0000h 128K or 64K, B0000h or B8000h 32K);
+  // `offset` is relative to window_base().
   uint32_t window_base() const { return window_base_; }
   uint32_t window_size() const { return window_size_; }
-  uint8_t mem_read(uint32_t offset);
-  void mem_write(uint32_t offset, uint8_t value);
+  uint8_t mem_read(uint32_t offset) {
+    polls_ = 0;
+    return memory_.read(offset);
+  }
+  // A write that changes nothing is invisible, so only a change (gen_)
+  // breaks a run of status polls.
+  void mem_write(uint32_t offset, uint8_t value) {
+    uint32_t* slot;
+    uint32_t word;
+    if (!memory_.prepare_write(offset, value, slot, word)) return;
+    before_change();
+    *slot = word;
+    ++gen_;
+  }
 
   // Called by the machine whenever clock.now >= clock.next_event: advances
   // the beam, delivers the frame at the start of vertical retrace.
   void service();
 
+  // --- Inspection (no time, no side effects) -------------------------------
+  uint8_t plane_byte(uint32_t plane, uint32_t offset) const {
+    return static_cast<uint8_t>(memory_.planes()[offset & 0xFFFFu] >> (8u * (plane & 3u)));
+  }
+  // Plane p in byte p of each word, offsets 0-65535.
+  const uint32_t* planes() const { return memory_.planes(); }
+  uint32_t latches() const { return memory_.latch(); }
+  const vga::Sequencer& sequencer() const { return seq_; }
+  const vga::Crtc& crtc() const { return crtc_; }
+  const vga::GraphicsController& graphics() const { return gc_; }
+  const vga::AttributeController& attribute() const { return attr_; }
+  const vga::Dac& dac() const { return dac_; }
+  uint8_t misc_output() const { return misc_; }
+  // DAC entry i as 0x00RRGGBB (components widened to 8 bits), PEL mask aside.
+  uint32_t dac_rgb(uint32_t i) const { return dac_.host_rgb(i); }
+  std::array<uint32_t, 256> dac_rgb_table() const;
+  const vga::Timing& timing() const { return timing_; }
+  // Beam position at clock.now: scan line of the frame (0 = first shown)
+  // and clock period within the line.
+  uint32_t beam_line() const;
+  uint32_t beam_dot() const;
+  // Frames delivered since reset.
+  uint64_t frame_count() const { return frames_; }
+  // Start Address in force for the frame being shown.
+  uint32_t shown_start() const { return start_; }
+  // Time of the next vertical retrace start (frame delivery).
+  Picos next_retrace() const;
+  // Start of the next frame (its line 0).
+  Picos next_frame_start() const { return frame_end_; }
+
  private:
+  // Display side state changes: the beam is first caught up to clock.now.
+  void before_change() {
+    if (clock_.now >= catch_due_) catch_up();
+  }
+  void catch_up();
+  void draw_to(uint32_t lines);
+  vga::DisplaySetup setup();
+  void rebuild_colors();
+  // Rebuild of the CPU-side caches after a sequencer or GC write.
+  void decode_memory();
+  // New timing registers: the beam keeps its line and goes on at the new rate.
+  void retime();
+  void begin_frame(Picos t);
+  void deliver();
+  void schedule();
+  uint8_t input_status();
+  void skip_idle_polls();
+  Picos next_status_change(Picos from, Picos limit) const;
+  void position(Picos t, uint32_t& line, uint32_t& dot) const;
+
+  void write_sequencer(uint8_t value);
+  void write_crtc(uint8_t value);
+  void write_graphics(uint8_t value);
+  void write_attribute(uint8_t value);
+  void write_dac(uint8_t value);
+  void write_misc(uint8_t value);
+  void write_pel_mask(uint8_t value);
+  bool colour_crtc() const { return (misc_ & 0x01) != 0; }
+
   Clock& clock_;
   FrameSink& sink_;
+
+  // What the CPU wrote.
+  vga::Sequencer seq_;
+  vga::Crtc crtc_;
+  vga::GraphicsController gc_;
+  vga::AttributeController attr_;
+  vga::Dac dac_;
+  uint8_t misc_ = 0;  // Miscellaneous Output
+  vga::VideoMemory memory_;
   uint32_t window_base_ = 0xA0000;
   uint32_t window_size_ = 0x20000;
+
+  // Derived caches.
+  vga::Timing timing_;
+  std::array<uint32_t, 16> rgb16_{};
+  std::array<uint32_t, 256> rgb256_{};
+  bool colors_stale_ = true;
+
+  // Beam: line anchor_line_ of this frame began at anchor_time_.
+  Picos anchor_time_ = 0;
+  uint32_t anchor_line_ = 0;
+  Picos retrace_ = 0;    // this frame's retrace start (delivery)
+  Picos frame_end_ = 0;  // start of the next frame
+  bool delivered_ = false;
+  uint32_t start_ = 0;  // Start Address latched at retrace
+  uint64_t frames_ = 0;
+  Picos frame_time_ = 0;  // time of the last delivery
+
+  // Drawing: lines [0, drawn_) of this frame are drawn; the next one starts
+  // at catch_due_ (kNever when all are).
+  uint32_t drawn_ = 0;
+  Picos catch_due_ = 0;
+  uint64_t gen_ = 1;             // bumped by every change of what the picture shows
+  bool repeat_changed_ = false;  // Maximum Scan Line changed within this frame
+  vga::Scanout scanout_;
+
+  // Idle polling of Input Status 1.
+  uint32_t polls_ = 0;
+  Picos last_poll_ = 0;
+  Picos poll_step_ = 0;
+  uint8_t last_status_ = 0;
+  uint64_t poll_gen_ = 0;  // gen_ at the last poll
 };
 
 }  // namespace pc

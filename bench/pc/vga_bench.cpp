@@ -1,0 +1,115 @@
+// Adapter hot paths against their floors, in the same run:
+//   display-memory byte write (write mode 0, all planes) vs a plain 32-bit store;
+//   scan-out of one unchained 320x200 frame vs one table look-up per pixel;
+//   host time of one virtual frame of an idle retrace-wait loop.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "pc/pc.h"
+
+namespace {
+
+void set_unchained(pc::Machine& m) {
+  pc::MachineScope scope(m);
+  pc::Regs r;
+  r.ax = 0x13;
+  pc::video_bios(r);
+  pc::out16(0x3C4, 0x0604);
+  pc::out16(0x3D4, 0x0014);
+  pc::out16(0x3D4, 0xE317);
+  pc::out16(0x3C4, 0x0F02);
+}
+
+// Floor: a store of a 32-bit word into an array of 64K words.
+void BM_StoreFloor(benchmark::State& state) {
+  std::unique_ptr<uint32_t[]> words(new uint32_t[0x10000]());
+  uint32_t i = 0;
+  for (auto _ : state) {
+    words[i & 0xFFFFu] = i;
+    benchmark::ClobberMemory();
+    ++i;
+  }
+  benchmark::DoNotOptimize(words[5]);
+}
+BENCHMARK(BM_StoreFloor);
+
+// The adapter's byte write, write mode 0, Map Mask 0Fh.
+void BM_VgaWriteMode0(benchmark::State& state) {
+  auto m = std::make_unique<pc::Machine>();
+  set_unchained(*m);
+  pc::Vga& vga = m->vga;
+  uint32_t i = 0;
+  for (auto _ : state) {
+    vga.mem_write(i & 0xFFFFu, static_cast<uint8_t>(i >> 3));
+    benchmark::ClobberMemory();
+    ++i;
+  }
+}
+BENCHMARK(BM_VgaWriteMode0);
+
+// The same write as a program makes it: far pointer, bus time, adapter.
+void BM_ProgramPoke8(benchmark::State& state) {
+  auto m = std::make_unique<pc::Machine>();
+  set_unchained(*m);
+  pc::MachineScope scope(*m);
+  uint32_t i = 0;
+  for (auto _ : state) {
+    pc::poke8(0xA000, static_cast<uint16_t>(i), static_cast<uint8_t>(i >> 3));
+    ++i;
+  }
+}
+BENCHMARK(BM_ProgramPoke8);
+
+// Floor: one 256-entry table look-up per pixel over 64000 bytes.
+void BM_ScanoutFloor(benchmark::State& state) {
+  std::vector<uint8_t> src(64000);
+  for (size_t k = 0; k < src.size(); ++k) src[k] = static_cast<uint8_t>(k * 7 + (k >> 9));
+  std::vector<uint32_t> table(256), out(64000);
+  for (uint32_t k = 0; k < 256; ++k) table[k] = k * 0x010203u;
+  for (auto _ : state) {
+    const uint8_t* s = src.data();
+    uint32_t* o = out.data();
+    for (size_t k = 0; k < 64000; ++k) o[k] = table[s[k]];
+    benchmark::ClobberMemory();
+  }
+  benchmark::DoNotOptimize(out[100]);
+}
+BENCHMARK(BM_ScanoutFloor);
+
+// One frame of unchained 320x200 (400 scan lines, each row on two), changed
+// by one byte during the retrace so that every line is drawn again.
+void BM_ScanoutFrame320x200(benchmark::State& state) {
+  auto m = std::make_unique<pc::Machine>();
+  set_unchained(*m);
+  pc::MachineScope scope(*m);
+  for (uint32_t o = 0; o < 64000; ++o) {
+    pc::poke8(0xA000, static_cast<uint16_t>(o / 4), static_cast<uint8_t>(o * 13 + (o >> 10)));
+  }
+  m->idle_until(m->vga.next_retrace());
+  uint8_t v = 0;
+  for (auto _ : state) {
+    pc::poke8(0xA000, 0, ++v);
+    m->idle_until(m->vga.next_retrace());
+  }
+  benchmark::DoNotOptimize(m->last_frame()->rgb[0]);
+}
+BENCHMARK(BM_ScanoutFrame320x200);
+
+// One virtual frame of a retrace wait: leave the retrace, wait for the next.
+void BM_RetracePollFrame(benchmark::State& state) {
+  auto m = std::make_unique<pc::Machine>();
+  set_unchained(*m);
+  pc::MachineScope scope(*m);
+  for (auto _ : state) {
+    while ((pc::in8(0x3DA) & 0x09) == 0x09) {
+    }
+    while ((pc::in8(0x3DA) & 0x09) != 0x09) {
+    }
+  }
+}
+BENCHMARK(BM_RetracePollFrame);
+
+}  // namespace

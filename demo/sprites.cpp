@@ -1,0 +1,105 @@
+// Menu entries J and K: the sprite "zubface.pcx" at random places, in random
+// orientations and in six colour banks recoloured through the latches
+// (load_pcx, set_latch_mask, draw_image, zoom_image); then, for K, turned and
+// grown about the centre over two full turns with page flipping
+// (video_copy in write mode 1, show_page, rotate_sprite). A key ends each
+// random phase; K waits for a key at the end.
+#include "demo/demo.h"
+#include "pc/pc.h"
+
+namespace demo {
+
+namespace {
+
+struct Sprite {
+  FarPtr pixels;  // heap block from the loader, width x height bytes
+  int16_t width = 0;
+  int16_t height = 0;
+};
+
+// Loads the sprite and sets its palette (flags 6: store, set the DAC). On
+// failure shows why, waits for a key and returns false.
+bool load_sprite(Sprite& sprite) {
+  if (load_pcx("zubface.pcx", 0, 0, &sprite.width, &sprite.height, &sprite.pixels, FarPtr{}, 6) <
+      0) {
+    show_message(0, 0, "zubface.pcx File Not Found !!");
+    return false;
+  }
+  // The loader reports success when it could not allocate the pixels.
+  if (sprite.pixels.is_null()) {
+    show_message(0, 0, "insufficeint Memory !!");
+    return false;
+  }
+  return true;
+}
+
+// A random placement, drawn in the order x, y, bank, orientation code.
+struct Placement {
+  int16_t x, y, bank, code;
+};
+Placement random_placement() {
+  Placement p{};
+  p.x = random_below(320);
+  p.y = random_below(200);
+  p.bank = random_below(6);
+  p.code = random_below(8);
+  return p;
+}
+
+void open_sprite_demo() {
+  clear_work_page();
+  set_clip_with_box(20, 10, 299, 189);
+}
+
+}  // namespace
+
+void demo_sprites() {
+  open_sprite_demo();
+  Sprite sprite;
+  if (!load_sprite(sprite)) return;
+  draw_text(50, 0, "Random Sprite Drawing Demo", 255, 0);
+  do {
+    const Placement p = random_placement();
+    set_latch_mask(0x0F, static_cast<uint16_t>(p.bank * 16));
+    draw_image(p.x, p.y, sprite.pixels, sprite.width, sprite.height, static_cast<uint16_t>(p.code));
+  } while (!pc::key_waiting());
+  pc::key_read();
+  pc::heap_free(sprite.pixels);
+  set_latch_mask(0xFF, 0);
+}
+
+void demo_sprite_zoom() {
+  open_sprite_demo();
+  Sprite sprite;
+  if (!load_sprite(sprite)) return;
+  draw_text(50, 0, "Random Sprite Drawing Demo", 255, 0);
+  // Scaled from 1/32 to 100/32; orientation codes 4 to 7 draw nothing here.
+  do {
+    const Placement p = random_placement();
+    set_latch_mask(0x0F, static_cast<uint16_t>(p.bank * 16));
+    const int16_t zoom = static_cast<int16_t>(random_below(100) + 1);
+    zoom_image(p.x, p.y, sprite.pixels, sprite.width, sprite.height, zoom, zoom,
+               static_cast<uint16_t>(p.code));
+  } while (!pc::key_waiting());
+  pc::key_read();
+  set_latch_mask(0xFF, 0);
+
+  set_clip_with_box(80, 50, 240, 150);
+  copy_page(0, 2);  // page 2 keeps the background
+
+  // Two full turns, growing from 8/32 to 53/32, on the page not shown.
+  int page = 0;
+  for (int16_t angle = 0; angle <= 720; angle = static_cast<int16_t>(angle + 4)) {
+    show_page(page_table[page][0]);
+    page = (page + 1) % 2;
+    draw_page = page_table[page];
+    copy_page(2, page);
+    rotate_sprite(160, 100, sprite.pixels, sprite.width, sprite.height,
+                  static_cast<int16_t>(angle / 16 + 8), angle);
+    if (pc::key_waiting()) break;
+  }
+  pc::key_read();
+  pc::heap_free(sprite.pixels);
+}
+
+}  // namespace demo

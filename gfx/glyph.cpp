@@ -1,0 +1,57 @@
+// One-bit bitmaps onto the planar page, plain and scaled: one pixel column
+// at a time, each in its own plane, a store only for each set bit.
+#include "gfx/gfx.h"
+#include "gfx/plane_walk.h"
+
+using namespace gfx_internal;
+
+namespace {
+
+// Bitmaps are at most 127 bytes wide and 127 rows high, factors 1 to 127:
+// anything else draws nothing (it could not fit a page, and counts of
+// 65535 would take hours).
+constexpr uint16_t kMaxCount = 127;
+
+bool in_range(uint16_t n) {
+  return n >= 1 && n <= kMaxCount;
+}
+
+}  // namespace
+
+void put_glyphs(FarPtr source, uint16_t bytes_per_row, uint16_t rows, uint16_t row, int16_t x,
+                uint16_t stride, uint16_t colour) {
+  zoom_glyphs(source, bytes_per_row, rows, row, x, stride, colour, 1, 1);
+}
+
+void zoom_glyphs(FarPtr source, uint16_t bytes_per_row, uint16_t rows, uint16_t row, int16_t x,
+                 uint16_t stride, uint16_t colour, uint16_t x_factor, uint16_t y_factor) {
+  if (!in_range(bytes_per_row) || !in_range(rows) || !in_range(x_factor) || !in_range(y_factor)) {
+    return;
+  }
+  const uint16_t src_span = u16(rows * bytes_per_row);
+  const uint16_t dst_span = u16(rows * stride * y_factor);
+  const uint8_t c = static_cast<uint8_t>(colour);
+  uint16_t dst = column_offset(row, x);
+  PlaneByte plane = PlaneByte::of_column(x);
+  select_map_mask(plane.bits);
+  FarPtr src = source;
+  for (uint16_t byte_col = 0; byte_col < bytes_per_row; ++byte_col) {
+    for (uint8_t bit = 0x80; bit != 0; bit = static_cast<uint8_t>(bit >> 1)) {
+      for (uint16_t rep = 0; rep < x_factor; ++rep) {
+        for (uint16_t r = 0; r < rows; ++r) {
+          const bool set = (pc::peek8(src) & bit) != 0;
+          for (uint16_t line = 0; line < y_factor; ++line) {
+            if (set) pc::poke8(video_seg, dst, c);
+            dst = u16(dst + stride);
+          }
+          src += bytes_per_row;
+        }
+        dst = u16(dst + plane.rotate());
+        pc::out8(kSeqData, plane.bits);
+        src -= src_span;
+        dst = u16(dst - dst_span);
+      }
+    }
+    src += 1;
+  }
+}

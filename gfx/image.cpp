@@ -1,0 +1,32 @@
+// Image capture: a screen rectangle into an image buffer, one plane per
+// column through the graphics controller's Read Map Select.
+#include "gfx/gfx.h"
+#include "gfx/plane_walk.h"
+
+using namespace gfx_internal;
+
+void get_image(uint16_t row, int16_t x, uint16_t screen_stride, int16_t width, int16_t height,
+               uint16_t buf_seg, uint16_t buf_off, uint16_t buf_stride) {
+  // Counts below 1 would run the column loop (almost) without end.
+  if (width <= 0 || height <= 0) return;
+  FarPtr src(video_seg, column_offset(row, x));
+  FarPtr dst(buf_seg, buf_off);
+  uint8_t plane = static_cast<uint8_t>(static_cast<uint16_t>(x) & 3u);
+  pc::out8(kGcIndex, kGcReadMap);
+  pc::out8(kGcData, plane);
+  const uint16_t src_span = u16(height * screen_stride);
+  const uint16_t dst_span = u16(height * buf_stride);
+  for (int16_t col = width; col > 0; --col) {
+    for (int16_t r = height; r > 0; --r) {
+      pc::poke8(dst, pc::peek8(src));
+      src += screen_stride;
+      dst += buf_stride;
+    }
+    plane = static_cast<uint8_t>((plane + 1) & 3u);
+    pc::out8(kGcData, plane);
+    if (plane == 0) src += 1;
+    src -= src_span;
+    dst -= dst_span;
+    dst += 1;
+  }
+}

@@ -1,0 +1,144 @@
+// Clipped lines: region codes against the clip rectangle and exact border
+// crossings in 32-bit arithmetic with truncating division.
+#include "gfx/gfx.h"
+#include "gfx/internal.h"
+
+using namespace gfx_hw;
+
+namespace {
+
+enum : uint8_t { kAbove = 1, kBelow = 2, kLeft = 4, kRight = 8 };
+
+uint8_t region(int16_t x, int16_t y) {
+  uint8_t code = 0;
+  if (y < clip_y1) code |= kAbove;
+  if (y > clip_y2) code |= kBelow;
+  if (x < clip_x1) code |= kLeft;
+  if (x > clip_x2) code |= kRight;
+  return code;
+}
+
+// 32-bit two's-complement arithmetic: wraps instead of overflowing.
+int32_t mul32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+int32_t add32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+int32_t sub32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+// Signed division truncating toward zero; the one quotient that does not fit
+// (INT32_MIN / -1) wraps to itself. The low 16 bits are the coordinate.
+int16_t crossing(int32_t num, int32_t den) {
+  const int32_t q = (den == -1) ? sub32(0, num) : num / den;
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(q)));
+}
+
+bool within(int16_t v, int16_t lo, int16_t hi) {
+  return lo <= v && v <= hi;
+}
+
+struct Point {
+  int16_t x, y;
+};
+
+}  // namespace
+
+void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
+  uint8_t c1 = region(x1, y1);
+  uint8_t c2 = region(x2, y2);
+  if (c1 & c2) return;
+  if (c1 == 0 && c2 == 0) {
+    line_raw(x1, y1, x2, y2, colour);
+    return;
+  }
+  if (x1 == x2) {
+    vline(x1, y1, y2, colour);
+    return;
+  }
+  if (y1 == y2) {
+    hline(x1, y1, x2, colour);
+    return;
+  }
+  if (c1 > c2) {
+    int16_t t = x1;
+    x1 = x2;
+    x2 = t;
+    t = y1;
+    y1 = y2;
+    y2 = t;
+    const uint8_t tc = c1;
+    c1 = c2;
+    c2 = tc;
+  }
+  // The infinite line through both points: 16-bit differences, sign-extended.
+  const int32_t dx = wrap16(x2 - x1);
+  const int32_t dy = wrap16(y2 - y1);
+  const int32_t k = sub32(mul32(x2, y1), mul32(x1, y2));
+  const int16_t xt = crossing(sub32(mul32(clip_y1, dx), k), dy);
+  const int16_t yl = crossing(add32(mul32(clip_x1, dy), k), dx);
+  const int16_t xb = crossing(sub32(mul32(clip_y2, dx), k), dy);
+  const int16_t yr = crossing(add32(mul32(clip_x2, dy), k), dx);
+
+  if (c1 == 0) {
+    const bool left_hit = within(yl, clip_y1, clip_y2);
+    const bool right_hit = within(yr, clip_y1, clip_y2);
+    switch (c2) {
+      case kAbove: x2 = xt, y2 = clip_y1; break;
+      case kBelow: x2 = xb, y2 = clip_y2; break;
+      case kLeft: x2 = clip_x1, y2 = yl; break;
+      case kRight: x2 = clip_x2, y2 = yr; break;
+      case kAbove | kLeft:
+        if (left_hit) {
+          x2 = clip_x1, y2 = yl;
+        } else {
+          x2 = xt, y2 = clip_y1;
+        }
+        break;
+      case kBelow | kLeft:
+        if (left_hit) {
+          x2 = clip_x1, y2 = yl;
+        } else {
+          x2 = xb, y2 = clip_y2;
+        }
+        break;
+      case kAbove | kRight:
+        if (right_hit) {
+          x2 = clip_x2, y2 = yr;
+        } else {
+          x2 = xt, y2 = clip_y1;
+        }
+        break;
+      case kBelow | kRight:
+        if (right_hit) {
+          x2 = clip_x2, y2 = yr;
+        } else {
+          x2 = xb, y2 = clip_y2;
+        }
+        break;
+      default: break;
+    }
+    line_raw(x1, y1, x2, y2, colour);
+    return;
+  }
+
+  // Both ends outside: the border crossings, horizontal edges strict and
+  // vertical edges inclusive so that a corner counts once. Every hit is
+  // counted; only the first two are kept.
+  Point hits[2] = {};
+  int count = 0;
+  const auto add = [&](int16_t x, int16_t y) {
+    if (count < 2) hits[count] = Point{x, y};
+    ++count;
+  };
+  if (clip_x1 < xt && xt < clip_x2) add(xt, clip_y1);
+  if (within(yl, clip_y1, clip_y2)) add(clip_x1, yl);
+  if (clip_x1 < xb && xb < clip_x2) add(xb, clip_y2);
+  if (within(yr, clip_y1, clip_y2)) add(clip_x2, yr);
+  if (count == 1) {
+    plot_pixel(draw_page[hits[0].y], hits[0].x, colour);
+  } else if (count == 2) {
+    line_raw(hits[0].x, hits[0].y, hits[1].x, hits[1].y, colour);
+  }
+}

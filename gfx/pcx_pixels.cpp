@@ -1,0 +1,68 @@
+// The PCX decoder's pixel positions: padding dropped, kept pixels drawn
+// (clipped by put_pixel) and stored, in decoding order.
+#include "gfx/pcx_pixels.h"
+
+#include "gfx/gfx.h"
+#include "gfx/plane_walk.h"
+
+namespace gfx_internal {
+
+PcxPixels::PcxPixels(int32_t width, int32_t bytes_per_line, int16_t x, int16_t y, bool draw,
+                     pc::FarPtr store, uint32_t capacity)
+    : width_(width),
+      bytes_per_line_(bytes_per_line),
+      x_(x),
+      y_(y),
+      draw_(draw),
+      store_(store),
+      capacity_(capacity) {}
+
+void PcxPixels::emit(uint8_t colour, int32_t count) {
+  while (count > 0) {
+    // The part of the run on the current data row.
+    const int32_t left_in_row = bytes_per_line_ - col_;
+    const int32_t n = count < left_in_row ? count : left_in_row;
+    if (col_ < width_) {
+      const int32_t end = col_ + n < width_ ? col_ + n : width_;
+      int32_t c = col_;
+      // Pixel by pixel while the buffer takes them: drawn, then stored.
+      while (c < end && stored_ < capacity_) {
+        if (draw_) put_pixel(s16(x_ + c), s16(y_ + row_), colour);
+        pc::poke8(store_ + static_cast<int32_t>(stored_), colour);
+        ++stored_;
+        ++c;
+      }
+      if (draw_ && c < end) draw_clipped(c, end, colour);
+    }
+    col_ += n;
+    count -= n;
+    if (col_ == bytes_per_line_) {
+      col_ = 0;
+      ++row_;
+    }
+  }
+}
+
+// put_pixel (x + c, y + row) for c = first_col .. end_col - 1, calling it
+// only where it would draw: the rest lies outside the clip rectangle.
+void PcxPixels::draw_clipped(int32_t first_col, int32_t end_col, uint8_t colour) const {
+  const int16_t y = s16(y_ + row_);
+  if (y < clip_y1 || y > clip_y2) return;
+  // x + c, unwrapped; the 16-bit sum wraps once at most (columns < 32768).
+  const int32_t lo = x_ + first_col;
+  const int32_t hi = x_ + end_col - 1;
+  // Columns in ascending order: first those whose sum does not wrap, then
+  // those whose sum wraps round to -32768 and up.
+  const int32_t parts[2][3] = {{lo, hi < 32767 ? hi : 32767, 0},
+                               {lo > 32768 ? lo : 32768, hi, 65536}};
+  for (const auto& part : parts) {
+    const int32_t shift = part[2];
+    int32_t from = part[0] - shift;
+    int32_t to = part[1] - shift;
+    if (from < clip_x1) from = clip_x1;
+    if (to > clip_x2) to = clip_x2;
+    for (int32_t sx = from; sx <= to; ++sx) put_pixel(static_cast<int16_t>(sx), y, colour);
+  }
+}
+
+}  // namespace gfx_internal

@@ -1,0 +1,109 @@
+// Rotated and scaled sprite: each pixel of the turned picture's bounding box
+// finds its source pixel by fixed-point stepping (8192 steps per source
+// pixel), with one quarter-wave sine table for every angle.
+#include "gfx/gfx.h"
+#include "gfx/plane_walk.h"
+
+using namespace gfx_internal;
+
+const int16_t sine_table[91] = {
+    0,    143,  286,  429,  571,  714,  856,  998,  1140, 1282, 1423, 1563, 1703, 1843, 1982, 2120,
+    2258, 2395, 2531, 2667, 2802, 2936, 3069, 3201, 3332, 3462, 3591, 3719, 3846, 3972, 4096, 4219,
+    4341, 4462, 4581, 4699, 4815, 4930, 5043, 5155, 5266, 5374, 5482, 5587, 5691, 5793, 5893, 5991,
+    6088, 6183, 6275, 6366, 6455, 6542, 6627, 6710, 6791, 6870, 6947, 7022, 7094, 7165, 7233, 7299,
+    7363, 7424, 7484, 7541, 7595, 7648, 7698, 7746, 7791, 7834, 7875, 7913, 7949, 7982, 8013, 8041,
+    8068, 8091, 8112, 8131, 8147, 8161, 8172, 8181, 8187, 8191, 8192};
+
+namespace {
+
+constexpr uint16_t kOne = 8192;  // one source pixel in the step accumulators
+
+// |cos a|, |sin a| (8192 = 1) and their signs, for a = 0..359.
+struct Quadrant {
+  uint16_t cos, sin;
+  int16_t p, q;
+};
+
+Quadrant quadrant(int16_t a) {
+  auto t = [](int i) { return static_cast<uint16_t>(sine_table[i]); };
+  if (a <= 90) return {t(90 - a), t(a), 1, 1};
+  if (a <= 180) return {t(a - 90), t(180 - a), -1, 1};
+  if (a <= 270) return {t(270 - a), t(a - 180), -1, -1};
+  return {t(a - 270), t(360 - a), 1, -1};
+}
+
+}  // namespace
+
+void rotate_sprite(int16_t x, int16_t y, FarPtr image, int16_t width, int16_t height, int16_t scale,
+                   int16_t angle) {
+  // Below 5 the steps (COS / scale) x 32 no longer fit 16 bits (0 divides
+  // by zero): such scales draw nothing.
+  if (scale < 5) return;
+  // A negative angle is reduced into 0..359 like any other.
+  int16_t a = s16(angle % 360);
+  if (a < 0) a = s16(a + 360);
+  const Quadrant k = quadrant(a);
+  const uint16_t c7 = k.cos >> 7;
+  const uint16_t s7 = k.sin >> 7;
+
+  // Bounding box at the image's own size (16-bit products, logical shifts).
+  const int16_t w = width, h = height;
+  const int16_t bw =
+      s16((u16(c7 * static_cast<uint16_t>(w)) >> 6) + (u16(s7 * static_cast<uint16_t>(h)) >> 6));
+  const int16_t bh =
+      s16((u16(s7 * static_cast<uint16_t>(w)) >> 6) + (u16(c7 * static_cast<uint16_t>(h)) >> 6));
+  // Source position of the box's top-left corner (arithmetic shifts).
+  const int16_t cw = s16(mul16(c7, bw) >> 6), sw = s16(mul16(s7, bw) >> 6);
+  const int16_t ch = s16(mul16(c7, bh) >> 6), sh = s16(mul16(s7, bh) >> 6);
+  const int16_t x0 = s16(s16(w - k.p * cw + k.q * sh) / 2);
+  const int16_t y0 = s16(s16(h - k.q * sw - k.p * ch) / 2);
+
+  int32_t box_w = mul16(bw, scale) >> 5;
+  int32_t box_h = mul16(bh, scale) >> 5;
+  const int16_t left = s16(x - box_w / 2);
+  const int16_t top = s16(y - box_h / 2);
+  const uint16_t su = static_cast<uint16_t>(scale);
+  const uint16_t cstep = u16((k.cos / su) * 32);
+  const uint16_t sstep = u16((k.sin / su) * 32);
+
+  // Only the right and bottom are cut; left and top stay put. In 32 bits,
+  // so a box near the end of the 16-bit range cannot wrap past the cut.
+  if (left + box_w > clip_x2) box_w = int32_t{clip_x2} + 1 - left;
+  if (top + box_h > clip_y2) box_h = int32_t{clip_y2} + 1 - top;
+
+  // The column start: source position and offset (off = sy x w + sx).
+  int16_t col_sx = x0, col_sy = y0;
+  uint16_t col_off = u16(mul16(w, y0) + x0);
+  uint16_t fx = 0, fy = 0;
+  const uint16_t row_step = static_cast<uint16_t>(w);
+  for (int32_t cx = left; cx < left + box_w; ++cx) {
+    int16_t sx = col_sx, sy = col_sy;
+    uint16_t off = col_off;
+    uint16_t gx = 0, gy = 0;
+    int32_t cy = top;
+    for (int32_t j = 0; j < box_h && cx >= clip_x1; ++j, ++cy) {
+      if (sx >= 0 && sx < w && sy >= 0 && sy < h && cy >= clip_y1) {
+        const uint8_t v = pc::peek8(image.seg, u16(image.off + off));
+        if (v != 0) plot_pixel(draw_page[cy], static_cast<int16_t>(cx), v);
+      }
+      for (gx = u16(gx + sstep); gx >= kOne; gx = u16(gx - kOne)) {
+        sx = s16(sx - k.q);
+        off = u16(off - k.q);
+      }
+      if ((k.q > 0 && sx < 0) || (k.q < 0 && sx > w)) break;
+      for (gy = u16(gy + cstep); gy >= kOne; gy = u16(gy - kOne)) {
+        sy = s16(sy + k.p);
+        off = u16(off + k.p * row_step);
+      }
+      if ((k.p > 0 && sy >= h) || (k.p < 0 && sy <= 0)) break;
+    }
+    for (fx = u16(fx + cstep); fx >= kOne; fx = u16(fx - kOne)) {
+      col_sx = s16(col_sx + k.p);
+      col_off = u16(col_off + k.p);
+    }
+    for (fy = u16(fy + sstep); fy >= kOne; fy = u16(fy - kOne)) {
+      col_sy = s16(col_sy + k.q);
+      col_off = u16(col_off + k.q * row_step);
+    }
+  }
+}

@@ -1,0 +1,108 @@
+// Horizontal and vertical runs of one colour: the unclipped spans on a row
+// offset and the clipped lines on the work page.
+#include "gfx/gfx.h"
+#include "gfx/internal.h"
+
+using namespace gfx_hw;
+
+namespace {
+
+// Fills `count` bytes upward from `at` on the enabled planes: one byte store
+// first when the count is odd, then words holding the colour twice.
+void fill_middle(pc::FarPtr at, uint16_t count, uint8_t colour) {
+  if (count & 1) {
+    pc::poke8(at, colour);
+    at += 1;
+  }
+  const uint16_t word = static_cast<uint16_t>(colour | colour << 8);
+  for (uint16_t i = count / 2; i != 0; --i, at += 2) pc::poke16(at, word);
+}
+
+void read_write(pc::FarPtr at, uint8_t colour) {
+  pc::peek8(at);
+  pc::poke8(at, colour);
+}
+
+}  // namespace
+
+void hspan(uint16_t row, int16_t x1, int16_t x2, uint16_t colour) {
+  if (static_cast<uint16_t>(x1) > static_cast<uint16_t>(x2)) return;
+  if (read_before_write) {
+    hspan_rbw(row, x1, x2, colour);
+    return;
+  }
+  const uint8_t c = lo8(colour);
+  pc::out8(kSeqIndex, kSeqMapMask);
+  const uint8_t left = left_mask(x1);
+  const uint8_t right = right_mask(x2);
+  const uint16_t l = pixel_offset(row, x1);
+  const uint16_t r = pixel_offset(row, x2);
+  if (l == r) {
+    pc::out8(kSeqData, left & right);
+    pc::poke8(vram(l), c);
+    return;
+  }
+  pc::out8(kSeqData, left);
+  pc::poke8(vram(l), c);
+  pc::out8(kSeqData, right);
+  pc::poke8(vram(r), c);
+  pc::out8(kSeqData, 0x0F);
+  fill_middle(vram(static_cast<uint16_t>(l + 1)), static_cast<uint16_t>(r - l - 1), c);
+}
+
+void hspan_rbw(uint16_t row, int16_t x1, int16_t x2, uint16_t colour) {
+  const uint8_t c = lo8(colour);
+  pc::out8(kSeqIndex, kSeqMapMask);
+  const uint8_t left = left_mask(x1);
+  const uint8_t right = right_mask(x2);
+  const uint16_t l = pixel_offset(row, x1);
+  const uint16_t r = pixel_offset(row, x2);
+  if (l == r) {
+    pc::out8(kSeqData, left & right);
+    read_write(vram(l), c);
+    return;
+  }
+  pc::out8(kSeqData, left);
+  read_write(vram(l), c);
+  pc::out8(kSeqData, right);
+  read_write(vram(r), c);
+  pc::out8(kSeqData, 0x0F);
+  pc::FarPtr at = vram(static_cast<uint16_t>(l + 1));
+  for (uint16_t i = static_cast<uint16_t>(r - l - 1); i != 0; --i, at += 1) read_write(at, c);
+}
+
+void vspan(uint16_t row, int16_t x, uint16_t stride, uint16_t count, uint16_t colour) {
+  if (count == 0) return;
+  const uint8_t c = lo8(colour);
+  pc::FarPtr at = vram(pixel_offset(row, x));
+  pc::out8(kSeqIndex, kSeqMapMask);
+  pc::out8(kSeqData, pixel_mask(x));
+  for (uint16_t i = count; i != 0; --i, at += stride) {
+    if (read_before_write) pc::peek8(at);
+    pc::poke8(at, c);
+  }
+}
+
+void hline(int16_t x1, int16_t y, int16_t x2, uint16_t colour) {
+  if (x1 > x2) {
+    const int16_t t = x1;
+    x1 = x2;
+    x2 = t;
+  }
+  if (x1 < clip_x1) x1 = clip_x1;
+  if (x2 > clip_x2) x2 = clip_x2;
+  if (x1 > x2 || y < clip_y1 || y > clip_y2) return;
+  hspan(draw_page[y], x1, x2, colour);
+}
+
+void vline(int16_t x, int16_t y1, int16_t y2, uint16_t colour) {
+  if (y1 > y2) {
+    const int16_t t = y1;
+    y1 = y2;
+    y2 = t;
+  }
+  if (y1 < clip_y1) y1 = clip_y1;
+  if (y2 > clip_y2) y2 = clip_y2;
+  if (x < clip_x1 || x > clip_x2 || y1 > y2) return;
+  vspan(draw_page[y1], x, row_bytes, static_cast<uint16_t>(y2 - y1 + 1), colour);
+}

@@ -1,0 +1,102 @@
+// Real-time pacing in the page.
+#include "host/web/live_host.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "host/frame_hash.h"
+#include "host/web/page.h"
+#include "pc/machine/machine.h"
+
+namespace web {
+
+namespace {
+
+constexpr double kPicosPerMs = 1e9;
+// Further behind the wall clock than this (a slow machine, a stalled tab),
+// the machine drops the lag instead of racing to catch up.
+constexpr double kMaxLagMs = 250;
+// Running behind, the machine still lets the page breathe this often.
+constexpr double kYieldEveryMs = 50;
+constexpr pc::Picos kDefaultPeriod = pc::kPicosPerSecond / 70;
+
+double to_ms(pc::Picos t) {
+  return static_cast<double>(t) / kPicosPerMs;
+}
+
+}  // namespace
+
+void LiveHost::anchor(pc::Picos now) {
+  wall_origin_ms_ = page_now() - to_ms(now);
+  anchored_ = true;
+}
+
+void LiveHost::pump_input(pc::Machine& machine) {
+  if (page_restart_requested()) {
+    machine.power_off();
+    return;
+  }
+  for (int key = page_take_key(); key >= 0; key = page_take_key()) {
+    machine.keyboard.push(static_cast<uint8_t>(key & 0xFF), static_cast<uint8_t>(key >> 8));
+  }
+}
+
+void LiveHost::present(const pc::Frame& frame) {
+  picture_.take(frame);
+  page_present(picture_.rgba(), picture_.width(), picture_.rows());
+  if (report_hashes_) {
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "%016" PRIx64, host::frame_hash(frame));
+    page_shown_hash(hex);
+  }
+}
+
+void LiveHost::present_last(const pc::Machine& machine) {
+  if (const pc::Frame* last = machine.last_frame()) present(*last);
+}
+
+void LiveHost::frame(pc::Machine& machine, const pc::Frame& frame) {
+  if (!anchored_) anchor(frame.time);
+  const double due = wall_origin_ms_ + to_ms(frame.time);
+  double now = page_now();
+  if (now - due > kMaxLagMs) {
+    anchor(frame.time);
+  } else if (due > now) {
+    // Ahead of the wall clock: show the frame and sleep until it is due.
+    present(frame);
+    page_sleep(due - now);
+    last_yield_ms_ = page_now();
+    pump_input(machine);
+    return;
+  }
+  now = page_now();
+  if (now - last_yield_ms_ >= kYieldEveryMs) {
+    present(frame);
+    page_sleep(0);
+    last_yield_ms_ = page_now();
+  }
+  pump_input(machine);
+}
+
+void LiveHost::wait_key(pc::Machine& machine) {
+  pump_input(machine);
+  if (machine.keyboard.code_waiting() || machine.powered_off()) return;
+  // Let the beam show what the program drew before it stopped: the frame
+  // ending at the second retrace from now is scanned wholly after it.
+  const pc::Frame* last = machine.last_frame();
+  const pc::Picos period = last != nullptr && last->period != 0 ? last->period : kDefaultPeriod;
+  machine.idle_until(machine.now() + 2 * period);
+  if (machine.keyboard.code_waiting()) return;
+  present_last(machine);
+  page_wait_input();
+  // The wait took no virtual time: the CPU was halted and the picture still.
+  anchor(machine.now());
+  last_yield_ms_ = page_now();
+  pump_input(machine);
+}
+
+void LiveHost::console_output(std::string_view text) {
+  page_output(text);
+}
+
+}  // namespace web

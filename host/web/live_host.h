@@ -1,0 +1,41 @@
+// The page's host for a person at the keyboard: the machine runs in real
+// time, paced by its own clock (70 or 60 Hz, whatever the mode's timing),
+// draws each frame it waits on, takes keys from the page, and sleeps while
+// the program waits for a key.
+#pragma once
+
+#include <string_view>
+
+#include "host/web/picture.h"
+#include "pc/machine/host.h"
+
+namespace web {
+
+class LiveHost final : public pc::Host {
+ public:
+  // `report_hashes`: tell the page the hash of each frame it shows.
+  explicit LiveHost(bool report_hashes) : report_hashes_(report_hashes) {}
+
+  void frame(pc::Machine& machine, const pc::Frame& frame) override;
+  void wait_key(pc::Machine& machine) override;
+  void console_output(std::string_view text) override;
+
+  // Shows the machine's last frame, if it delivered one.
+  void present_last(const pc::Machine& machine);
+
+ private:
+  void present(const pc::Frame& frame);
+  // Moves the keys typed on the page into the BIOS buffer (a key that does
+  // not fit is lost, as on the real machine); powers off on a restart.
+  void pump_input(pc::Machine& machine);
+  // Pins virtual time `now` to the wall clock now.
+  void anchor(pc::Picos now);
+
+  Picture picture_;
+  bool report_hashes_;
+  bool anchored_ = false;
+  double wall_origin_ms_ = 0;  // wall time at virtual time 0
+  double last_yield_ms_ = 0;
+};
+
+}  // namespace web

@@ -1,0 +1,58 @@
+// The browser front end: runs the program in the page, again and again, or
+// once through a key script in virtual time.
+#include <string>
+
+#include "host/web/live_host.h"
+#include "host/web/options.h"
+#include "host/web/page.h"
+#include "host/web/program_entry.h"
+#include "host/web/prompt.h"
+#include "host/web/script_run.h"
+#include "pc/machine/machine.h"
+#include "pc/machine/program.h"
+
+namespace {
+
+std::string end_message(const pc::ProgramResult& result) {
+  if (result.end == pc::ProgramEnd::Exited && result.status != 0) {
+    return "Program ended with exit status " + std::to_string(result.status) + ".";
+  }
+  return "Program ended.";
+}
+
+// Runs the program until the person leaves the page; each run starts on a
+// fresh machine.
+[[noreturn]] void run_live(const web::PageOptions& options, const web::ProgramEntry& program) {
+  for (;;) {
+    pc::Machine machine(options.machine);
+    web::LiveHost host(options.hashes);
+    web::write_prompt(machine, program);
+    machine.set_host(&host);
+    program.reset();
+    const pc::ProgramResult result = pc::run_program(machine, program.main);
+    if (result.end == pc::ProgramEnd::PoweredOff) continue;  // restarted
+    // The screen goes on showing what the program left: let the beam draw it.
+    try {
+      machine.idle_until(machine.now() + pc::kPicosPerSecond / 20);
+    } catch (const pc::PowerOff&) {
+      continue;
+    }
+    host.present_last(machine);
+    web::page_program_ended(end_message(result));
+    while (!web::page_restart_requested()) web::page_wait_input();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const web::PageOptions options = web::parse_page_options(argc, argv);
+  if (!options.error.empty()) {
+    web::page_program_ended("wxl: " + options.error);
+    return 2;
+  }
+  const web::ProgramEntry program = web::page_program();
+  web::page_started(program.is_demo ? "demo" : "selfdemo");
+  if (options.scripted) return web::run_script(options, program);
+  run_live(options, program);
+}

@@ -1,0 +1,23 @@
+// What the page asks of a run, from its URL (page.js passes the query as
+// arguments): ?keys=SCRIPT&frames=N&hashes=1&speed=X&adapter=ega.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "pc/machine/config.h"
+
+namespace web {
+
+struct PageOptions {
+  pc::MachineConfig machine;
+  bool scripted = false;    // a key script was given: run in virtual time
+  std::string keys;         // the script's text
+  uint64_t max_frames = 0;  // end a scripted run after this many frames; 0: no limit
+  bool hashes = false;      // report frame hashes (scripted: every frame; live: each shown)
+  std::string error;        // empty when the options are sound
+};
+
+PageOptions parse_page_options(int argc, char** argv);
+
+}  // namespace web

@@ -1,0 +1,82 @@
+// Bridges to the page's JavaScript. The bodies only call into page.js:
+// emscripten joins each body onto one line.
+#include "host/web/page.h"
+
+#include <emscripten.h>
+
+// clang-format off
+EM_JS(void, js_started, (const char* text, size_t size), {
+  Module.wxlPage.started(UTF8ToString(text, size));
+});
+EM_JS(void, js_present, (const uint8_t* rgba, int width, int rows), {
+  Module.wxlPage.present(rgba, width, rows);
+});
+EM_JS(void, js_shown_hash, (const char* hex, size_t size), {
+  Module.wxlPage.shownHash(UTF8ToString(hex, size));
+});
+EM_ASYNC_JS(void, js_sleep, (double ms), {
+  await Module.wxlPage.sleep(ms);
+});
+EM_ASYNC_JS(void, js_wait_input, (), {
+  await Module.wxlPage.waitInput();
+});
+EM_JS(int, js_take_key, (), {
+  return Module.wxlPage.takeKey();
+});
+EM_JS(int, js_restart_requested, (), {
+  return Module.wxlPage.restartRequested() ? 1 : 0;
+});
+EM_JS(void, js_output, (const char* text, size_t size), {
+  Module.wxlPage.output(UTF8ToString(text, size));
+});
+EM_JS(void, js_status, (const char* text, size_t size), {
+  Module.wxlPage.status(UTF8ToString(text, size));
+});
+EM_JS(void, js_program_ended, (const char* text, size_t size), {
+  Module.wxlPage.programEnded(UTF8ToString(text, size));
+});
+EM_JS(void, js_script_done, (const char* text, size_t size, const char* hashes, size_t hsize), {
+  Module.wxlPage.scriptDone(UTF8ToString(text, size), UTF8ToString(hashes, hsize));
+});
+// clang-format on
+
+namespace web {
+
+void page_started(std::string_view program) {
+  js_started(program.data(), program.size());
+}
+void page_present(const uint8_t* rgba, int width, int rows) {
+  js_present(rgba, width, rows);
+}
+void page_shown_hash(std::string_view hex) {
+  js_shown_hash(hex.data(), hex.size());
+}
+void page_sleep(double ms) {
+  js_sleep(ms);
+}
+void page_wait_input() {
+  js_wait_input();
+}
+int page_take_key() {
+  return js_take_key();
+}
+bool page_restart_requested() {
+  return js_restart_requested() != 0;
+}
+double page_now() {
+  return emscripten_get_now();
+}
+void page_output(std::string_view text) {
+  js_output(text.data(), text.size());
+}
+void page_status(std::string_view text) {
+  js_status(text.data(), text.size());
+}
+void page_program_ended(std::string_view message) {
+  js_program_ended(message.data(), message.size());
+}
+void page_script_done(std::string_view message, std::string_view hashes) {
+  js_script_done(message.data(), message.size(), hashes.data(), hashes.size());
+}
+
+}  // namespace web

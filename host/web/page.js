@@ -1,0 +1,256 @@
+// The page side of the browser front end: the canvas, the keyboard, timers
+// that keep running in a background tab, and the text around the picture.
+// The C++ side calls Module.wxlPage (see page.h); the page's URL query
+// becomes the program's options.
+
+(function () {
+  'use strict';
+
+  // --- Options from the URL ------------------------------------------------
+  const query = new URLSearchParams(window.location.search);
+  const args = [];
+  for (const name of ['keys', 'frames', 'hashes', 'speed', 'adapter']) {
+    if (query.has(name)) args.push('--' + name, query.get(name));
+  }
+  Module['arguments'] = args;
+
+  const el = (id) => document.getElementById(id);
+  const screen = el('screen');
+  const context = screen.getContext('2d', { alpha: false });
+  const overlay = el('ended');
+  const output = el('output');
+  const statusLine = el('status');
+
+  function setState(state) {
+    document.body.dataset.state = state;
+  }
+
+  // --- Picture ---------------------------------------------------------------
+  // The canvas holds the frame at its own pixel size; CSS shows it in a 4:3
+  // box with sharp pixels. The box is the largest whole multiple of 320x240
+  // that fits (so 320-pixel rows scale by a whole number), else what fits.
+  function fitScreen() {
+    const frame = el('monitor');
+    const room = frame.parentElement.getBoundingClientRect();
+    const width = Math.max(160, room.width);
+    const height = Math.max(120, window.innerHeight - frame.getBoundingClientRect().top - 72);
+    const whole = Math.floor(Math.min(width / 320, height / 240));
+    const scale = whole >= 1 ? whole : Math.min(width / 320, height / 240);
+    frame.style.width = Math.floor(320 * scale) + 'px';
+    frame.style.height = Math.floor(240 * scale) + 'px';
+  }
+  window.addEventListener('resize', fitScreen);
+
+  let shown = null; // the last picture handed over: pointer, width, rows
+  const stats = { presented: 0, drawn: 0, shownHash: '' };
+
+  function draw() {
+    if (!shown) return;
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, shown.pointer, shown.width * shown.rows * 4);
+    context.putImageData(new ImageData(bytes, shown.width, shown.rows), 0, 0);
+    stats.drawn++;
+  }
+
+  function present(pointer, width, rows) {
+    if (screen.width !== width || screen.height !== rows) {
+      screen.width = width;
+      screen.height = rows;
+    }
+    shown = { pointer: pointer, width: width, rows: rows };
+    stats.presented++;
+    // A hidden page draws nothing; it catches up when it is shown again.
+    if (!document.hidden) draw();
+  }
+  document.addEventListener('visibilitychange', () => {
+    if (!document.hidden) draw();
+  });
+
+  // --- Timers ------------------------------------------------------------------
+  // Timers of a hidden tab fire at most once a second; a worker's do not,
+  // so the machine keeps its pace when the tab is in the background.
+  let timer = null;
+  const sleepers = new Map();
+  let nextSleeper = 1;
+  try {
+    const source = 'onmessage = (e) => { setTimeout(() => postMessage(e.data.id), e.data.ms); };';
+    timer = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+    timer.onmessage = (e) => {
+      const wake = sleepers.get(e.data);
+      sleepers.delete(e.data);
+      if (wake) wake();
+    };
+  } catch (e) {
+    timer = null;
+  }
+
+  function sleep(ms) {
+    return new Promise((wake) => {
+      if (!timer) {
+        setTimeout(wake, ms);
+        return;
+      }
+      const id = nextSleeper++;
+      sleepers.set(id, wake);
+      timer.postMessage({ id: id, ms: ms });
+    });
+  }
+
+  // --- Keyboard ----------------------------------------------------------------
+  // DOS key codes: [character code, scan code]. Extended keys have code 0.
+  const namedKeys = {
+    Escape: [27, 0x01], Enter: [13, 0x1c], NumpadEnter: [13, 0x1c], Backspace: [8, 0x0e],
+    Tab: [9, 0x0f], ArrowUp: [0, 0x48], ArrowDown: [0, 0x50], ArrowLeft: [0, 0x4b],
+    ArrowRight: [0, 0x4d], Home: [0, 0x47], End: [0, 0x4f], PageUp: [0, 0x49],
+    PageDown: [0, 0x51], Insert: [0, 0x52], Delete: [0, 0x53], F11: [0, 0x85], F12: [0, 0x86],
+  };
+  for (let i = 1; i <= 10; i++) namedKeys['F' + i] = [0, 0x3a + i];
+  // Keys the browser keeps for itself as well (reload, full screen, tools).
+  const browserKeys = new Set(['F5', 'F11', 'F12']);
+  // Scan codes of the keys that type characters, by physical key.
+  const charScan = { Space: 0x39, Backquote: 0x29, Minus: 0x0c, Equal: 0x0d, BracketLeft: 0x1a,
+    BracketRight: 0x1b, Backslash: 0x2b, Semicolon: 0x27, Quote: 0x28, Comma: 0x33,
+    Period: 0x34, Slash: 0x35, Digit0: 0x0b };
+  for (let i = 1; i <= 9; i++) charScan['Digit' + i] = 0x01 + i;
+  'QWERTYUIOP'.split('').forEach((c, i) => { charScan['Key' + c] = 0x10 + i; });
+  'ASDFGHJKL'.split('').forEach((c, i) => { charScan['Key' + c] = 0x1e + i; });
+  'ZXCVBNM'.split('').forEach((c, i) => { charScan['Key' + c] = 0x2c + i; });
+
+  function dosKey(e) {
+    if (e.ctrlKey || e.altKey || e.metaKey) return null;
+    const named = namedKeys[e.key];
+    if (named) return named;
+    if (e.key.length === 1) {
+      const code = e.key.charCodeAt(0);
+      if (code >= 0x20 && code <= 0x7e) return [code, charScan[e.code] || 0];
+    }
+    return null;
+  }
+
+  const keys = [];
+  let restart = false;
+  let ended = false;
+  let inputWaiter = null;
+
+  function wakeInput() {
+    if (inputWaiter) {
+      const wake = inputWaiter;
+      inputWaiter = null;
+      wake();
+    }
+  }
+
+  function requestRestart() {
+    restart = true;
+    ended = false;
+    overlay.hidden = true;
+    output.textContent = '';
+    output.hidden = true;
+    setState('running');
+    wakeInput();
+  }
+
+  window.addEventListener('keydown', (e) => {
+    if (ended) {
+      if (e.key === 'Enter' && !e.repeat) {
+        e.preventDefault();
+        requestRestart();
+      }
+      return;
+    }
+    const key = dosKey(e);
+    if (!key) return;
+    if (!browserKeys.has(e.key)) e.preventDefault();
+    keys.push(key[0] | (key[1] << 8));
+    wakeInput();
+  });
+  overlay.addEventListener('click', requestRestart);
+  el('restart').addEventListener('click', (e) => {
+    e.currentTarget.blur();
+    requestRestart();
+  });
+
+  // --- The C++ side's calls ------------------------------------------------------
+  Module['wxlPage'] = {
+    started: (program) => {
+      document.body.dataset.program = program;
+    },
+    present: present,
+    shownHash: (hex) => {
+      stats.shownHash = hex;
+    },
+    sleep: sleep,
+    waitInput: () => new Promise((wake) => {
+      if (keys.length || restart) wake();
+      else inputWaiter = wake;
+    }),
+    takeKey: () => (keys.length ? keys.shift() : -1),
+    restartRequested: () => {
+      const asked = restart;
+      restart = false;
+      return asked;
+    },
+    output: (text) => {
+      output.hidden = false;
+      output.textContent += text;
+    },
+    status: (text) => {
+      statusLine.textContent = text;
+    },
+    programEnded: (message) => {
+      ended = true;
+      keys.length = 0;
+      el('ended-message').textContent = message;
+      overlay.hidden = false;
+      setState('ended');
+    },
+    scriptDone: (message, hashes) => {
+      window.wxlScript = { message: message, hashes: hashes };
+      el('hashes').textContent = hashes;
+      statusLine.textContent = message;
+      setState('script-done');
+    },
+    stats: stats,
+  };
+
+  // --- Picture files ------------------------------------------------------------
+  // The build puts them beside the page in data/, listed in data/files.txt;
+  // they are fetched into /data, the program's current directory, before it
+  // starts. Missing ones are reported; the program then meets a missing file.
+  async function fetchPictures() {
+    const problems = [];
+    try {
+      const listing = await fetch('data/files.txt', { cache: 'no-cache' });
+      if (!listing.ok) throw new Error('data/files.txt: HTTP ' + listing.status);
+      const names = (await listing.text()).split('\n').filter((n) => n && !n.includes('/'));
+      await Promise.all(names.map(async (name) => {
+        const reply = await fetch('data/' + encodeURIComponent(name));
+        if (!reply.ok) {
+          problems.push(name + ': HTTP ' + reply.status);
+          return;
+        }
+        FS.writeFile('/data/' + name, new Uint8Array(await reply.arrayBuffer()));
+      }));
+    } catch (e) {
+      problems.push(e.message);
+    }
+    if (problems.length) statusLine.textContent = 'Picture files not loaded: ' + problems.join('; ');
+  }
+  Module['preRun'] = [() => {
+    FS.mkdir('/data');
+    addRunDependency('picture-files');
+    fetchPictures().then(() => removeRunDependency('picture-files'));
+  }];
+
+  Module['onRuntimeInitialized'] = () => {
+    setState('running');
+    screen.focus();
+  };
+  Module['print'] = (text) => console.log(text);
+  Module['printErr'] = (text) => console.warn(text);
+  Module['onAbort'] = (what) => {
+    statusLine.textContent = 'The program stopped: ' + what;
+    setState('failed');
+  };
+  fitScreen();
+  setState('loading');
+})();

@@ -1,0 +1,147 @@
+// Display memory: four 64 KiB planes interleaved (one 32-bit word per plane
+// offset, byte p = plane p), the four latches, and the write and read paths
+// of the graphics controller. Defined in memory.cpp (decode); the access
+// paths are inline, they are the hot path of every drawing routine.
+//
+// CPU address A (window offset) to plane offset:
+//   chain-4:  plane A AND 3, plane offset A with bits 0-1 cleared, so the
+//             doubleword scan of mode 13h reads four pixels at one offset;
+//   odd/even: even A to planes 0/2, odd A to planes 1/3, plane offset A with
+//             bit 0 cleared, as the word-mode scan of text mode reads them;
+//   else:     every plane the Map Mask enables, plane offset A.
+// Offsets wrap at 64 KiB (a 128K window sees the planes twice).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "pc/vga/field.h"
+#include "pc/vga/graphics.h"
+#include "pc/vga/sequencer.h"
+
+namespace pc::vga {
+
+inline constexpr uint32_t kPlaneBytes = 0x10000;
+
+class VideoMemory {
+ public:
+  VideoMemory() : planes_(new uint32_t[kPlaneBytes]()) {}
+
+  // Rebuilds the access paths from the registers: the one place they change.
+  void decode(const Sequencer& seq, const GraphicsController& gc);
+  void clear();
+
+  // Computes the word that a CPU write of `value` at `addr` leaves at
+  // `*slot`. Returns false when the write changes nothing.
+  bool prepare_write(uint32_t addr, uint8_t value, uint32_t*& slot, uint32_t& word) {
+    if (plain_write_) {
+      // Unchained write mode 0 with nothing but the Map Mask: one masked store.
+      uint32_t* p = &planes_[addr & 0xFFFFu];
+      const uint32_t w = (*p & ~map_lanes_) | (spread(value) & map_lanes_);
+      slot = p;
+      word = w;
+      return w != *p;
+    }
+    uint32_t off = addr & 0xFFFFu;
+    uint32_t lanes = map_lanes_;
+    if (chain4_) {
+      lanes &= kLane[1u << (addr & 3u)];
+      off &= ~3u;
+    } else if (odd_even_write_) {
+      lanes &= (addr & 1u) ? 0xFF00FF00u : 0x00FF00FFu;
+      off &= ~1u;
+    }
+    uint32_t* p = &planes_[off];
+    const uint32_t old = *p;
+    const uint32_t result = fast_write_ ? spread(value) : combine(value);
+    const uint32_t w = (old & ~lanes) | (result & lanes);
+    if (w == old) return false;
+    slot = p;
+    word = w;
+    return true;
+  }
+
+  uint8_t read(uint32_t addr) {
+    uint32_t off = addr & 0xFFFFu;
+    uint32_t plane = read_plane_;
+    if (chain4_) {
+      plane = addr & 3u;
+      off &= ~3u;
+    } else if (odd_even_read_) {
+      plane = (plane & 2u) | (addr & 1u);
+      off &= ~1u;
+    }
+    latch_ = planes_[off];
+    if (!compare_read_) return static_cast<uint8_t>(latch_ >> (8u * plane));
+    // Read mode 1: 1 where every plane that takes part matches its colour.
+    uint32_t diff = (latch_ ^ compare_) & dont_care_;
+    diff |= diff >> 16;
+    diff |= diff >> 8;
+    return static_cast<uint8_t>(~diff);
+  }
+
+  // Inspection and scan-out.
+  const uint32_t* planes() const { return planes_.get(); }
+  uint32_t* planes() { return planes_.get(); }
+  uint32_t latch() const { return latch_; }
+  void set_latch(uint32_t latch) { latch_ = latch; }
+
+ private:
+  static constexpr uint32_t kLane[16] = {
+      lane_mask(0),  lane_mask(1),  lane_mask(2),  lane_mask(3), lane_mask(4),  lane_mask(5),
+      lane_mask(6),  lane_mask(7),  lane_mask(8),  lane_mask(9), lane_mask(10), lane_mask(11),
+      lane_mask(12), lane_mask(13), lane_mask(14), lane_mask(15)};
+
+  // Write modes 0-3 before the Map Mask: the four plane bytes to store.
+  uint32_t combine(uint8_t value) const {
+    uint32_t data;
+    uint32_t mask = bit_mask_;
+    switch (write_mode_) {
+      case 0: {
+        const uint32_t r = spread(rotate(value));
+        data = (r & ~enable_set_reset_) | (set_reset_ & enable_set_reset_);
+        break;
+      }
+      case 1: return latch_;
+      case 2: data = kLane[value & 0x0Fu]; break;
+      default:
+        data = set_reset_;
+        mask &= spread(rotate(value));
+        break;
+    }
+    switch (function_) {
+      case GraphicsController::And: data &= latch_; break;
+      case GraphicsController::Or: data |= latch_; break;
+      case GraphicsController::Xor: data ^= latch_; break;
+      default: break;
+    }
+    return (data & mask) | (latch_ & ~mask);
+  }
+  uint32_t rotate(uint8_t value) const {
+    const uint32_t v = value;
+    return ((v >> rotate_) | (v << ((8u - rotate_) & 7u))) & 0xFFu;
+  }
+
+  std::unique_ptr<uint32_t[]> planes_;
+  uint32_t latch_ = 0;
+
+  // Decoded access paths (decode() only).
+  uint32_t map_lanes_ = 0;         // Map Mask as lane masks
+  uint32_t set_reset_ = 0;         // Set/Reset as lane masks
+  uint32_t enable_set_reset_ = 0;  // Enable Set/Reset as lane masks
+  uint32_t bit_mask_ = 0;          // Bit Mask in every lane
+  uint32_t compare_ = 0;           // Color Compare as lane masks
+  uint32_t dont_care_ = 0;         // Color Don't Care as lane masks
+  uint32_t rotate_ = 0;            // 0-7
+  uint32_t read_plane_ = 0;        // Read Map Select
+  uint8_t write_mode_ = 0;
+  uint8_t function_ = 0;
+  bool fast_write_ = true;    // mode 0, no rotate, replace, no Set/Reset, Bit Mask FFh
+  bool plain_write_ = false;  // fast_write_ without chain-4 or odd/even
+  bool compare_read_ = false;
+  bool chain4_ = false;
+  bool odd_even_write_ = false;
+  bool odd_even_read_ = false;
+};
+
+}  // namespace pc::vga

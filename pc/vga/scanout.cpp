@@ -1,0 +1,265 @@
+// Scan-out: CRTC addressing, the three pixel formats, the two pictures.
+#include "pc/vga/scanout.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pc::vga {
+
+namespace {
+
+// Widest line: 256 characters of 9 dots.
+constexpr uint32_t kMaxWidth = 256 * 9;
+
+}  // namespace
+
+DisplaySetup decode_display(const Timing& timing, const Sequencer& seq, const Crtc& crtc,
+                            const GraphicsController&, const AttributeController& attr,
+                            uint32_t start, const uint32_t* rgb16, const uint32_t* rgb256) {
+  using A = AttributeController;
+  DisplaySetup s;
+  s.chars = timing.shown_chars;
+  s.cell_dots = timing.cell_dots;
+  s.rgb16 = rgb16;
+  s.rgb256 = rgb256;
+  const uint32_t pan = get(attr.reg, A::kPanning);
+  if (!flag(attr.reg, A::kGraphics)) {
+    s.format = Format::Text;
+    s.width = s.chars * s.cell_dots;
+    // 9-dot cells: 8 = no shift, 0-7 = 1-8 dots.
+    s.shift = s.cell_dots == 9 ? (pan >= 8 ? 0 : pan + 1) : (pan & 7u);
+  } else if (flag(attr.reg, A::kColor256)) {
+    s.format = Format::Color256;
+    s.width = s.chars * 4;
+    // Two units a pixel; odd values round down.
+    s.shift = (pan >> 1) & 3u;
+  } else {
+    s.format = Format::Color16;
+    s.width = s.chars * 8;
+    s.shift = pan & 7u;
+  }
+  // Screen off, or the palette handed to the CPU: black.
+  if (flag(seq.reg, Sequencer::kScreenOff) || !attr.palette_source()) s.format = Format::Black;
+  s.pan_split = flag(attr.reg, A::kPanSplit);
+  s.start = start;
+  s.row_advance = crtc.row_advance();
+  s.row_lines = get(crtc.reg, Crtc::kMaxScanLine) + 1u;
+  s.preset = get(crtc.reg, Crtc::kPresetRowScan);
+  s.doubling = flag(crtc.reg, Crtc::kScanDoubling);
+  s.line_compare = crtc.line_compare();
+  s.address_shift = flag(crtc.reg, Crtc::kDoubleword) ? 2u
+                    : flag(crtc.reg, Crtc::kByteMode) ? 0u
+                                                      : 1u;
+  s.count_shift = flag(crtc.reg, Crtc::kCountBy4) ? 2u : flag(crtc.reg, Crtc::kCountBy2) ? 1u : 0u;
+  s.wrap15 = flag(crtc.reg, Crtc::kAddressWrap);
+  s.sub13 = !flag(crtc.reg, Crtc::kMap13);
+  s.sub14 = !flag(crtc.reg, Crtc::kMap14);
+  const auto map = [&](Field high, Field low) {
+    return Sequencer::font_base((get(seq.reg, high) << 2) | get(seq.reg, low));
+  };
+  s.font_a = map(Sequencer::kMapAHigh, Sequencer::kMapALow);
+  s.font_b = map(Sequencer::kMapBHigh, Sequencer::kMapBLow);
+  s.line_graphics = flag(attr.reg, A::kLineGraphics);
+  s.blink = flag(attr.reg, A::kBlink);
+  return s;
+}
+
+void Picture::reshape(uint32_t new_width, uint32_t new_lines, uint32_t keep) {
+  if (new_width == width && new_lines <= lines) {
+    lines = new_lines;
+    return;
+  }
+  std::vector<uint32_t> px(size_t{new_width} * new_lines, 0);
+  std::vector<uint64_t> tags(new_lines, 0);
+  const uint32_t kept = std::min({keep, lines, new_lines});
+  const uint32_t w = std::min(width, new_width);
+  for (uint32_t n = 0; n < kept; ++n) {
+    std::memcpy(px.data() + size_t{n} * new_width, rgb.data() + size_t{n} * width,
+                size_t{w} * sizeof(uint32_t));
+    tags[n] = new_width == width ? tag[n] : 0;
+  }
+  if (new_width == width) {
+    for (uint32_t n = kept; n < std::min(lines, new_lines); ++n) {
+      std::memcpy(px.data() + size_t{n} * new_width, rgb.data() + size_t{n} * width,
+                  size_t{w} * sizeof(uint32_t));
+      tags[n] = tag[n];
+    }
+  }
+  rgb.swap(px);
+  tag.swap(tags);
+  width = new_width;
+  lines = new_lines;
+}
+
+void Scanout::begin_frame() {
+  drawn_ = false;
+  last_line_ = UINT32_MAX;
+}
+
+void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from, uint32_t to,
+                   uint64_t gen) {
+  if (from >= to) return;
+  Picture& b = back();
+  const Picture& f = pic_[front_];
+  if (b.width != s.width || b.lines < to) {
+    b.reshape(s.width, std::max(b.lines, to), drawn_ ? from : 0);
+  }
+  drawn_ = true;
+  last_gen_ = gen;
+  for (uint32_t n = from; n < to; ++n) {
+    if (b.tag[n] == gen) {
+      last_line_ = UINT32_MAX;
+      continue;
+    }
+    uint32_t* out = b.line(n);
+    if (n < f.lines && f.width == b.width && f.tag[n] == gen) {
+      std::memcpy(out, f.rgb.data() + size_t{n} * f.width, size_t{b.width} * sizeof(uint32_t));
+      last_line_ = UINT32_MAX;
+    } else {
+      draw_line(s, planes, n, out);
+    }
+    b.tag[n] = gen;
+  }
+}
+
+const Picture& Scanout::finish(uint32_t lines, uint64_t gen) {
+  Picture& b = back();
+  if (b.lines != lines || b.width == 0) b.reshape(b.width, lines, lines);
+  b.lines = lines;
+  uint64_t uniform = gen;
+  for (uint32_t n = 0; n < lines; ++n) {
+    if (b.tag[n] != gen) uniform = 0;
+  }
+  front_ ^= 1u;
+  front_gen_ = uniform;
+  drawn_ = false;
+  last_line_ = UINT32_MAX;
+  return pic_[front_];
+}
+
+namespace {
+
+// 256 colours: each character clock fetches one word, four pixels.
+template <bool kLinear>
+void draw_256(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint32_t scan,
+              uint32_t shift, uint32_t* out) {
+  const uint32_t* rgb = s.rgb256;
+  const uint32_t cs = s.count_shift;
+  auto fetch = [&](uint32_t i) {
+    if constexpr (kLinear) return planes[(ma + i) & 0xFFFFu];
+    return planes[s.address(ma + (i >> cs), scan)];
+  };
+  uint32_t i = 0;
+  uint32_t* o = out;
+  uint32_t remaining = s.width;
+  if (shift != 0) {
+    const uint32_t w = fetch(i++);
+    for (uint32_t k = shift; k < 4 && remaining > 0; ++k, --remaining) {
+      *o++ = rgb[(w >> (8 * k)) & 0xFFu];
+    }
+  }
+  for (; remaining >= 4; remaining -= 4) {
+    const uint32_t w = fetch(i++);
+    o[0] = rgb[w & 0xFFu];
+    o[1] = rgb[(w >> 8) & 0xFFu];
+    o[2] = rgb[(w >> 16) & 0xFFu];
+    o[3] = rgb[w >> 24];
+    o += 4;
+  }
+  if (remaining > 0) {
+    const uint32_t w = fetch(i);
+    for (uint32_t k = 0; k < remaining; ++k) *o++ = rgb[(w >> (8 * k)) & 0xFFu];
+  }
+}
+
+// 16 colours: each character clock fetches one word, eight pixels whose bit
+// p comes from plane p, leftmost from bit 7.
+void draw_16(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint32_t scan,
+             uint32_t shift, uint32_t* out) {
+  uint32_t x = 0;
+  for (uint32_t i = 0; x < s.width + shift; ++i) {
+    const uint32_t w = planes[s.address(ma + (i >> s.count_shift), scan)];
+    for (int b = 7; b >= 0; --b, ++x) {
+      if (x < shift || x >= s.width + shift) continue;
+      const uint32_t bits = w >> b;
+      const uint32_t c =
+          (bits & 1u) | ((bits >> 7) & 2u) | ((bits >> 14) & 4u) | ((bits >> 21) & 8u);
+      out[x - shift] = s.rgb16[c];
+    }
+  }
+}
+
+// Text: character in plane 0, attribute in plane 1, font in plane 2 at 32
+// bytes a character. Blinking characters always show; no cursor is drawn.
+void draw_text(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint32_t scan,
+               uint32_t shift, uint32_t* out) {
+  uint32_t x = 0;
+  const uint32_t cell = s.cell_dots;
+  for (uint32_t i = 0; x < s.width + shift; ++i) {
+    const uint32_t w = planes[s.address(ma + (i >> s.count_shift), scan)];
+    const uint32_t code = w & 0xFFu;
+    const uint32_t at = (w >> 8) & 0xFFu;
+    const uint32_t font = (at & 0x08u) ? s.font_a : s.font_b;
+    const uint32_t glyph = (planes[(font + code * 32u + (scan & 31u)) & 0xFFFFu] >> 16) & 0xFFu;
+    const uint32_t fg = s.rgb16[at & 0x0Fu];
+    const uint32_t bg = s.rgb16[(at >> 4) & (s.blink ? 0x07u : 0x0Fu)];
+    for (uint32_t d = 0; d < cell; ++d, ++x) {
+      if (x < shift || x >= s.width + shift) continue;
+      bool on;
+      if (d < 8) {
+        on = (glyph >> (7 - d)) & 1u;
+      } else {
+        on = s.line_graphics && code >= 0xC0 && code <= 0xDF && (glyph & 1u);
+      }
+      out[x - shift] = on ? fg : bg;
+    }
+  }
+}
+
+}  // namespace
+
+void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n, uint32_t* out) {
+  const uint32_t width = std::min(s.width, kMaxWidth);
+  if (s.format == Format::Black) {
+    std::fill(out, out + width, 0u);
+    last_line_ = UINT32_MAX;
+    return;
+  }
+  // Below the line compare split the address counter restarts at 0.
+  uint32_t m = n;
+  uint32_t base = s.start;
+  uint32_t shift = s.shift;
+  if (n > s.line_compare) {
+    m = n - s.line_compare - 1;
+    base = 0;
+    if (s.pan_split) shift = 0;
+  }
+  if (s.doubling) m >>= 1;
+  const uint32_t count = m + s.preset;
+  const uint32_t row = count / s.row_lines;
+  const uint32_t scan = count % s.row_lines;
+  const uint32_t ma = (base + row * s.row_advance) & 0xFFFFu;
+  const bool linear = s.address_shift == 0 && s.count_shift == 0 && !s.sub13 && !s.sub14;
+  const bool scan_matters = s.format == Format::Text || s.sub13 || s.sub14;
+  const uint64_t key = (uint64_t{ma} << 32) | (uint64_t{scan_matters ? scan : 0} << 8) | shift;
+  Picture& b = back();
+  if (n > 0 && last_line_ + 1 == n && last_key_ == key && b.tag[n - 1] == last_gen_) {
+    std::memcpy(out, b.line(n - 1), size_t{width} * sizeof(uint32_t));
+  } else {
+    switch (s.format) {
+      case Format::Color256:
+        if (linear) {
+          draw_256<true>(s, planes, ma, scan, shift, out);
+        } else {
+          draw_256<false>(s, planes, ma, scan, shift, out);
+        }
+        break;
+      case Format::Color16: draw_16(s, planes, ma, scan, shift, out); break;
+      default: draw_text(s, planes, ma, scan, shift, out); break;
+    }
+  }
+  last_line_ = n;
+  last_key_ = key;
+}
+
+}  // namespace pc::vga

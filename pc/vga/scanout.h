@@ -1,0 +1,113 @@
+// Scan-out: turns the planes into RGB scan lines the way the CRTC addresses
+// them and the attribute controller and DAC colour them, and keeps the two
+// pictures (the one delivered, the one being drawn). Defined in scanout.cpp.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "pc/vga/attribute.h"
+#include "pc/vga/crtc.h"
+#include "pc/vga/graphics.h"
+#include "pc/vga/sequencer.h"
+#include "pc/vga/timing.h"
+
+namespace pc::vga {
+
+enum class Format : uint8_t { Black, Text, Color16, Color256 };
+
+// Everything a scan line depends on, decoded once per batch of lines (the
+// registers cannot change inside a batch).
+struct DisplaySetup {
+  Format format = Format::Black;
+  uint32_t width = 0;        // pixels per line
+  uint32_t chars = 0;        // character clocks shown per line
+  uint32_t cell_dots = 8;    // text: dots per character cell
+  uint32_t shift = 0;        // panning in pixels
+  bool pan_split = false;    // panning 0 below the line compare split
+  uint32_t start = 0;        // Start Address latched at retrace
+  uint32_t row_advance = 0;  // address counter step per character row
+  uint32_t row_lines = 1;    // scan lines per character row
+  uint32_t preset = 0;       // row scan of the first row
+  bool doubling = false;
+  uint32_t line_compare = 0x3FF;
+  uint32_t address_shift = 0;  // 0 byte, 1 word, 2 doubleword
+  uint32_t count_shift = 0;    // address counter advances every 2^n clocks
+  bool wrap15 = false;         // word mode: bit 15 (else 13) into bit 0
+  bool sub13 = false;          // address bit 13 = row scan bit 0
+  bool sub14 = false;          // address bit 14 = row scan bit 1
+  // Text.
+  uint32_t font_a = 0, font_b = 0;  // plane 2 offsets (attribute bit 3 = 1 / 0)
+  bool line_graphics = false;
+  bool blink = false;
+  // Colours: 16-colour index to RGB, 256-colour byte to RGB.
+  const uint32_t* rgb16 = nullptr;
+  const uint32_t* rgb256 = nullptr;
+
+  // Plane offset of address counter value `ma` on row scan `scan`.
+  uint32_t address(uint32_t ma, uint32_t scan) const {
+    ma &= 0xFFFFu;
+    uint32_t a = ma;
+    if (address_shift == 1) {
+      a = (ma << 1) | (wrap15 ? ma >> 15 : (ma >> 13) & 1u);
+    } else if (address_shift == 2) {
+      a = (ma << 2) | (ma >> 14);
+    }
+    if (sub13) a = (a & ~0x2000u) | ((scan & 1u) << 13);
+    if (sub14) a = (a & ~0x4000u) | ((scan & 2u) << 13);
+    return a & 0xFFFFu;
+  }
+};
+
+DisplaySetup decode_display(const Timing& timing, const Sequencer& seq, const Crtc& crtc,
+                            const GraphicsController& gc, const AttributeController& attr,
+                            uint32_t start, const uint32_t* rgb16, const uint32_t* rgb256);
+
+// One picture: `lines` scan lines of `width` pixels, each line tagged with
+// the state generation it was drawn from (0 = not drawn).
+struct Picture {
+  std::vector<uint32_t> rgb;
+  std::vector<uint64_t> tag;
+  uint32_t width = 0;
+  uint32_t lines = 0;
+
+  uint32_t* line(uint32_t n) { return rgb.data() + size_t{n} * width; }
+  // Resizes, keeping lines [0, keep) cropped or padded with black.
+  void reshape(uint32_t new_width, uint32_t new_lines, uint32_t keep);
+};
+
+class Scanout {
+ public:
+  // Starts drawing a new frame into the back picture.
+  void begin_frame();
+  // Draws scan lines [from, to) of the frame from state generation `gen`.
+  void draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from, uint32_t to,
+            uint64_t gen);
+  // Finishes the back picture at `lines` lines and makes it the front one.
+  // When nothing changed since the front picture was drawn, the front one
+  // stays as it is. Returns the front picture.
+  const Picture& finish(uint32_t lines, uint64_t gen);
+  const Picture& front() const { return pic_[front_]; }
+  // Whether the front picture already shows generation `gen` at this size
+  // and nothing has been drawn for this frame.
+  bool reusable(uint64_t gen, uint32_t width, uint32_t lines) const {
+    const Picture& f = pic_[front_];
+    return !drawn_ && gen == front_gen_ && f.width == width && f.lines == lines;
+  }
+
+ private:
+  Picture& back() { return pic_[front_ ^ 1]; }
+  void draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n, uint32_t* out);
+
+  std::array<Picture, 2> pic_;
+  uint32_t front_ = 0;
+  uint64_t front_gen_ = 0;  // generation of every line of the front picture, 0 if mixed
+  bool drawn_ = false;      // the back picture holds lines of this frame
+  // The line drawn last and what it showed, to copy repeated rows.
+  uint32_t last_line_ = UINT32_MAX;
+  uint64_t last_gen_ = 0;  // generation of the lines being drawn
+  uint64_t last_key_ = 0;
+};
+
+}  // namespace pc::vga

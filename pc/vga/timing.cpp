@@ -1,0 +1,80 @@
+// Beam timing from the registers.
+#include "pc/vga/timing.h"
+
+#include <algorithm>
+
+namespace pc::vga {
+
+namespace {
+
+uint64_t mul_div_ceil(uint64_t a, uint64_t b, uint64_t d) {
+  const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+  return static_cast<uint64_t>((p + d - 1) / d);
+}
+
+// Length of an interval that starts at `start` and ends where the count's
+// low bits (mask) first equal `end` again, 1 to mask + 1.
+uint32_t interval(uint32_t start, uint32_t end, uint32_t mask) {
+  return ((end - start - 1u) & mask) + 1u;
+}
+
+}  // namespace
+
+Picos Timing::span(uint64_t lines, uint64_t dots) const {
+  return mul_div_ceil(lines * line_dots + dots, kPicosPerSecond, dot_hz);
+}
+
+uint64_t Timing::dots_in(Picos t) const {
+  const unsigned __int128 p = static_cast<unsigned __int128>(t) * dot_hz;
+  return static_cast<uint64_t>(p / kPicosPerSecond);
+}
+
+uint8_t Timing::status(uint32_t line, uint32_t dot) const {
+  uint8_t s = 0;
+  const bool hblank = dot >= hblank_start && dot < hblank_end;
+  const bool vblank = line >= vblank_start && line < vblank_end;
+  if (hblank || vblank) s |= kStatusDisplayOff;
+  if (line >= retrace_start && line < retrace_end) s |= kStatusRetrace;
+  return s;
+}
+
+Timing decode_timing(uint8_t misc, const Sequencer& seq, const Crtc& crtc) {
+  Timing t;
+  t.dot_hz = (misc & 0x04) ? kDotClock28 : kDotClock25;
+  t.cell_dots = flag(seq.reg, Sequencer::kDot8) ? 8u : 9u;
+  t.char_dots = t.cell_dots * (flag(seq.reg, Sequencer::kDotClockHalf) ? 2u : 1u);
+  const uint32_t htotal = crtc.horizontal_total();
+  t.line_dots = htotal * t.char_dots;
+  t.shown_chars = std::min(crtc.horizontal_display(), htotal);
+
+  const uint32_t hbs = crtc.reg[Crtc::StartHorizontalBlanking];
+  if (hbs < htotal) {
+    const uint32_t hbe = std::min(hbs + interval(hbs, crtc.horizontal_blank_end(), 0x3F), htotal);
+    t.hblank_start = hbs * t.char_dots;
+    t.hblank_end = hbe * t.char_dots;
+  } else {
+    t.hblank_start = t.hblank_end = t.line_dots;
+  }
+
+  t.total_lines = crtc.vertical_total() + 2u;
+  const uint32_t vrs = crtc.vertical_retrace_start();
+  if (vrs < t.total_lines) {
+    t.retrace_start = vrs;
+    t.retrace_end =
+        std::min(vrs + interval(vrs, get(crtc.reg, Crtc::kVRetraceEnd), 0x0F), t.total_lines);
+  } else {
+    t.retrace_start = t.retrace_end = t.total_lines;
+  }
+  const uint32_t vbs = crtc.vertical_blank_start();
+  if (vbs < t.total_lines) {
+    t.vblank_start = vbs;
+    t.vblank_end =
+        std::min(vbs + interval(vbs, crtc.reg[Crtc::EndVerticalBlanking], 0xFF), t.total_lines);
+  } else {
+    t.vblank_start = t.vblank_end = t.total_lines;
+  }
+  t.shown_lines = std::min(crtc.vertical_display_end() + 1u, t.retrace_start);
+  return t;
+}
+
+}  // namespace pc::vga

@@ -1,0 +1,158 @@
+// The adapter: reset, the register writes that change the picture (each
+// catches the beam up first), and the caches derived from the registers.
+#include "pc/vga/vga.h"
+
+namespace pc {
+
+using vga::AttributeController;
+using vga::Crtc;
+using vga::GraphicsController;
+using vga::Sequencer;
+
+Vga::Vga(Clock& clock, FrameSink& sink) : clock_(clock), sink_(sink) {
+  reset();
+}
+
+Vga::~Vga() = default;
+
+void Vga::reset() {
+  seq_ = {};
+  crtc_ = {};
+  gc_ = {};
+  attr_ = {};
+  dac_ = {};
+  misc_ = 0;
+  memory_.clear();
+  decode_memory();
+  colors_stale_ = true;
+  timing_ = vga::decode_timing(misc_, seq_, crtc_);
+  start_ = 0;
+  frames_ = 0;
+  polls_ = 0;
+  ++gen_;
+  begin_frame(clock_.now);
+  schedule();
+}
+
+// --- Register writes -------------------------------------------------------
+
+void Vga::write_sequencer(uint8_t value) {
+  Sequencer next = seq_;
+  if (!next.write(value)) return;
+  const uint8_t i = seq_.index;
+  const bool picture = i == Sequencer::ClockingMode || i == Sequencer::CharacterMapSelect;
+  if (picture) before_change();
+  seq_ = next;
+  if (picture) ++gen_;
+  if (i == Sequencer::ClockingMode) retime();
+  decode_memory();
+}
+
+void Vga::write_crtc(uint8_t value) {
+  Crtc next = crtc_;
+  if (!next.write(value)) return;
+  const uint8_t i = crtc_.index;
+  // The Start Address waits for the retrace; the cursor is not drawn.
+  const bool waits = i == Crtc::StartAddressHigh || i == Crtc::StartAddressLow ||
+                     (i >= Crtc::CursorStart && i <= Crtc::CursorEnd) ||
+                     i == Crtc::CursorLocationHigh || i == Crtc::CursorLocationLow;
+  if (waits) {
+    crtc_ = next;
+    return;
+  }
+  before_change();
+  if (i == Crtc::MaximumScanLine && drawn_ > 0) repeat_changed_ = true;
+  crtc_ = next;
+  ++gen_;
+  retime();
+}
+
+void Vga::write_graphics(uint8_t value) {
+  // The graphics controller shapes CPU accesses only; the attribute
+  // controller decides the pixel format.
+  if (!gc_.write(value)) return;
+  decode_memory();
+}
+
+void Vga::write_attribute(uint8_t value) {
+  AttributeController next = attr_;
+  if (next.write(value)) {
+    before_change();
+    attr_ = next;
+    ++gen_;
+    colors_stale_ = true;
+  } else {
+    attr_ = next;
+  }
+}
+
+void Vga::write_dac(uint8_t value) {
+  if (dac_.write_phase == 2) {
+    const uint8_t* entry = &dac_.rgb[3u * dac_.write_index];
+    const bool changes =
+        entry[0] != dac_.pending[0] || entry[1] != dac_.pending[1] || entry[2] != (value & 0x3F);
+    if (changes) {
+      before_change();
+      dac_.write_data(value);
+      ++gen_;
+      colors_stale_ = true;
+      return;
+    }
+  }
+  dac_.write_data(value);
+}
+
+void Vga::write_pel_mask(uint8_t value) {
+  if (dac_.pel_mask == value) return;
+  before_change();
+  dac_.pel_mask = value;
+  ++gen_;
+  colors_stale_ = true;
+}
+
+void Vga::write_misc(uint8_t value) {
+  if (misc_ == value) return;
+  before_change();
+  misc_ = value;
+  ++gen_;
+  retime();
+}
+
+// --- Derived caches --------------------------------------------------------
+
+void Vga::decode_memory() {
+  memory_.decode(seq_, gc_);
+  static constexpr uint32_t kBase[4] = {0xA0000, 0xA0000, 0xB0000, 0xB8000};
+  static constexpr uint32_t kSize[4] = {0x20000, 0x10000, 0x8000, 0x8000};
+  const uint32_t map = vga::get(gc_.reg, GraphicsController::kMemoryMap);
+  window_base_ = kBase[map];
+  window_size_ = kSize[map];
+}
+
+void Vga::rebuild_colors() {
+  const uint32_t mask = dac_.pel_mask;
+  for (uint32_t c = 0; c < 16; ++c) rgb16_[c] = dac_.host_rgb(attr_.color_index(c) & mask);
+  // 256 colours: each half of the byte passes the low 4 bits of its palette
+  // register (identity in mode 13h).
+  const uint32_t enable = vga::get(attr_.reg, AttributeController::kPlaneEnable);
+  for (uint32_t v = 0; v < 256; ++v) {
+    const uint32_t hi = attr_.reg[(v >> 4) & enable] & 0x0Fu;
+    const uint32_t lo = attr_.reg[v & enable] & 0x0Fu;
+    rgb256_[v] = dac_.host_rgb(((hi << 4) | lo) & mask);
+  }
+  colors_stale_ = false;
+}
+
+vga::DisplaySetup Vga::setup() {
+  if (colors_stale_) rebuild_colors();
+  return vga::decode_display(timing_, seq_, crtc_, gc_, attr_, start_, rgb16_.data(),
+                             rgb256_.data());
+}
+
+std::array<uint32_t, 256> Vga::dac_rgb_table() const {
+  std::array<uint32_t, 256> t{};
+  for (uint32_t i = 0; i < 256; ++i) t[i] = dac_.host_rgb(i);
+  return t;
+}
+
+}  // namespace pc

@@ -1,0 +1,90 @@
+// The PCX loader's promises, checked on one file of the machine's current
+// directory with every flag combination: shared by the fuzzer and the
+// regression test of the files it found.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "gfx/gfx.h"
+#include "pc/pc.h"
+
+namespace pcx_check {
+
+// The standard mode: 320x200 unchained, work page 0, the whole page as the
+// clip rectangle.
+inline void set_display_state() {
+  reset_display_state();
+  gfx_init();
+  set_write_planes(15);
+}
+
+namespace detail {
+
+inline bool block_is(pc::FarPtr p, uint32_t n, uint8_t v) {
+  for (uint32_t i = 0; i < n; ++i) {
+    if (pc::peek8(p + static_cast<int32_t>(i)) != v) return false;
+  }
+  return true;
+}
+
+inline pc::FarPtr filled_block(uint32_t n, uint8_t v) {
+  const pc::FarPtr p = pc::heap_alloc(n);
+  for (uint32_t i = 0; i < n && !p.is_null(); ++i) pc::poke8(p + static_cast<int32_t>(i), v);
+  return p;
+}
+
+}  // namespace detail
+
+// Loads `name` with flags 0 to 15 at a few places and with the caller's
+// buffer; returns "" or the first promise broken. Leaves the heap as found.
+inline std::string check_file(const char* name) {
+  using detail::block_is;
+  using detail::filled_block;
+  constexpr uint32_t kGuard = 32;
+  const uint32_t blocks = pc::g_machine->heap.blocks_in_use();
+  int16_t w = 0x7777, h = 0x7777;
+  const int16_t first = load_pcx(name, 0, 0, &w, &h, nullptr, pc::FarPtr{}, 0);
+  if (first != 0 && first != kPcxCannotDecode) return "unexpected result";
+  if (first == kPcxCannotDecode && (w != 0x7777 || h != 0x7777)) return "sizes written on refusal";
+  if (first == 0 && (w <= 0 || h <= 0)) return "accepted a size below 1";
+  const uint32_t pixels = first == 0 ? uint32_t(w) * uint32_t(h) : 0;
+
+  const int16_t places[][2] = {{0, 0}, {-5, 190}, {32760, 32765}, {-32768, -3}};
+  for (uint16_t flags = 0; flags < 16; ++flags) {
+    for (int place = 0; place < 4; ++place) {
+      // Only drawing depends on the place.
+      if (!(flags & 1) && place > 0) continue;
+      const int16_t* at = places[place];
+      int16_t w2 = 0x7777, h2 = 0x7777;
+      pc::FarPtr buffer;
+      const pc::FarPtr palette = filled_block(768 + kGuard, 0xA5);
+      const int16_t r = load_pcx(name, at[0], at[1], &w2, &h2, &buffer, palette, flags);
+      if (r != first) return "result depends on the flags";
+      if (first == 0 && (w2 != w || h2 != h)) return "sizes depend on the flags";
+      if (!block_is(palette + 768, kGuard, 0xA5)) return "palette copy overran";
+      if ((flags & 8) && first == 0 && block_is(palette, 768, 0xA5)) return "palette not copied";
+      if (!(flags & 8) && !block_is(palette, 768, 0xA5)) return "palette copied without flag 8";
+      const bool should_store = (flags & 2) && first == 0 && pixels <= 0xFFFF;
+      if (buffer.is_null() == should_store) return "buffer allocation wrong";
+      pc::heap_free(buffer);
+      pc::heap_free(palette);
+      if (pc::g_machine->heap.blocks_in_use() != blocks) return "heap block leaked";
+    }
+  }
+  // The caller's buffer receives exactly width x height bytes.
+  if (first == 0 && pixels <= 0xFFFF - kGuard) {
+    const pc::FarPtr block = filled_block(pixels + kGuard, 0xA5);
+    pc::FarPtr buffer = block;
+    if (!block.is_null()) {
+      load_pcx(name, 0, 0, &w, &h, &buffer, pc::FarPtr{}, 2);
+      const bool kept =
+          buffer == block && block_is(block + static_cast<int32_t>(pixels), kGuard, 0xA5);
+      pc::heap_free(block);
+      if (!kept) return "caller's buffer overran";
+    }
+  }
+  return "";
+}
+
+}  // namespace pcx_check

@@ -1,0 +1,350 @@
+// The PCX loader on damaged and hostile files: each case with its exact
+// outcome (result, sizes written, buffer, pixels drawn, palette) and no byte
+// changed outside the image buffer.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "gfx/gfx.h"
+#include "pcx_rig.h"
+
+using namespace wxl_test;
+
+namespace {
+
+enum class Buf { Null, Caller, Allocated };
+
+struct DamagedCase {
+  const char* what;
+  Bytes file;
+  uint16_t flags;
+  Buf preset;  // Null: *buffer starts null; Caller: a 16-byte block of EEh
+  // Expected:
+  int16_t result;
+  int16_t width, height;         // kUntouched when not written
+  Buf buffer;                    // the pointer afterwards
+  Bytes stored;                  // the buffer's bytes (16 of them)
+  std::vector<Bytes> picture;    // drawn from (0, 0), rows of 4
+  int drawn;                     // display-memory writes
+  std::optional<Bytes> palette;  // nullopt: untouched (EEh)
+};
+
+Bytes cut(Bytes b, size_t n) {
+  b.resize(n);
+  return b;
+}
+Bytes repeat(uint8_t v, size_t n) {
+  return Bytes(n, v);
+}
+Bytes join(Bytes a, const Bytes& b) {
+  for (const uint8_t v : b) a.push_back(v);
+  return a;
+}
+const Bytes kEE16 = repeat(0xEE, 16);
+const Bytes kPal63 = repeat(63, 768);
+const std::vector<Bytes> kNothing = std::vector<Bytes>(2, repeat(kUnwritten, 4));
+
+PcxHeader with_x(int16_t xmin, int16_t xmax) {
+  PcxHeader h = header_of(4, 2, 4);
+  h.xmin = xmin;
+  h.xmax = xmax;
+  return h;
+}
+
+std::vector<DamagedCase> cases() {
+  const Bytes good = pcx_file(header_of(4, 2, 4), {0xC8, 3});
+  PcxHeader bpl0 = header_of(4, 2, 0), bpl_neg = header_of(4, 2, -3);
+  PcxHeader high_neg = header_of(4, 2, 4);
+  high_neg.ymin = 5;
+  high_neg.ymax = 1;
+  // Pixel data of 4 x 2 ending exactly: then the marker and a short palette.
+  const Bytes data8 = {0xC8, 3};
+  const Bytes short_pal =
+      join(join(header_bytes(header_of(4, 2, 4)), data8), join({0x0C}, cut(test_palette(), 100)));
+  Bytes pal_then_63 = shifted(cut(test_palette(), 100));
+  pal_then_63.resize(768, 63);
+  std::vector<Bytes> threes = std::vector<Bytes>(2, repeat(3, 4));
+  // 32767 x 32767 declared, two bytes of data: the rest is 255; of it only
+  // the clip rectangle (the whole 320 x 200 page) is drawn.
+  const PcxHeader huge = header_of(32767, 32767, 32767, 1);
+  const PcxHeader huge_plain = header_of(32767, 32767, 32767, 0);
+  const std::vector<Bytes> two_then_255 = {{7, 7, 255, 255}, repeat(255, 4)};
+  // 256 x 256 = 65536 bytes: more than one block holds.
+  const PcxHeader big = header_of(256, 256, 256, 1);
+  Bytes big_data;
+  // 1040 runs of 63 and one of 16: 65536 pixels of colour 9.
+  for (int i = 0; i < 1040; ++i) big_data = join(big_data, {0xC0 | 63, 9});
+  big_data = join(big_data, {0xC0 | 16, 9});
+  const std::vector<Bytes> nines = std::vector<Bytes>(2, repeat(9, 4));
+  return {
+      {"empty file",
+       {},
+       1 | 2 | 8,
+       Buf::Null,
+       kPcxCannotDecode,
+       kUntouched,
+       kUntouched,
+       Buf::Null,
+       {},
+       kNothing,
+       0,
+       std::nullopt},
+      {"header cut short",
+       cut(good, 100),
+       1 | 2 | 8,
+       Buf::Null,
+       kPcxCannotDecode,
+       kUntouched,
+       kUntouched,
+       Buf::Null,
+       {},
+       kNothing,
+       0,
+       std::nullopt},
+      {"bytes per line 0", pcx_file(bpl0, {1, 2}), 1 | 2 | 8, Buf::Caller, kPcxCannotDecode,
+       kUntouched, kUntouched, Buf::Caller, kEE16, kNothing, 0, std::nullopt},
+      {"bytes per line negative",
+       pcx_file(bpl_neg, {1, 2}),
+       1 | 2 | 8,
+       Buf::Null,
+       kPcxCannotDecode,
+       kUntouched,
+       kUntouched,
+       Buf::Null,
+       {},
+       kNothing,
+       0,
+       std::nullopt},
+      {"xmax below xmin",
+       pcx_file(with_x(10, 5), {1}),
+       1 | 2 | 8,
+       Buf::Null,
+       kPcxCannotDecode,
+       kUntouched,
+       kUntouched,
+       Buf::Null,
+       {},
+       kNothing,
+       0,
+       std::nullopt},
+      {"width 0",
+       pcx_file(with_x(10, 9), {1}),
+       1 | 2 | 8,
+       Buf::Null,
+       kPcxCannotDecode,
+       kUntouched,
+       kUntouched,
+       Buf::Null,
+       {},
+       kNothing,
+       0,
+       std::nullopt},
+      {"width 65536 wraps to 0",
+       pcx_file(with_x(-32768, 32767), {1}),
+       1 | 2 | 8,
+       Buf::Null,
+       kPcxCannotDecode,
+       kUntouched,
+       kUntouched,
+       Buf::Null,
+       {},
+       kNothing,
+       0,
+       std::nullopt},
+      {"height negative",
+       pcx_file(high_neg, {1}),
+       1 | 2 | 8,
+       Buf::Null,
+       kPcxCannotDecode,
+       kUntouched,
+       kUntouched,
+       Buf::Null,
+       {},
+       kNothing,
+       0,
+       std::nullopt},
+      // A run of 11 in a picture of 8 positions: the buffer takes 8, the
+      // surplus 3 are drawn in the row below; the palette follows the run.
+      {"final run past the end, caller's buffer",
+       pcx_file(header_of(4, 2, 4), {0xCB, 3}),
+       1 | 2 | 8,
+       Buf::Caller,
+       0,
+       4,
+       2,
+       Buf::Caller,
+       join(repeat(3, 8), repeat(0xEE, 8)),
+       {repeat(3, 4), repeat(3, 4), {3, 3, 3, kUnwritten}},
+       11,
+       shifted(test_palette())},
+      {"final run past the end, allocated buffer", pcx_file(header_of(4, 2, 4), {0xCB, 3}), 2,
+       Buf::Null, 0, 4, 2, Buf::Allocated, join(repeat(3, 8), repeat(0, 8)), kNothing, 0,
+       std::nullopt},
+      {"ends inside the palette",
+       short_pal,
+       1 | 8,
+       Buf::Null,
+       0,
+       4,
+       2,
+       Buf::Null,
+       {},
+       threes,
+       8,
+       pal_then_63},
+      {"ends before the palette marker",
+       join(header_bytes(header_of(4, 2, 4)), data8),
+       8,
+       Buf::Null,
+       0,
+       4,
+       2,
+       Buf::Null,
+       {},
+       kNothing,
+       0,
+       kPal63},
+      {"plain data ends early",
+       join(header_bytes(header_of(4, 2, 4, 0)), {1, 2, 3}),
+       1 | 2 | 8,
+       Buf::Caller,
+       0,
+       4,
+       2,
+       Buf::Caller,
+       join(Bytes{1, 2, 3}, join(repeat(255, 5), repeat(0xEE, 8))),
+       {{1, 2, 3, 255}, repeat(255, 4)},
+       8,
+       kPal63},
+      // The run's colour byte is missing: 2 of 255; then one run of 63 of 255
+      // (drawn in the rows below: 66 positions in all).
+      {"run-length data ends in a run",
+       join(header_bytes(header_of(4, 2, 4)), {7, 0xC2}),
+       1 | 2 | 8,
+       Buf::Caller,
+       0,
+       4,
+       2,
+       Buf::Caller,
+       join(Bytes{7}, join(repeat(255, 7), repeat(0xEE, 8))),
+       {{7, 255, 255, 255}, repeat(255, 4)},
+       1 + 2 + 63,
+       kPal63},
+      {"enormous picture, tiny file",
+       join(header_bytes(huge), {0xC2, 7}),
+       1 | 2 | 8,
+       Buf::Null,
+       0,
+       32767,
+       32767,
+       Buf::Null,
+       {},
+       two_then_255,
+       320 * 200,
+       kPal63},
+      {"enormous plain picture, tiny file", join(header_bytes(huge_plain), {7, 7}), 1 | 2 | 8,
+       Buf::Caller, 0, 32767, 32767, Buf::Caller, kEE16, two_then_255, 320 * 200, kPal63},
+      {"picture beyond one block",
+       pcx_file(big, big_data),
+       1 | 2 | 8,
+       Buf::Null,
+       0,
+       256,
+       256,
+       Buf::Null,
+       {},
+       nines,
+       256 * 200,
+       shifted(test_palette())},
+      {"picture beyond one block, caller's buffer", pcx_file(big, big_data), 2, Buf::Caller, 0, 256,
+       256, Buf::Caller, kEE16, kNothing, 0, std::nullopt},
+  };
+}
+
+class DamagedPcxTest : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedPcxTest, HasItsExactOutcome) {
+  const DamagedCase& c = GetParam();
+  PcxRig rig;
+  rig.dir().write("d.pcx", c.file);
+  // Caller's block: 16 bytes of EEh inside 48, the rest guards.
+  const pc::FarPtr block = make_buffer(repeat(0xEE, 48));
+  const pc::FarPtr mine = block + 16;
+  const PcxOutcome o =
+      rig.load("d.pcx", c.flags, 0, 0, c.preset == Buf::Caller ? mine : pc::FarPtr{});
+  EXPECT_EQ(o.result, c.result);
+  EXPECT_EQ(o.width, c.width);
+  EXPECT_EQ(o.height, c.height);
+  switch (c.buffer) {
+    case Buf::Null: EXPECT_TRUE(o.buffer.is_null()); break;
+    case Buf::Caller: EXPECT_EQ(o.buffer, mine); break;
+    case Buf::Allocated: EXPECT_FALSE(o.buffer.is_null() || o.buffer == mine); break;
+  }
+  // Blocks in use: the caller's own, plus the one allocated.
+  EXPECT_EQ(o.heap_blocks, c.buffer == Buf::Allocated ? 2u : 1u);
+  if (!c.stored.empty()) {
+    EXPECT_EQ(read_buffer(o.buffer, 16), c.stored);
+  }
+  // The guards around the caller's 16 bytes.
+  EXPECT_EQ(read_buffer(block, 16), repeat(0xEE, 16));
+  EXPECT_EQ(read_buffer(block + 32, 16), repeat(0xEE, 16));
+  if (c.buffer != Buf::Caller) {
+    EXPECT_EQ(read_buffer(mine, 16), kEE16);
+  }
+  EXPECT_EQ(drawn(o.screen, 0, 0, 4, static_cast<int>(c.picture.size())), c.picture);
+  EXPECT_EQ(o.screen.memory_writes, c.drawn);
+  EXPECT_EQ(o.palette, c.palette ? *c.palette : repeat(0xEE, 768));
+}
+
+std::string case_name(const ::testing::TestParamInfo<DamagedCase>& param) {
+  std::string name;
+  for (const char* p = param.param.what; *p; ++p) {
+    if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedPcxTest, ::testing::ValuesIn(cases()), case_name);
+
+TEST(DamagedPcxCall, NoPlaceForThePointerOrPaletteStoresNothing) {
+  PcxRig rig;
+  rig.dir().write("a.pcx", pcx_file(header_of(4, 2, 4), {0xC8, 3}));
+  // Flag 2 without a pointer to fill; flag 8 with a null palette (it would
+  // land on the interrupt vectors).
+  const Bytes vectors = read_buffer(pc::FarPtr(0, 0), 1024);
+  int16_t w = 0, h = 0;
+  EXPECT_EQ(load_pcx("a.pcx", 0, 0, &w, &h, nullptr, pc::FarPtr{}, 2 | 8), 0);
+  EXPECT_EQ(w, 4);
+  EXPECT_EQ(h, 2);
+  EXPECT_EQ(read_buffer(pc::FarPtr(0, 0), 1024), vectors);
+  EXPECT_EQ(rig.machine().heap.blocks_in_use(), 0u);
+  // Nor do null size pointers stop the call.
+  EXPECT_EQ(load_pcx("a.pcx", 0, 0, nullptr, nullptr, nullptr, pc::FarPtr{}, 0), 0);
+}
+
+TEST(DamagedPcxCall, ColumnsWrappingRoundSixteenBitsDrawInDecodingOrder) {
+  // x + column passes 32767: put_pixel gets the wrapped, negative x. With a
+  // clip rectangle that admits it, every pixel is drawn in decoding order.
+  PcxRig rig;
+  Bytes data(12);
+  for (int i = 0; i < 12; ++i) data[i] = static_cast<uint8_t>(i + 1);
+  rig.dir().write("w.pcx", pcx_file(header_of(12, 1, 12, 0), data));
+  clip_x1 = -32768;
+  clip_x2 = 32767;
+  pc::Trace trace;
+  rig.machine().start_trace(&trace);
+  int16_t w, h;
+  load_pcx("w.pcx", 32760, 0, &w, &h, nullptr, pc::FarPtr{}, 1);
+  rig.machine().stop_trace();
+  std::vector<std::pair<uint16_t, uint16_t>> got, want;
+  for (const auto& e : trace.events) {
+    if (e.kind == pc::BusEvent::MemWrite8) got.emplace_back(e.addr.off, e.value);
+  }
+  for (int c = 0; c < 12; ++c) {
+    const uint16_t sx = static_cast<uint16_t>(32760 + c);
+    want.emplace_back(static_cast<uint16_t>(sx >> 2), c + 1);
+  }
+  EXPECT_EQ(got, want);
+}
+
+}  // namespace

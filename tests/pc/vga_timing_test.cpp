@@ -1,0 +1,180 @@
+// Beam timing from the registers: frame rates of the standard and
+// hand-programmed timings, Input Status 1 along the frame, frame delivery,
+// and retrace polling that skips ahead without changing what a program sees.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "vga_fixture.h"
+
+namespace vga_test {
+namespace {
+
+class VgaTiming : public VgaTest {
+ protected:
+  void SetUp() override { m.set_host(&recorder); }
+  void TearDown() override { m.set_host(nullptr); }
+  FrameRecorder recorder;
+};
+
+struct TimingCase {
+  const char* name;
+  std::function<void()> program;
+  double hz;
+  uint16_t width, lines, row_repeat;
+};
+
+TEST_F(VgaTiming, FrameRateAndSizeFollowTheRegisters) {
+  const TimingCase cases[] = {
+      {"mode 13h", [] { VgaTest::set_mode(0x13); }, 70.086, 320, 400, 2},
+      {"mode 03h", [] { VgaTest::set_mode(0x03); }, 70.087, 720, 400, 1},
+      {"320x240 (480 lines)",
+       [] {
+         set_unchained();
+         set_misc(0xE3);
+         set_vtiming(523, 479, 487, 516, 490, 492);
+       },
+       59.94, 320, 480, 2},
+      {"360x200 (28 MHz)",
+       [] {
+         set_unchained();
+         set_misc(0x67);
+         set_htiming(105, 89, 90, 108, 94, 106);
+       },
+       71.69, 360, 400, 2},
+      {"360x240",
+       [] {
+         set_unchained();
+         set_misc(0xE7);
+         set_htiming(105, 89, 90, 108, 94, 106);
+         set_vtiming(523, 479, 487, 516, 490, 492);
+       },
+       61.30, 360, 480, 2},
+      {"320x350",
+       [] {
+         set_unchained();
+         set_misc(0xA3);
+         crtc(0x09, 0x40);
+         set_vtiming(390, 349, 354, 374, 356, 362);
+       },
+       80.28, 320, 350, 1},
+  };
+  for (const TimingCase& c : cases) {
+    c.program();
+    run_frames(2);
+    recorder.shots.clear();
+    run_frames(3);
+    ASSERT_EQ(recorder.shots.size(), 3u);
+    const pc::Frame& a = recorder.shots[1].frame;
+    const pc::Frame& b = recorder.shots[2].frame;
+    const double measured = 1e12 / static_cast<double>(b.time - a.time);
+    EXPECT_NEAR(measured, c.hz, c.hz * 0.005) << c.name;
+    EXPECT_EQ(b.period, b.time - a.time) << c.name;
+    EXPECT_EQ(b.number, a.number + 1) << c.name;
+    EXPECT_EQ(b.width, c.width) << c.name;
+    EXPECT_EQ(b.lines, c.lines) << c.name;
+    EXPECT_EQ(b.row_repeat, c.row_repeat) << c.name;
+    const double rows = b.lines / b.row_repeat;
+    EXPECT_NEAR(b.pixel_aspect, 4.0 * rows / (3.0 * b.width), 1e-9) << c.name;
+  }
+}
+
+TEST_F(VgaTiming, InputStatusFollowsBlankingAndRetraceAlongTheFrame) {
+  set_mode(0x13);
+  run_frames(1);
+  // Mode 13h: 800 clocks a line, blanking from clock 640 to 784; vertical
+  // blanking lines 406-440, retrace lines 412-413, 449 lines.
+  struct Case {
+    uint32_t line, dot;
+    uint8_t status;
+  };
+  const Case cases[] = {
+      {0, 0, 0x00},     {0, 639, 0x00},  {0, 640, 0x01},   {0, 783, 0x01},   {0, 784, 0x00},
+      {399, 10, 0x00},  {405, 10, 0x00}, {406, 0, 0x01},   {411, 799, 0x01}, {412, 0, 0x09},
+      {413, 700, 0x09}, {414, 0, 0x01},  {440, 799, 0x01}, {441, 0, 0x00},   {448, 700, 0x01},
+  };
+  for (const Case& c : cases) {
+    run_frames(1);
+    access_at(next_frame_time(c.line, c.dot));
+    EXPECT_EQ(pc::in8(0x3DA) & 0x09, c.status) << "line " << c.line << " dot " << c.dot;
+    EXPECT_EQ(vga().beam_line(), c.line);
+  }
+}
+
+TEST_F(VgaTiming, FramesArriveAtRetraceStartWithTheirTime) {
+  set_mode(0x13);
+  run_frames(1);
+  const pc::Picos retrace = vga().next_retrace();
+  m.idle_until(retrace - 1);
+  const size_t before = recorder.shots.size();
+  m.idle_until(retrace);
+  ASSERT_EQ(recorder.shots.size(), before + 1);
+  EXPECT_EQ(recorder.shots.back().frame.time, retrace);
+  EXPECT_EQ(pc::in8(0x3DA) & 0x08, 0x08);
+}
+
+// A program's retrace wait: leave the current retrace, then wait for the next.
+void wait_retrace(uint32_t& reads) {
+  while ((pc::in8(0x3DA) & 0x09) == 0x09) ++reads;
+  while ((pc::in8(0x3DA) & 0x09) != 0x09) ++reads;
+}
+
+TEST_F(VgaTiming, RetracePollingEndsAtTheFirstReadInsideTheRetrace) {
+  set_mode(0x13);
+  run_frames(1);
+  const pc::Picos step = m.timing_.port_in;
+  for (int k = 0; k < 3; ++k) {
+    uint32_t reads = 0;
+    wait_retrace(reads);
+    const pc::Picos retrace = recorder.shots.back().frame.time;
+    // The read that saw the retrace happened at m.now(); the one before it,
+    // a step earlier, still saw no retrace.
+    EXPECT_GE(m.now(), retrace);
+    EXPECT_LT(m.now() - step, retrace);
+    EXPECT_LT(reads, 5000u) << "polling skips ahead between status changes";
+  }
+}
+
+TEST_F(VgaTiming, PollingTimeMatchesSteadyReadsOfTheSameLoop) {
+  // The skipped reads would each have cost one step: the loop ends at the
+  // same virtual time as a loop that really made them, i.e. the retrace wait
+  // ends at frame-start-relative times that are whole steps from where it
+  // began.
+  set_mode(0x13);
+  run_frames(1);
+  const pc::Picos step = m.timing_.port_in;
+  const pc::Picos begin = m.now();
+  uint32_t reads = 0;
+  wait_retrace(reads);
+  EXPECT_EQ((m.now() - begin) % step, 0u);
+}
+
+class ThrowingHost : public FrameRecorder {
+ public:
+  struct Stop {};
+  int throw_at = -1;
+  void frame(pc::Machine& machine, const pc::Frame& f) override {
+    FrameRecorder::frame(machine, f);
+    if (static_cast<int>(shots.size()) == throw_at) throw Stop{};
+  }
+};
+
+TEST_F(VgaTiming, AHostThrowingOutOfAFrameLeavesTheBeamRunning) {
+  ThrowingHost host;
+  m.set_host(&host);
+  set_mode(0x13);
+  host.throw_at = static_cast<int>(host.shots.size()) + 2;
+  EXPECT_THROW(run_frames(5), ThrowingHost::Stop);
+  EXPECT_GT(m.clock.next_event, m.now());
+  run_frames(3);
+  ASSERT_GE(host.shots.size(), 5u);
+  const size_t n = host.shots.size();
+  EXPECT_EQ(host.shots[n - 1].frame.number, host.shots[n - 2].frame.number + 1);
+  EXPECT_EQ(host.shots[n - 1].frame.time - host.shots[n - 2].frame.time,
+            host.shots[n - 1].frame.period);
+  m.set_host(&recorder);
+}
+
+}  // namespace
+}  // namespace vga_test
