@@ -205,7 +205,7 @@ void FrontEnd::on_frame(pc::Machine& machine, const pc::Frame& frame) {
   }
   if (!options_.frames_dir.empty() || recorder_.is_open()) {
     Picture p = picture_from_frame(frame);
-    if (recorder_.is_open()) recorder_.add(p, frame.time);
+    if (recorder_.is_open()) recorder_.add(p, frame.time, frame.period);
     if (!options_.frames_dir.empty()) {
       char name[32];
       std::snprintf(name, sizeof name, "/frame-%06" PRIu64 ".png", frame.number);
@@ -231,6 +231,7 @@ void FrontEnd::on_frame(pc::Machine& machine, const pc::Frame& frame) {
 
 bool FrontEnd::script_key(pc::Machine& machine, pc::Picos& next) {
   if (feeder_.observe(machine, frames_seen_)) return true;
+  if (feeder_.done()) return false;
   const pc::Picos now = machine.now();
   const pc::Picos frame_step = last_period_ != 0 ? last_period_ : pc::kPicosPerSecond / 70;
   next = feeder_.due_time();
