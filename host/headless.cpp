@@ -51,7 +51,7 @@ void HeadlessHost::wait_key(pc::Machine& machine) {
                   "--seconds",
                   static_cast<unsigned long long>(frames_seen()),
                   static_cast<double>(machine.now()) / static_cast<double>(pc::kPicosPerSecond));
-    end_run(machine, kExitNoKeysLeft, message);
+    end_run_after_frame(machine, kExitNoKeysLeft, message);
     return;
   }
   pc::Picos next = 0;

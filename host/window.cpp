@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "host/output_file.h"
 #include "host/picture.h"
@@ -128,17 +129,8 @@ void WindowHost::frame(pc::Machine& machine, const pc::Frame& frame) {
   present(frame);
   // Keep virtual time with the wall clock: sleep (handling events) until
   // the frame's time has come.
-  const auto due = wall_of(frame.time);
-  auto now = Clock::now();
-  if (now > due + kMaxLag) {
-    reanchor(frame.time);
-    now = Clock::now();
-  }
-  do {
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
-    pump_events(machine, static_cast<int>(std::max<int64_t>(0, wait)));
-    now = Clock::now();
-  } while (now < due && !ended() && !machine.keyboard.code_waiting());
+  if (Clock::now() > wall_of(frame.time) + kMaxLag) reanchor(frame.time);
+  sleep_until(machine, wall_of(frame.time), false);
 }
 
 void WindowHost::wait_key(pc::Machine& machine) {
@@ -148,18 +140,27 @@ void WindowHost::wait_key(pc::Machine& machine) {
   }
   pump_events(machine, 0);
   if (ended() || machine.keyboard.code_waiting()) return;
-  const pc::Picos target = virtual_now();
+  // Idle a frame at a time: sleep until the wall clock reaches the next
+  // frame (or a key comes), then let the beam run up to it.
   const pc::Picos step = last_period_ != 0 ? last_period_ : pc::kPicosPerSecond / 70;
-  if (target > machine.now()) {
-    // Run the beam up to the wall clock, a frame at most.
-    machine.idle_until(std::min(target, machine.now() + step));
-    return;
+  pc::Picos next_frame = last_frame_time_ + step;
+  if (next_frame <= machine.now()) next_frame = machine.now() + step / 16;
+  if (!sleep_until(machine, wall_of(next_frame), true)) return;
+  machine.idle_until(next_frame);
+}
+
+bool WindowHost::sleep_until(pc::Machine& machine, Clock::time_point deadline, bool until_key) {
+  for (;;) {
+    if (ended() || (until_key && machine.keyboard.code_waiting())) return false;
+    const auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) return true;
+    if (left >= std::chrono::milliseconds(1)) {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+      pump_events(machine, static_cast<int>(ms));
+    } else {
+      std::this_thread::sleep_for(left);
+    }
   }
-  // Virtual time is ahead: sleep until the next frame or an event.
-  const pc::Picos next_frame = std::max(last_frame_time_ + step, machine.now() + 1);
-  const auto wait =
-      std::chrono::duration_cast<std::chrono::milliseconds>(wall_of(next_frame) - Clock::now());
-  pump_events(machine, static_cast<int>(std::clamp<int64_t>(wait.count(), 1, 100)));
 }
 
 void WindowHost::pump_events(pc::Machine& machine, int timeout_ms) {

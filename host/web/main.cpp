@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const web::ProgramEntry program = web::page_program();
+  web::page_started(program.is_demo ? "demo" : "selfdemo");
   if (options.scripted) return web::run_script(options, program);
   run_live(options, program);
 }

@@ -5,6 +5,9 @@
 #include <emscripten.h>
 
 // clang-format off
+EM_JS(void, js_started, (const char* text, size_t size), {
+  Module.wxlPage.started(UTF8ToString(text, size));
+});
 EM_JS(void, js_present, (const uint8_t* rgba, int width, int rows), {
   Module.wxlPage.present(rgba, width, rows);
 });
@@ -39,6 +42,9 @@ EM_JS(void, js_script_done, (const char* text, size_t size, const char* hashes, 
 
 namespace web {
 
+void page_started(std::string_view program) {
+  js_started(program.data(), program.size());
+}
 void page_present(const uint8_t* rgba, int width, int rows) {
   js_present(rgba, width, rows);
 }

@@ -9,6 +9,9 @@
 
 namespace web {
 
+// The page runs `program` ("demo" or "selfdemo"); shown to tests as
+// body[data-program].
+void page_started(std::string_view program);
 // Draws `width` x `rows` RGBA pixels into the canvas, which the page shows
 // in the monitor's 4:3 shape.
 void page_present(const uint8_t* rgba, int width, int rows);

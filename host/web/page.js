@@ -171,6 +171,9 @@
 
   // --- The C++ side's calls ------------------------------------------------------
   Module['wxlPage'] = {
+    started: (program) => {
+      document.body.dataset.program = program;
+    },
     present: present,
     shownHash: (hex) => {
       stats.shownHash = hex;

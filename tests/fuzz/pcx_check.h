@@ -11,17 +11,12 @@
 
 namespace pcx_check {
 
-// 320x200 unchained state without touching the adapter: rows of 80 bytes,
-// page 0, the whole page as the clip rectangle.
+// The standard mode: 320x200 unchained, work page 0, the whole page as the
+// clip rectangle.
 inline void set_display_state() {
   reset_display_state();
-  video_seg = 0xA000;
-  set_page_geometry(320, 200);
-  draw_page = page_table[0];
-  clip_x1 = 0;
-  clip_y1 = 0;
-  clip_x2 = 319;
-  clip_y2 = 199;
+  gfx_init();
+  set_write_planes(15);
 }
 
 namespace detail {
