@@ -203,6 +203,10 @@
       overlay.hidden = false;
       setState('ended');
     },
+    failed: (message) => {
+      statusLine.textContent = message;
+      setState('failed');
+    },
     scriptDone: (message, hashes) => {
       window.wxlScript = { message: message, hashes: hashes };
       el('hashes').textContent = hashes;
