@@ -80,6 +80,7 @@ void Vga::schedule() {
 void Vga::arm() {
   catch_up();
   armed_ = true;
+  armed_gen_ = gen();
   schedule();
 }
 
@@ -93,7 +94,14 @@ void Vga::service() {
       break;
     }
   }
-  if (armed_ && clock_.now >= catch_due_) catch_up();
+  if (armed_ && clock_.now >= catch_due_) {
+    // Draw the line that began; a line without changes goes back to lazy
+    // drawing (the next change catches up first).
+    catch_up();
+    const uint64_t g = gen();
+    if (g == armed_gen_) armed_ = false;
+    armed_gen_ = g;
+  }
   schedule();
 }
 

@@ -199,7 +199,8 @@ class Vga {
   // at catch_due_ (kNever when all are).
   uint32_t drawn_ = 0;
   Picos catch_due_ = 0;
-  bool armed_ = false;  // lines are drawn as they start (a change this frame)
+  bool armed_ = false;      // lines are drawn as they start (changes are coming)
+  uint64_t armed_gen_ = 0;  // gen() when the last line was drawn while armed
   // Generation of the displayed state: a change sets changed_ (a plain store
   // on the hot path), and gen() turns that into a new generation.
   uint64_t gen_ = 1;
