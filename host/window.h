@@ -33,6 +33,9 @@ class WindowHost final : public FrontEnd {
   // Handles the events that are queued, first waiting up to `timeout_ms`
   // for one; while paused, waits until resumed or quit.
   void pump_events(pc::Machine& machine, int timeout_ms);
+  // Sleeps, handling events, until `deadline`; false when the run ended or
+  // (with `until_key`) a key came first.
+  bool sleep_until(pc::Machine& machine, Clock::time_point deadline, bool until_key);
   void handle_event(pc::Machine& machine, const SDL_Event& event);
   void present(const pc::Frame& frame);
   void redraw();

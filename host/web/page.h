@@ -9,6 +9,9 @@
 
 namespace web {
 
+// The page runs `program` ("demo" or "selfdemo"); shown to tests as
+// body[data-program].
+void page_started(std::string_view program);
 // Draws `width` x `rows` RGBA pixels into the canvas, which the page shows
 // in the monitor's 4:3 shape.
 void page_present(const uint8_t* rgba, int width, int rows);
@@ -33,6 +36,8 @@ void page_output(std::string_view text);
 void page_status(std::string_view text);
 // The program ended; `message` says how. The page shows the ended state.
 void page_program_ended(std::string_view message);
+// The page cannot run the program (bad options); `message` says why.
+void page_failed(std::string_view message);
 // A scripted run is over: its report (one line per frame hash, when asked).
 void page_script_done(std::string_view message, std::string_view hashes);
 

@@ -171,6 +171,9 @@
 
   // --- The C++ side's calls ------------------------------------------------------
   Module['wxlPage'] = {
+    started: (program) => {
+      document.body.dataset.program = program;
+    },
     present: present,
     shownHash: (hex) => {
       stats.shownHash = hex;
@@ -199,6 +202,10 @@
       el('ended-message').textContent = message;
       overlay.hidden = false;
       setState('ended');
+    },
+    failed: (message) => {
+      statusLine.textContent = message;
+      setState('failed');
     },
     scriptDone: (message, hashes) => {
       window.wxlScript = { message: message, hashes: hashes };

@@ -9,7 +9,27 @@
 //   DAC                 dac.h
 //   timing              timing.h       (beam position, Input Status 1)
 //   scan-out            scanout.h      (scan lines, pictures)
-//   adapter             vga.cpp        (reset, beam events, catch-up, polling)
+//   adapter             vga.cpp        (reset, register writes, derived caches)
+//   beam                beam.cpp       (frame events, catch-up, delivery, polling)
+//
+// Where a VGA leaves the outcome open, the model picks one and keeps to it:
+// - an index past a unit's last register reads FFh through the data port and
+//   ignores writes; the index port reads back as written;
+// - chain-4 stores CPU byte A in plane A AND 3 at offset A with bits 0-1
+//   clear (memory.h); offsets wrap at 64 KiB;
+// - sequencer Reset is stored only: memory and scan-out keep running;
+// - palette registers accept writes whatever the palette address source;
+//   3C1h ignores writes; Input Status 0 and Feature Control read FFh;
+// - the pixel format comes from attribute Mode Control alone (bit 0 text or
+//   graphics, bit 6 256 colours); the graphics controller's shift modes do
+//   not change the picture; 256-colour pixels are 4 per character clock
+//   whatever the character width;
+// - odd panning values in 256-colour mode round down to whole pixels;
+// - the picture ends at display end, at the retrace start or at the total,
+//   whichever comes first; blanking does not cut it;
+// - a retrace start beyond the total: the frame is delivered at its end;
+//   blanking and retrace intervals never reach into the next line or frame;
+// - no cursor is drawn and blinking characters are always shown.
 #pragma once
 
 #include <array>

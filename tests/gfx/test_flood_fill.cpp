@@ -132,6 +132,18 @@ TEST_F(GfxTest, EachNeighbourRunGetsOneSeed) {
   EXPECT_TRUE(rig.pixels_of(kTarget, 0, 0, 40, 10).empty());
 }
 
+// A comb of five one-pixel teeth under a spine: 1 + 5 x 199 = 996 runs,
+// painted completely within the 1000 steps only because every run gets one
+// seed (the seed's own neighbours are not pushed twice).
+TEST_F(GfxTest, EveryRunGetsOneSeedSoNineHundredNinetySixRunsFit) {
+  bar(0, 0, 319, 199, kWall);
+  hline(0, 0, 8, kTarget);
+  for (int16_t x = 0; x <= 8; x += 2) vline(x, 1, 199, kTarget);
+  EXPECT_EQ(steps(rig.record([] { flood_fill(4, 0, kFill, kTarget); })), 996u);
+  EXPECT_TRUE(rig.pixels_of(kTarget).empty());
+  EXPECT_EQ(rig.pixels_of(kFill).size(), 9u + 5u * 199u);
+}
+
 // Clip bounds at the ends of the coordinate range: a 16-bit walk would wrap
 // there and never end. Columns past the page alias lower rows of memory.
 TEST_F(GfxTest, WalksEndAtTheEndsOfTheCoordinateRange) {

@@ -248,5 +248,26 @@ TEST_F(VgaScanout, LineCompareRestartsTheLowerPartAtAddressZero) {
   EXPECT_EQ(last().frame.row_repeat, 1);
 }
 
+TEST_F(VgaScanout, SixteenColourGraphicsTakesOneBitOfEachPlanePerPixel) {
+  set_unchained();
+  attr(0x30, 0x01);  // Mode Control: graphics, 16 colours
+  attr(0x25, 0x3F);  // palette register 5 -> DAC entry 3Fh
+  set_dac(0x3F, 63, 0, 63);
+  set_dac(0x00, 0, 0, 0);
+  set_dac(0x0A, 0, 63, 0);          // palette register 0Ah holds 0Ah
+  fill(0, 0x80, 0x00, 0x80, 0x00);  // pixel 0: planes 0 and 2 -> colour 5
+  fill(1, 0x01, 0x01, 0x01, 0x01);  // pixel 15: colour 15 -> DAC 0Fh
+  fill(2, 0x00, 0x40, 0x00, 0x40);  // pixel 17: planes 1 and 3 -> colour 10
+  set_dac(0x0F, 63, 63, 63);
+  run_frames(2);
+  const auto& s = last();
+  ASSERT_EQ(s.frame.width, 640);
+  EXPECT_EQ(s.at(0, 0), 0xFF00FFu);
+  EXPECT_EQ(s.at(1, 0), 0x000000u);
+  EXPECT_EQ(s.at(15, 1), 0xFFFFFFu);
+  EXPECT_EQ(s.at(17, 0), 0x00FF00u);
+  EXPECT_EQ(s.at(16, 0), 0x000000u);
+}
+
 }  // namespace
 }  // namespace vga_test

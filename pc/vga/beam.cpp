@@ -1,0 +1,219 @@
+// The beam: frame events, drawing the picture up to the beam, delivery at
+// retrace, Input Status 1 and idle polling.
+#include "pc/vga/vga.h"
+
+namespace pc {
+
+namespace {
+
+constexpr uint32_t kBlackPixel = 0;
+
+}  // namespace
+
+// --- Beam ------------------------------------------------------------------
+
+void Vga::position(Picos t, uint32_t& line, uint32_t& dot) const {
+  const uint64_t d = t > anchor_time_ ? timing_.dots_in(t - anchor_time_) : 0;
+  line = anchor_line_ + static_cast<uint32_t>(d / timing_.line_dots);
+  dot = static_cast<uint32_t>(d % timing_.line_dots);
+}
+
+uint32_t Vga::beam_line() const {
+  uint32_t line, dot;
+  position(clock_.now, line, dot);
+  return line;
+}
+
+uint32_t Vga::beam_dot() const {
+  uint32_t line, dot;
+  position(clock_.now, line, dot);
+  return dot;
+}
+
+Picos Vga::next_retrace() const {
+  return delivered_ ? frame_end_ + timing_.span(timing_.retrace_start) : retrace_;
+}
+
+void Vga::begin_frame(Picos t) {
+  anchor_time_ = t;
+  anchor_line_ = 0;
+  delivered_ = false;
+  drawn_ = 0;
+  catch_due_ = timing_.shown_lines > 0 ? t : kNever;
+  repeat_changed_ = false;
+  retrace_ = t + timing_.span(timing_.retrace_start);
+  frame_end_ = t + timing_.span(timing_.total_lines);
+  scanout_.begin_frame();
+}
+
+void Vga::retime() {
+  const vga::Timing t = vga::decode_timing(misc_, seq_, crtc_);
+  if (t == timing_) return;
+  uint32_t line, dot;
+  position(clock_.now, line, dot);
+  const Picos line_start = anchor_time_ + timing_.span(line - anchor_line_);
+  timing_ = t;
+  anchor_time_ = line_start;
+  anchor_line_ = line;
+  // A frame already past the new total ends with this line; a retrace start
+  // already passed is not seen this frame (the frame is delivered at its end).
+  frame_end_ = line_start + t.span(line < t.total_lines ? t.total_lines - line : 1u);
+  if (!delivered_) {
+    retrace_ = t.retrace_start >= line ? line_start + t.span(t.retrace_start - line) : frame_end_;
+    if (retrace_ > frame_end_) retrace_ = frame_end_;
+  }
+  if (drawn_ > t.shown_lines) drawn_ = t.shown_lines;
+  draw_to(0);
+  schedule();
+  if (clock_.next_event <= clock_.now) service();
+}
+
+void Vga::schedule() {
+  clock_.next_event = delivered_ ? frame_end_ : retrace_;
+}
+
+void Vga::service() {
+  for (;;) {
+    if (!delivered_ && clock_.now >= retrace_) {
+      deliver();
+    } else if (delivered_ && clock_.now >= frame_end_) {
+      begin_frame(frame_end_);
+    } else {
+      break;
+    }
+  }
+  schedule();
+}
+
+// --- Drawing ---------------------------------------------------------------
+
+void Vga::catch_up() {
+  uint32_t line, dot;
+  position(clock_.now, line, dot);
+  draw_to(line + 1);
+}
+
+void Vga::draw_to(uint32_t lines) {
+  if (delivered_) {
+    catch_due_ = kNever;
+    return;
+  }
+  const uint32_t shown = timing_.shown_lines;
+  if (lines > shown) lines = shown;
+  if (lines > drawn_) {
+    scanout_.draw(setup(), memory_.planes(), drawn_, lines, gen_);
+    drawn_ = lines;
+  }
+  if (drawn_ >= shown) {
+    catch_due_ = kNever;
+  } else if (drawn_ <= anchor_line_) {
+    catch_due_ = anchor_time_;
+  } else {
+    catch_due_ = anchor_time_ + timing_.span(drawn_ - anchor_line_);
+  }
+}
+
+void Vga::deliver() {
+  const uint32_t lines = timing_.shown_lines;
+  const vga::DisplaySetup s = setup();
+  if (!scanout_.reusable(gen_, s.width, lines)) {
+    if (drawn_ < lines) scanout_.draw(s, memory_.planes(), drawn_, lines, gen_);
+    scanout_.finish(lines, gen_);
+  }
+  drawn_ = lines;
+  catch_due_ = kNever;
+  delivered_ = true;
+
+  const vga::Picture& p = scanout_.front();
+  Frame f;
+  f.width = static_cast<uint16_t>(p.width);
+  f.lines = static_cast<uint16_t>(lines);
+  f.rgb = p.rgb.empty() ? &kBlackPixel : p.rgb.data();
+  uint32_t repeat = 1;
+  if ((s.format == vga::Format::Color256 || s.format == vga::Format::Color16) && !repeat_changed_ &&
+      s.line_compare >= lines) {
+    repeat = s.row_lines * (s.doubling ? 2u : 1u);
+    if (repeat == 0 || lines % repeat != 0) repeat = 1;
+  }
+  f.row_repeat = static_cast<uint16_t>(repeat);
+  f.pixel_aspect = lines > 0 && p.width > 0 ? (4.0 * (lines / repeat)) / (3.0 * p.width) : 1.0;
+  f.period = timing_.span(timing_.total_lines);
+  f.time = retrace_;
+  f.number = frames_;
+
+  // The Start Address of the next frame is taken now.
+  const uint32_t start = crtc_.start_address();
+  if (start != start_) {
+    start_ = start;
+    ++gen_;
+  }
+  ++frames_;
+  schedule();
+  sink_.frame_ready(f);
+}
+
+// --- Input Status 1 and idle polling ---------------------------------------
+
+uint8_t Vga::input_status() {
+  attr_.data_next = false;
+  uint32_t line, dot;
+  position(clock_.now, line, dot);
+  const uint8_t status = timing_.status(line, dot);
+  const Picos now = clock_.now;
+  if (polls_ == 0 || gen_ != poll_gen_) {
+    polls_ = 1;
+  } else {
+    const Picos step = now - last_poll_;
+    if (step == poll_step_) {
+      ++polls_;
+    } else {
+      poll_step_ = step;
+      polls_ = 2;
+    }
+  }
+  // Only a value the loop has already seen and gone on reading is safe to
+  // repeat: a new value may end the loop.
+  if (polls_ >= 3 && poll_step_ > 0 && status == last_status_) skip_idle_polls();
+  last_poll_ = clock_.now;
+  last_status_ = status;
+  poll_gen_ = gen_;
+  return status;
+}
+
+// A loop that only reads Input Status 1, at a steady step, sees the same
+// value until the status next changes: move time on to the last read before
+// that change (never past the next beam event), as if those reads happened.
+void Vga::skip_idle_polls() {
+  const Picos now = clock_.now;
+  const Picos step = poll_step_;
+  const Picos limit = clock_.next_event;
+  if (limit <= now) return;
+  const Picos target = next_status_change(now, limit);
+  if (target <= now + step) return;
+  const Picos reads = (target - now + step - 1) / step;
+  clock_.now = now + (reads - 1) * step;
+}
+
+Picos Vga::next_status_change(Picos from, Picos limit) const {
+  uint32_t line, dot;
+  position(from, line, dot);
+  const uint8_t s0 = timing_.status(line, dot);
+  const uint32_t hs = timing_.hblank_start, he = timing_.hblank_end;
+  for (uint32_t guard = 0; guard < 4096; ++guard) {
+    uint32_t next = timing_.line_dots;
+    if (hs > dot && hs < next) next = hs;
+    if (he > dot && he < next) next = he;
+    if (next >= timing_.line_dots) {
+      ++line;
+      dot = 0;
+    } else {
+      dot = next;
+    }
+    const Picos t = anchor_time_ + timing_.span(line - anchor_line_, dot);
+    if (t >= limit) return limit;
+    if (timing_.status(line, dot) != s0) return t;
+  }
+  return limit;
+}
+
+}  // namespace pc
