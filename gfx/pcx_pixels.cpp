@@ -27,8 +27,8 @@ void PcxPixels::emit(uint8_t colour, int32_t count) {
       // Pixel by pixel while the buffer takes them: drawn, then stored.
       // Locals, not members: each byte store could alias them.
       const uint32_t room = capacity_ - stored_;
-      const int32_t n_store = static_cast<uint32_t>(end - col_) < room ? end - col_
-                                                                       : static_cast<int32_t>(room);
+      const int32_t n_store =
+          static_cast<uint32_t>(end - col_) < room ? end - col_ : static_cast<int32_t>(room);
       const pc::FarPtr at = store_ + static_cast<int32_t>(stored_);
       if (draw_) {
         const int16_t y = s16(y_ + row_);
