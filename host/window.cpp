@@ -2,6 +2,7 @@
 #include "host/window.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +24,17 @@ constexpr const char* kTitle = "WXL GRAPHIC FUNCTION";
 // A frame this late against the wall clock is not caught up: time restarts.
 constexpr auto kMaxLag = std::chrono::milliseconds(250);
 
+// Hot-key files go to the current directory, named in full in messages.
+std::string current_directory() {
+  char buf[4096];
+  return getcwd(buf, sizeof buf) != nullptr ? std::string(buf) : std::string(".");
+}
+
+bool env_set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
 bool host_modifier(SDL_Keymod mod) {
   return (mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) != 0;
 }
@@ -37,10 +49,10 @@ WindowHost::~WindowHost() {
 
 bool WindowHost::start_display(std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  const bool chosen = env_set("SDL_VIDEODRIVER");
   // Without a display server only a console display could serve; SDL's
   // invisible drivers (offscreen, dummy) count as none unless asked for.
-  if (!chosen && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+  if (!chosen && !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");
   }
   const char* kHeadlessHint =
@@ -125,7 +137,8 @@ void WindowHost::frame(pc::Machine& machine, const pc::Frame& frame) {
   on_frame(machine, frame);
   last_frame_time_ = frame.time;
   last_period_ = frame.period;
-  if (hot_recording_.is_open()) hot_recording_.add(picture_from_frame(frame), frame.time);
+  if (hot_recording_.is_open())
+    hot_recording_.add(picture_from_frame(frame), frame.time, frame.period);
   present(frame);
   // Keep virtual time with the wall clock: sleep (handling events) until
   // the frame's time has come.
@@ -198,6 +211,9 @@ void WindowHost::handle_event(pc::Machine& machine, const SDL_Event& event) {
     case SDL_KEYDOWN: {
       const SDL_Keymod mod = static_cast<SDL_Keymod>(event.key.keysym.mod);
       const SDL_Keycode key = event.key.keysym.sym;
+      // The text of this key (if any) follows it in the queue; by then the
+      // modifier may be up again, so the text goes by this key's modifiers.
+      text_blocked_ = host_modifier(mod);
       if ((mod & KMOD_ALT) != 0 && (mod & (KMOD_CTRL | KMOD_GUI)) == 0) {
         if (event.key.repeat != 0) break;
         if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
@@ -223,7 +239,7 @@ void WindowHost::handle_event(pc::Machine& machine, const SDL_Event& event) {
       break;
     }
     case SDL_TEXTINPUT: {
-      if (host_modifier(SDL_GetModState()) || paused_) break;
+      if (text_blocked_ || paused_) break;
       for (const char* p = event.text.text; *p != '\0'; ++p) {
         // Only ASCII reaches the program; other characters are dropped.
         if (static_cast<unsigned char>(*p) >= 0x80) continue;
@@ -287,7 +303,7 @@ void WindowHost::screenshot(pc::Machine& machine) {
   // Another process may take the name between the look and the write:
   // try the next one.
   for (int attempt = 0; attempt < 5; ++attempt) {
-    const std::string path = unique_path(".", "wxl", ".png");
+    const std::string path = unique_path(current_directory(), "wxl", ".png");
     if (write_png_file(path, p, error, true)) {
       notify("wrote " + path);
       return;
@@ -307,7 +323,7 @@ void WindowHost::toggle_recording(pc::Machine& machine) {
     return;
   }
   (void)machine;
-  const std::string path = unique_path(".", "wxl", ".gif");
+  const std::string path = unique_path(current_directory(), "wxl", ".gif");
   if (hot_recording_.open(path, true)) {
     notify("recording " + path + " (Alt+R stops)");
   } else {
