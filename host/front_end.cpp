@@ -227,7 +227,9 @@ void FrontEnd::on_frame(pc::Machine& machine, const pc::Frame& frame) {
       }
     }
   }
-  if (end_at_next_frame_) {
+  // The first frame scanned wholly after the request shows the last
+  // drawing complete (the frame before may show part of it).
+  if (end_at_next_frame_ && frame.time >= end_request_time_ + frame.period) {
     end_run(machine, next_frame_status_, next_frame_message_);
     return;
   }
@@ -270,10 +272,11 @@ bool FrontEnd::script_key(pc::Machine& machine, pc::Picos& next) {
 
 void FrontEnd::end_run_after_frame(pc::Machine& machine, int status, const std::string& message) {
   end_at_next_frame_ = true;
+  end_request_time_ = machine.now();
   next_frame_status_ = status;
   next_frame_message_ = message;
   const pc::Picos frame_step = last_period_ != 0 ? last_period_ : pc::kPicosPerSecond / 70;
-  machine.idle_until(machine.now() + 2 * frame_step);
+  machine.idle_until(machine.now() + 3 * frame_step);
   end_run(machine, status, message);
   machine.idle_until(machine.now() + 1);
 }

@@ -132,7 +132,10 @@ TEST(WxlWindow, OpensPresentsTakesTheScreenshotAndClosesCleanly) {
   host_test::RunSpec spec;
   spec.args = {"--program", "selfdemo", "--scale", "2"};
   spec.cwd = dir;
-  spec.env = {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11"};
+  // Under the sanitizers: the display libraries SDL loads (D-Bus, and X11
+  // modules it unloads again) keep allocations to the end, which the leak
+  // checker would count; the headless runs keep leak checking.
+  spec.env = {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"};
   const int pid = host_test::start_wxl(spec, capture);
 
   Display* x = XOpenDisplay(display.name().c_str());
