@@ -210,15 +210,17 @@ void FrontEnd::on_frame(pc::Machine& machine, const pc::Frame& frame) {
   last_period_ = frame.period;
   last_frame_time_ = frame.time;
   if (ended_) return;
+  // Frames are numbered from 0, the first one the program's run displays.
+  const uint64_t number = frames_seen_ - 1;
   if (hashes_.file() != nullptr) {
-    std::fprintf(hashes_.file(), "%" PRIu64 " %016" PRIx64 "\n", frame.number, frame_hash(frame));
+    std::fprintf(hashes_.file(), "%" PRIu64 " %016" PRIx64 "\n", number, frame_hash(frame));
   }
   if (!options_.frames_dir.empty() || recorder_.is_open()) {
     Picture p = picture_from_frame(frame);
     if (recorder_.is_open()) recorder_.add(p, frame.time, frame.period);
     if (!options_.frames_dir.empty()) {
       char name[32];
-      std::snprintf(name, sizeof name, "/frame-%06" PRIu64 ".png", frame.number);
+      std::snprintf(name, sizeof name, "/frame-%06" PRIu64 ".png", number);
       std::string error;
       if (!write_png_file(options_.frames_dir + name, options_.aspect_png ? square_pixels(p) : p,
                           error)) {

@@ -120,6 +120,7 @@ TEST(WxlHeadless, SameScriptSameFrameHashes) {
   uint64_t number = 0;
   std::string hash;
   first >> number >> hash;
+  EXPECT_EQ(number, 0u);
   EXPECT_EQ(hash.size(), 16u);
 }
 
