@@ -252,7 +252,7 @@ void adjust_palette_hsv(int16_t count, int16_t hue_percent, int16_t saturation_p
                         int16_t value_percent, FarPtr src, FarPtr dst);
 
 // ---------------------------------------------------------------------------
-// PCX loader (pcx.cpp)
+// PCX loader (pcx.cpp, pcx_pixels.cpp)
 // ---------------------------------------------------------------------------
 
 inline constexpr int16_t kPcxCannotOpen = -1;    // the file cannot be opened

@@ -48,7 +48,7 @@ std::string end_message(const pc::ProgramResult& result) {
 int main(int argc, char** argv) {
   const web::PageOptions options = web::parse_page_options(argc, argv);
   if (!options.error.empty()) {
-    web::page_program_ended("wxl: " + options.error);
+    web::page_failed("wxl: " + options.error);
     return 2;
   }
   const web::ProgramEntry program = web::page_program();

@@ -6,8 +6,11 @@
 #include <cstring>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "pc/pc.h"
 #include "script_host.h"
@@ -95,6 +98,37 @@ TEST(NoMemory, ImageAndSpriteDemosShowTheMemoryMessage) {
     DemoRun run(key, std::string(1, key) + " space", config);
     EXPECT_TRUE(run.stopped_after_demo());
   }
+}
+
+// A damaged face whose header claims 1000x1000 pixels: the buffer cannot be
+// had, and the palette read from past the data is all white. The memory
+// message is shown in the default palette, where it can be read.
+TEST(DamagedFiles, OversizedSpriteShowsTheMemoryMessageReadably) {
+  const std::string dir = empty_dir();
+  std::vector<char> bytes;
+  {
+    std::ifstream in(demo_test::data_dir() + "/zubface.pcx", std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(bytes.size(), 128u);
+  const auto put16 = [&bytes](size_t at, int v) {
+    bytes[at] = static_cast<char>(v & 0xFF);
+    bytes[at + 1] = static_cast<char>(v >> 8);
+  };
+  put16(8, 999);    // xmax
+  put16(10, 999);   // ymax
+  put16(66, 1000);  // bytes per line
+  std::ofstream(dir + "/zubface.pcx", std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  for (const char key : {'j', 'k'}) {
+    SCOPED_TRACE(key);
+    DemoRun run(key, std::string(1, key), {}, dir);
+    EXPECT_TRUE(run.host.starved());
+    expect_text(run.machine, 0, 0, "insufficeint Memory !!", true);
+    EXPECT_NE(demo_test::dac_entry(run.machine, 0), demo_test::dac_entry(run.machine, 255));
+    EXPECT_EQ(run.machine.heap.blocks_in_use(), 0u);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // The whole menu without the picture files and without heap: every entry

@@ -2,6 +2,7 @@
 // counted through the Start Address the program sets; the nine resolutions.
 #include <gtest/gtest.h>
 
+#include "gfx/gfx.h"
 #include "pc/pc.h"
 #include "script_host.h"
 
@@ -40,6 +41,44 @@ TEST(PagesDemo, Flips120TimesScrolls600StepsAndPans1042) {
     for (uint32_t plane = 0; plane < 4; ++plane) {
       ASSERT_EQ(machine.vga.plane_byte(plane, offset), 0) << plane << ":" << offset;
     }
+  }
+}
+
+bool glyph_bit(pc::Machine& machine, int code, int row, int col) {
+  const uint8_t* ram = machine.ram();
+  const uint32_t off = ram[0x10C] | (ram[0x10D] << 8);
+  const uint32_t seg = ram[0x10E] | (ram[0x10F] << 8);
+  return (ram[((seg << 4) + off + 8u * code + row) & 0xFFFFF] & (0x80 >> col)) != 0;
+}
+
+// The screen waiting for its key names the table's size: the first 320 x
+// 200, the last 300 x 200 (the row layout is the mode's own).
+TEST(ResolutionsDemo, ScreensNameTheirSizeOverTheLargestDisc) {
+  struct Case {
+    const char* script;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"p", "Resolution 320 x 200 256Color"},
+      {"p space space space", "Resolution 320 x 480 256Color"},
+      {"p space space space space space space space space", "Resolution 300 x 200 256Color"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    DemoRun run('p', c.script);
+    ASSERT_TRUE(run.host.starved());
+    const uint32_t page = draw_page[0];
+    for (int i = 0; c.text[i] != 0; ++i) {
+      for (int row = 0; row < 8; ++row) {
+        for (int col = 0; col < 8; ++col) {
+          if (!glyph_bit(run.machine, static_cast<uint8_t>(c.text[i]), row, col)) continue;
+          ASSERT_EQ(pixel(run.machine, 50 + 8 * i + col, 150 + row, page, row_bytes), 224)
+              << "char " << i;
+        }
+      }
+    }
+    // The disc's centre.
+    EXPECT_EQ(pixel(run.machine, clip_x2 / 2, clip_y2 / 2 + 20, page, row_bytes), 255);
   }
 }
 
