@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,8 @@ class VirtualDisplay {
     pid_ = fork();
     if (pid_ == 0) {
       close(fds[0]);
+      // The server ends with the test, however the test ends.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
       // The server keeps no pipe of the test's own open.
       const int null = open("/dev/null", O_RDWR);
       dup2(null, 0);
