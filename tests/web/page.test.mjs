@@ -61,11 +61,10 @@ async function waitForServer(url, child) {
 }
 
 // Runs the native headless runner with `keys`; its frame hashes as lines.
-function nativeHashes(keys) {
+function nativeHashes(keys, extra) {
   const file = path.join(scratch, 'native-' + Date.now() + '.hashes');
-  const run = spawnSync(native, ['--headless', '--keys', keys, '--frame-hashes', file], {
-    encoding: 'utf8',
-  });
+  const args = ['--headless', '--keys', keys, '--frame-hashes', file].concat(extra || []);
+  const run = spawnSync(native, args, { encoding: 'utf8' });
   // 3: the program waits for a key and the script has none left.
   assert.ok(run.status === 0 || run.status === 3, 'native run failed: ' + run.stderr);
   return fs.readFileSync(file, 'utf8').split('\n').filter((line) => line);
@@ -167,22 +166,43 @@ test('Restart starts the program again in the middle of a demonstration', async 
   await page.close();
 });
 
-test('a scripted run gives the headless run\'s frame hashes', async () => {
-  const tour = path.join(pageDir, 'data', 'tour.keys');
-  assert.ok(fs.existsSync(tour), 'no tour key script beside the page');
-  const keys = fs.readFileSync(tour, 'utf8');
-  const expected = nativeHashes(keys);
-  const page = await openPage('?hashes=1&keys=' + encodeURIComponent(keys));
+// Runs `keys` in the page; its report.
+async function scriptedRun(keys, extra) {
+  const page = await openPage('?hashes=1&keys=' + encodeURIComponent(keys) + (extra || ''));
   await page.waitForFunction(() => document.body.dataset.state === 'script-done', null,
     { timeout: 120000 });
   const result = await page.evaluate(() => window.wxlScript);
-  assert.match(result.message, /status 0/);
-  const got = result.hashes.split('\n').filter((line) => line);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+  return { message: result.message, hashes: result.hashes.split('\n').filter((line) => line) };
+}
+
+function assertSameFrames(got, expected) {
   assert.equal(got.length, expected.length, 'frame count');
   const first = got.findIndex((line, i) => line !== expected[i]);
   assert.equal(first, -1, 'first differing frame: page ' + got[first] + ', native ' + expected[first]);
-  assert.deepEqual(page.errors, []);
-  await page.close();
+}
+
+test('a scripted run gives the headless run\'s frame hashes', async () => {
+  // The tour: every demonstration, the stretch effect, the program's end.
+  const tour = path.join(pageDir, 'data', 'tour.keys');
+  assert.ok(fs.existsSync(tour), 'no tour key script beside the page');
+  const keys = fs.readFileSync(tour, 'utf8');
+  const run = await scriptedRun(keys);
+  assert.match(run.message, /status 0/);
+  assertSameFrames(run.hashes, nativeHashes(keys));
+});
+
+test('scripted runs end as the headless runner\'s do', async () => {
+  // Out of keys while the program waits: status 3, on a frame scanned
+  // after the last drawing.
+  const idle = await scriptedRun('c 1s');
+  assert.match(idle.message, /status 3/);
+  assertSameFrames(idle.hashes, nativeHashes('c 1s'));
+  // A frame limit.
+  const limited = await scriptedRun('e', '&frames=150');
+  assert.match(limited.message, /status 0 after 150 frames/);
+  assertSameFrames(limited.hashes, nativeHashes('e', ['--frames', '150']));
 });
 
 test('the program\'s standard output appears on the page', async () => {
