@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cstdlib>
 #include <cstring>
 
 #include <filesystem>
@@ -45,11 +46,12 @@ void expect_text(pc::Machine& machine, int x, int y, const char* text, bool exac
   }
 }
 
+// A fresh directory of its own for each call: tests run in parallel, and
+// under node every process has the same pid.
 std::string empty_dir() {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("wxl_demo_empty_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  return dir.string();
+  std::string dir = (std::filesystem::temp_directory_path() / "wxl_demo_empty_XXXXXX").string();
+  if (::mkdtemp(dir.data()) == nullptr) ADD_FAILURE() << "cannot make a directory " << dir;
+  return dir;
 }
 
 struct MessageCase {
