@@ -40,7 +40,7 @@ void Vga::begin_frame(Picos t) {
   delivered_ = false;
   drawn_ = 0;
   catch_due_ = timing_.shown_lines > 0 ? t : kNever;
-  armed_ = false;
+  set_armed(false);
   repeat_changed_ = false;
   retrace_ = t + timing_.span(timing_.retrace_start);
   frame_end_ = t + timing_.span(timing_.total_lines);
@@ -79,7 +79,7 @@ void Vga::schedule() {
 
 void Vga::arm() {
   catch_up();
-  armed_ = true;
+  set_armed(true);
   armed_gen_ = gen();
   schedule();
 }
@@ -99,7 +99,7 @@ void Vga::service() {
     // drawing (the next change catches up first).
     catch_up();
     const uint64_t g = gen();
-    if (g == armed_gen_) armed_ = false;
+    if (g == armed_gen_) set_armed(false);
     armed_gen_ = g;
   }
   schedule();
