@@ -14,6 +14,13 @@ constexpr uint32_t kBlackPixel = 0;
 
 void Vga::position(Picos t, uint32_t& line, uint32_t& dot) const {
   const uint64_t d = t > anchor_time_ ? timing_.dots_in(t - anchor_time_) : 0;
+  if (d <= UINT32_MAX) {
+    // Within a frame: the cheaper 32-bit division.
+    const uint32_t d32 = static_cast<uint32_t>(d);
+    line = anchor_line_ + d32 / timing_.line_dots;
+    dot = d32 % timing_.line_dots;
+    return;
+  }
   line = anchor_line_ + static_cast<uint32_t>(d / timing_.line_dots);
   dot = static_cast<uint32_t>(d % timing_.line_dots);
 }
