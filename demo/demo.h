@@ -28,7 +28,7 @@ int16_t random_below(int16_t n);
 // Seed back to 1, as at program load.
 void reset_random();
 
-// Shared openings (frame.cpp).
+// Shared steps (frame.cpp).
 void clear_work_page();  // all planes on, work page to colour 0
 void set_clip(int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // inclusive bounds
 // Clip rectangle (x1, y1)-(x2, y2) and a colour-255 box just outside it.

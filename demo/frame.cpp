@@ -1,5 +1,6 @@
-// What the demonstrations share: clearing the work page, the clip rectangle
-// with its outline, the latch copy of a page, and the failure message that waits for a key.
+// Steps the demonstrations share: clearing the work page, the clip rectangle
+// and its outline, the latch copy of a page, a failure message that waits
+// for a key.
 #include "demo/demo.h"
 #include "pc/pc.h"
 

@@ -25,8 +25,11 @@ bool load_sprite(Sprite& sprite) {
     show_message(0, 0, "zubface.pcx File Not Found !!");
     return false;
   }
-  // The loader reports success when it could not allocate the pixels.
+  // The loader reports success when it could not allocate the pixels. It
+  // has set the file's palette, which a damaged file may leave all one
+  // colour: the default palette keeps the message readable.
   if (sprite.pixels.is_null()) {
+    default_palette();
     show_message(0, 0, "insufficeint Memory !!");
     return false;
   }

@@ -51,12 +51,14 @@ void blit(uint16_t buf_seg, uint16_t buf_off, uint16_t buf_stride, int16_t width
   if (orientation > 7) return;
   const SourceWalk walk = source_walk(orientation, buf_stride, width, height, h_stride);
   const uint16_t dst_span = orientation < 4 ? h_screen : w_screen;
+  // A local copy: the compiler cannot keep a global across the stores.
+  const uint16_t seg = video_seg;
   uint16_t column_start = u16(buf_off + walk.first);
   for (int16_t col = walk.columns; col > 0; --col) {
     uint16_t src = column_start;
     for (int16_t r = walk.rows; r > 0; --r) {
       const uint8_t v = pc::peek8(buf_seg, src);
-      if (!kTransparent || v != 0) pc::poke8(video_seg, dst, v);
+      if (!kTransparent || v != 0) pc::poke8(seg, dst, v);
       src = u16(src + walk.down);
       dst = u16(dst + screen_stride);
     }

@@ -34,6 +34,8 @@ void zoom_glyphs(FarPtr source, uint16_t bytes_per_row, uint16_t rows, uint16_t 
   uint16_t dst = column_offset(row, x);
   PlaneByte plane = PlaneByte::of_column(x);
   select_map_mask(plane.bits);
+  // A local copy: the compiler cannot keep a global across the stores.
+  const uint16_t seg = video_seg;
   FarPtr src = source;
   for (uint16_t byte_col = 0; byte_col < bytes_per_row; ++byte_col) {
     for (uint8_t bit = 0x80; bit != 0; bit = static_cast<uint8_t>(bit >> 1)) {
@@ -41,7 +43,7 @@ void zoom_glyphs(FarPtr source, uint16_t bytes_per_row, uint16_t rows, uint16_t 
         for (uint16_t r = 0; r < rows; ++r) {
           const bool set = (pc::peek8(src) & bit) != 0;
           for (uint16_t line = 0; line < y_factor; ++line) {
-            if (set) pc::poke8(video_seg, dst, c);
+            if (set) pc::poke8(seg, dst, c);
             dst = u16(dst + stride);
           }
           src += bytes_per_row;

@@ -24,14 +24,23 @@ void PcxPixels::emit(uint8_t colour, int32_t count) {
     const int32_t n = count < left_in_row ? count : left_in_row;
     if (col_ < width_) {
       const int32_t end = col_ + n < width_ ? col_ + n : width_;
-      int32_t c = col_;
       // Pixel by pixel while the buffer takes them: drawn, then stored.
-      while (c < end && stored_ < capacity_) {
-        if (draw_) put_pixel(s16(x_ + c), s16(y_ + row_), colour);
-        pc::poke8(store_ + static_cast<int32_t>(stored_), colour);
-        ++stored_;
-        ++c;
+      // Locals, not members: each byte store could alias them.
+      const uint32_t room = capacity_ - stored_;
+      const int32_t n_store =
+          static_cast<uint32_t>(end - col_) < room ? end - col_ : static_cast<int32_t>(room);
+      const pc::FarPtr at = store_ + static_cast<int32_t>(stored_);
+      if (draw_) {
+        const int16_t y = s16(y_ + row_);
+        for (int32_t k = 0; k < n_store; ++k) {
+          put_pixel(s16(x_ + col_ + k), y, colour);
+          pc::poke8(at + k, colour);
+        }
+      } else {
+        for (int32_t k = 0; k < n_store; ++k) pc::poke8(at + k, colour);
       }
+      stored_ += static_cast<uint32_t>(n_store);
+      const int32_t c = col_ + n_store;
       if (draw_ && c < end) draw_clipped(c, end, colour);
     }
     col_ += n;

@@ -31,11 +31,13 @@ void zoom_blit(uint16_t buf_seg, uint16_t buf_off, uint16_t buf_stride, int16_t 
   const uint16_t col_rewind = back_y ? u16(-int32_t{src_span}) : src_span;
   uint16_t src =
       u16(buf_off + (back_y ? u16(src_span - buf_stride) : 0) + (back_x ? u16(src_width - 1) : 0));
+  // A local copy: the compiler cannot keep a global across the stores.
+  const uint16_t seg = video_seg;
   for (int16_t col = dst_width; col > 0; --col) {
     int16_t row_acc = 0;
     for (int16_t r = dst_height; r > 0; --r) {
       const uint8_t v = pc::peek8(buf_seg, src);
-      if (!kTransparent || v != 0) pc::poke8(video_seg, dst, v);
+      if (!kTransparent || v != 0) pc::poke8(seg, dst, v);
       dst = u16(dst + screen_stride);
       row_acc = s16(row_acc + src_height);
       while (row_acc >= dst_height) {

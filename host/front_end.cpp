@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 
@@ -119,7 +120,9 @@ int FrontEnd::run() {
     entry = demo::program_main;
   }
 #endif
+  const auto wall_start = std::chrono::steady_clock::now();
   const pc::ProgramResult result = pc::run_program(machine, entry);
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_start;
 #if WXL_HAVE_DEMO
   demo::set_after_demo_hook(nullptr);
 #endif
@@ -134,6 +137,13 @@ int FrontEnd::run() {
   }
   // An interrupted run (a signal) leaves its outputs unwritten.
   if (status < 128 && !finish_outputs(machine) && status == 0) status = kExitFailed;
+  if (options_.headless) {
+    char line[160];
+    std::snprintf(line, sizeof line, "ran %.2f s of virtual time (%llu frames) in %.2f s",
+                  seconds_of(machine.now()), static_cast<unsigned long long>(frames_seen_),
+                  wall.count());
+    say(line);
+  }
   stop_display();
   machine_ = nullptr;
   return status;
@@ -205,7 +215,7 @@ void FrontEnd::on_frame(pc::Machine& machine, const pc::Frame& frame) {
   }
   if (!options_.frames_dir.empty() || recorder_.is_open()) {
     Picture p = picture_from_frame(frame);
-    if (recorder_.is_open()) recorder_.add(p, frame.time);
+    if (recorder_.is_open()) recorder_.add(p, frame.time, frame.period);
     if (!options_.frames_dir.empty()) {
       char name[32];
       std::snprintf(name, sizeof name, "/frame-%06" PRIu64 ".png", frame.number);
@@ -218,7 +228,7 @@ void FrontEnd::on_frame(pc::Machine& machine, const pc::Frame& frame) {
     }
   }
   if (end_at_next_frame_) {
-    end_run(machine, 0, "");
+    end_run(machine, next_frame_status_, next_frame_message_);
     return;
   }
   feeder_.observe(machine, frames_seen_);
@@ -231,6 +241,7 @@ void FrontEnd::on_frame(pc::Machine& machine, const pc::Frame& frame) {
 
 bool FrontEnd::script_key(pc::Machine& machine, pc::Picos& next) {
   if (feeder_.observe(machine, frames_seen_)) return true;
+  if (feeder_.done()) return false;
   const pc::Picos now = machine.now();
   const pc::Picos frame_step = last_period_ != 0 ? last_period_ : pc::kPicosPerSecond / 70;
   next = feeder_.due_time();
@@ -257,14 +268,19 @@ bool FrontEnd::script_key(pc::Machine& machine, pc::Picos& next) {
   return false;
 }
 
-void FrontEnd::after_demo(char /*key*/) {
-  pc::Machine& machine = *machine_;
-  // The demonstration's last picture is the next frame the monitor shows.
+void FrontEnd::end_run_after_frame(pc::Machine& machine, int status, const std::string& message) {
   end_at_next_frame_ = true;
+  next_frame_status_ = status;
+  next_frame_message_ = message;
   const pc::Picos frame_step = last_period_ != 0 ? last_period_ : pc::kPicosPerSecond / 70;
   machine.idle_until(machine.now() + 2 * frame_step);
-  end_run(machine, 0, "");
+  end_run(machine, status, message);
   machine.idle_until(machine.now() + 1);
+}
+
+void FrontEnd::after_demo(char /*key*/) {
+  // The demonstration's last picture is the next frame the monitor shows.
+  end_run_after_frame(*machine_, 0, "");
 }
 
 }  // namespace host

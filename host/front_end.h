@@ -46,6 +46,9 @@ class FrontEnd : public pc::Host {
   // Ends the run with `status` and `message` (to standard error; empty for
   // none) at the next bus access.
   void end_run(pc::Machine& machine, int status, const std::string& message);
+  // Ends the run at the next displayed frame, so that the outputs show what
+  // the program drew last; at once when the machine shows no frames.
+  void end_run_after_frame(pc::Machine& machine, int status, const std::string& message);
   bool ended() const { return ended_; }
   // Whether the script has no keys left.
   bool script_done() const { return feeder_.done(); }
@@ -70,7 +73,11 @@ class FrontEnd : public pc::Host {
   pc::Picos last_frame_time_ = 0;
   bool ended_ = false;
   int end_status_ = 0;
+  // End the run at the next frame (its picture shows what was drawn last),
+  // with this status and message.
   bool end_at_next_frame_ = false;
+  int next_frame_status_ = 0;
+  std::string next_frame_message_;
   OutputFile hashes_;
   GifRecorder recorder_;
 };

@@ -86,10 +86,10 @@ void GifRecorder::discard() {
   have_pending_ = false;
 }
 
-void GifRecorder::add(const Picture& picture, pc::Picos t) {
+void GifRecorder::add(const Picture& picture, pc::Picos t, pc::Picos period) {
   if (failed_ || out_.file() == nullptr) return;
   uint32_t delay = 0;
-  if (!clock_.offer(t, delay)) return;
+  if (!clock_.offer(t, period, delay)) return;
   if (!have_pending_) {
     pending_ = picture;
     have_pending_ = true;

@@ -30,8 +30,8 @@ class GifRecorder {
   // finish() fails rather than replace an existing file.
   bool open(const std::string& path, bool no_overwrite = false);
   bool is_open() const { return gif_ != nullptr || out_.file() != nullptr; }
-  // A displayed frame shown from virtual time `t`.
-  void add(const Picture& picture, pc::Picos t);
+  // A displayed frame shown from virtual time `t` for `period`.
+  void add(const Picture& picture, pc::Picos t, pc::Picos period);
   // Writes the last frame (shown until `t`) and the trailer and renames the
   // file into place; false with error().
   bool finish(pc::Picos t);

@@ -43,6 +43,8 @@ void HeadlessHost::frame(pc::Machine& machine, const pc::Frame& frame) {
 void HeadlessHost::wait_key(pc::Machine& machine) {
   check_signal(machine);
   if (ended()) return;
+  pc::Picos next = 0;
+  if (script_key(machine, next) || ended()) return;
   if (script_done()) {
     char message[200];
     std::snprintf(message, sizeof message,
@@ -51,11 +53,9 @@ void HeadlessHost::wait_key(pc::Machine& machine) {
                   "--seconds",
                   static_cast<unsigned long long>(frames_seen()),
                   static_cast<double>(machine.now()) / static_cast<double>(pc::kPicosPerSecond));
-    end_run(machine, kExitNoKeysLeft, message);
+    end_run_after_frame(machine, kExitNoKeysLeft, message);
     return;
   }
-  pc::Picos next = 0;
-  if (script_key(machine, next) || ended()) return;
   machine.idle_until(next);
 }
 

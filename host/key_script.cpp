@@ -139,13 +139,6 @@ void KeyFeeder::gather_wait() {
   gathered_ = true;
 }
 
-bool KeyFeeder::done() const {
-  for (size_t i = next_; i < steps_.size(); ++i) {
-    if (steps_[i].kind == KeyStep::Key) return false;
-  }
-  return true;
-}
-
 bool KeyFeeder::observe(pc::Machine& machine, uint64_t frames) {
   bool typed = false;
   while (true) {
@@ -157,8 +150,11 @@ bool KeyFeeder::observe(pc::Machine& machine, uint64_t frames) {
       anchor_frames_ = frames;
     }
     gather_wait();
-    if (next_ >= steps_.size()) return typed;
-    if (machine.now() < anchor_time_ + wait_time_ || frames < anchor_frames_ + wait_frames_) {
+    const bool waited =
+        machine.now() >= anchor_time_ + wait_time_ && frames >= anchor_frames_ + wait_frames_;
+    if (!waited) return typed;
+    if (next_ >= steps_.size()) {
+      finished_ = true;
       return typed;
     }
     const DosKey key = steps_[next_].key;
@@ -171,12 +167,12 @@ bool KeyFeeder::observe(pc::Machine& machine, uint64_t frames) {
 }
 
 pc::Picos KeyFeeder::due_time() const {
-  if (!anchored_ || !gathered_ || next_ >= steps_.size()) return 0;
+  if (!anchored_ || !gathered_) return 0;
   return anchor_time_ + wait_time_;
 }
 
 bool KeyFeeder::waits_for_frames(uint64_t frames) const {
-  return anchored_ && gathered_ && next_ < steps_.size() && frames < anchor_frames_ + wait_frames_;
+  return anchored_ && gathered_ && frames < anchor_frames_ + wait_frames_;
 }
 
 }  // namespace host

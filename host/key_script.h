@@ -10,7 +10,8 @@
 //                                  time (e.g. 2s, 0.5s, 250ms)
 //   # ...                          comment to the end of the line
 // A key is typed once the program has taken every key typed before it and
-// the waits written before it have passed since then.
+// the waits written before it have passed since then; waits after the last
+// key hold the end of the script.
 #pragma once
 
 #include <cstdint>
@@ -61,13 +62,14 @@ class KeyFeeder {
   // Notes the frame count and time; types the keys that are due. Returns
   // true when it typed one.
   bool observe(pc::Machine& machine, uint64_t frames);
-  // No keys left to type.
-  bool done() const;
-  // When the next key waits on time only: the virtual time at which it
-  // comes due (the program has taken the keys before it). 0 when it is
-  // due now or waits on frames, or when there is none.
+  // Every key typed and taken, and the waits after the last one passed
+  // (as last seen by observe()).
+  bool done() const { return finished_; }
+  // The virtual time at which the waits before the next key (or the end of
+  // the script) have passed, once the program has taken the keys before;
+  // 0 when not known yet.
   pc::Picos due_time() const;
-  // Whether the next key also waits for frames still to come.
+  // Whether the next key (or the end) also waits for frames still to come.
   bool waits_for_frames(uint64_t frames) const;
 
  private:
@@ -82,6 +84,7 @@ class KeyFeeder {
   pc::Picos wait_time_ = 0;
   uint64_t wait_frames_ = 0;
   bool gathered_ = false;
+  bool finished_ = false;
 };
 
 }  // namespace host

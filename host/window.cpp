@@ -2,11 +2,13 @@
 #include "host/window.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "host/output_file.h"
 #include "host/picture.h"
@@ -22,6 +24,17 @@ constexpr const char* kTitle = "WXL GRAPHIC FUNCTION";
 // A frame this late against the wall clock is not caught up: time restarts.
 constexpr auto kMaxLag = std::chrono::milliseconds(250);
 
+// Hot-key files go to the current directory, named in full in messages.
+std::string current_directory() {
+  char buf[4096];
+  return getcwd(buf, sizeof buf) != nullptr ? std::string(buf) : std::string(".");
+}
+
+bool env_set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
 bool host_modifier(SDL_Keymod mod) {
   return (mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) != 0;
 }
@@ -36,10 +49,10 @@ WindowHost::~WindowHost() {
 
 bool WindowHost::start_display(std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  const bool chosen = env_set("SDL_VIDEODRIVER");
   // Without a display server only a console display could serve; SDL's
   // invisible drivers (offscreen, dummy) count as none unless asked for.
-  if (!chosen && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+  if (!chosen && !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");
   }
   const char* kHeadlessHint =
@@ -124,21 +137,13 @@ void WindowHost::frame(pc::Machine& machine, const pc::Frame& frame) {
   on_frame(machine, frame);
   last_frame_time_ = frame.time;
   last_period_ = frame.period;
-  if (hot_recording_.is_open()) hot_recording_.add(picture_from_frame(frame), frame.time);
+  if (hot_recording_.is_open())
+    hot_recording_.add(picture_from_frame(frame), frame.time, frame.period);
   present(frame);
   // Keep virtual time with the wall clock: sleep (handling events) until
   // the frame's time has come.
-  const auto due = wall_of(frame.time);
-  auto now = Clock::now();
-  if (now > due + kMaxLag) {
-    reanchor(frame.time);
-    now = Clock::now();
-  }
-  do {
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
-    pump_events(machine, static_cast<int>(std::max<int64_t>(0, wait)));
-    now = Clock::now();
-  } while (now < due && !ended() && !machine.keyboard.code_waiting());
+  if (Clock::now() > wall_of(frame.time) + kMaxLag) reanchor(frame.time);
+  sleep_until(machine, wall_of(frame.time), false);
 }
 
 void WindowHost::wait_key(pc::Machine& machine) {
@@ -148,18 +153,27 @@ void WindowHost::wait_key(pc::Machine& machine) {
   }
   pump_events(machine, 0);
   if (ended() || machine.keyboard.code_waiting()) return;
-  const pc::Picos target = virtual_now();
+  // Idle a frame at a time: sleep until the wall clock reaches the next
+  // frame (or a key comes), then let the beam run up to it.
   const pc::Picos step = last_period_ != 0 ? last_period_ : pc::kPicosPerSecond / 70;
-  if (target > machine.now()) {
-    // Run the beam up to the wall clock, a frame at most.
-    machine.idle_until(std::min(target, machine.now() + step));
-    return;
+  pc::Picos next_frame = last_frame_time_ + step;
+  if (next_frame <= machine.now()) next_frame = machine.now() + step / 16;
+  if (!sleep_until(machine, wall_of(next_frame), true)) return;
+  machine.idle_until(next_frame);
+}
+
+bool WindowHost::sleep_until(pc::Machine& machine, Clock::time_point deadline, bool until_key) {
+  for (;;) {
+    if (ended() || (until_key && machine.keyboard.code_waiting())) return false;
+    const auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) return true;
+    if (left >= std::chrono::milliseconds(1)) {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+      pump_events(machine, static_cast<int>(ms));
+    } else {
+      std::this_thread::sleep_for(left);
+    }
   }
-  // Virtual time is ahead: sleep until the next frame or an event.
-  const pc::Picos next_frame = std::max(last_frame_time_ + step, machine.now() + 1);
-  const auto wait =
-      std::chrono::duration_cast<std::chrono::milliseconds>(wall_of(next_frame) - Clock::now());
-  pump_events(machine, static_cast<int>(std::clamp<int64_t>(wait.count(), 1, 100)));
 }
 
 void WindowHost::pump_events(pc::Machine& machine, int timeout_ms) {
@@ -197,6 +211,9 @@ void WindowHost::handle_event(pc::Machine& machine, const SDL_Event& event) {
     case SDL_KEYDOWN: {
       const SDL_Keymod mod = static_cast<SDL_Keymod>(event.key.keysym.mod);
       const SDL_Keycode key = event.key.keysym.sym;
+      // The text of this key (if any) follows it in the queue; by then the
+      // modifier may be up again, so the text goes by this key's modifiers.
+      text_blocked_ = host_modifier(mod);
       if ((mod & KMOD_ALT) != 0 && (mod & (KMOD_CTRL | KMOD_GUI)) == 0) {
         if (event.key.repeat != 0) break;
         if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
@@ -222,7 +239,7 @@ void WindowHost::handle_event(pc::Machine& machine, const SDL_Event& event) {
       break;
     }
     case SDL_TEXTINPUT: {
-      if (host_modifier(SDL_GetModState()) || paused_) break;
+      if (text_blocked_ || paused_) break;
       for (const char* p = event.text.text; *p != '\0'; ++p) {
         // Only ASCII reaches the program; other characters are dropped.
         if (static_cast<unsigned char>(*p) >= 0x80) continue;
@@ -286,7 +303,7 @@ void WindowHost::screenshot(pc::Machine& machine) {
   // Another process may take the name between the look and the write:
   // try the next one.
   for (int attempt = 0; attempt < 5; ++attempt) {
-    const std::string path = unique_path(".", "wxl", ".png");
+    const std::string path = unique_path(current_directory(), "wxl", ".png");
     if (write_png_file(path, p, error, true)) {
       notify("wrote " + path);
       return;
@@ -306,7 +323,7 @@ void WindowHost::toggle_recording(pc::Machine& machine) {
     return;
   }
   (void)machine;
-  const std::string path = unique_path(".", "wxl", ".gif");
+  const std::string path = unique_path(current_directory(), "wxl", ".gif");
   if (hot_recording_.open(path, true)) {
     notify("recording " + path + " (Alt+R stops)");
   } else {

@@ -33,6 +33,9 @@ class WindowHost final : public FrontEnd {
   // Handles the events that are queued, first waiting up to `timeout_ms`
   // for one; while paused, waits until resumed or quit.
   void pump_events(pc::Machine& machine, int timeout_ms);
+  // Sleeps, handling events, until `deadline`; false when the run ended or
+  // (with `until_key`) a key came first.
+  bool sleep_until(pc::Machine& machine, Clock::time_point deadline, bool until_key);
   void handle_event(pc::Machine& machine, const SDL_Event& event);
   void present(const pc::Frame& frame);
   void redraw();
@@ -58,6 +61,7 @@ class WindowHost final : public FrontEnd {
   pc::Picos last_frame_time_ = 0;
   pc::Picos last_period_ = 0;
   bool paused_ = false;
+  bool text_blocked_ = false;  // the last key pressed had Alt, Ctrl or GUI
   bool fullscreen_ = false;
   GifRecorder hot_recording_;
   std::string notice_;

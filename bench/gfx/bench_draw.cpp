@@ -116,29 +116,48 @@ void BM_Line_Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_Line_Floor);
 
-// The area-fill picture: the inside of a large circle outline, refilled in
-// alternate colours.
+// The area-fill picture: two circle outlines inside the demonstration's
+// clip rectangle, the region around the first one's centre filled, then
+// filled back (fill and target colours swap every iteration).
+constexpr int kClipX1 = 20, kClipY1 = 10, kClipX2 = 299, kClipY2 = 189;
+
 void BM_FloodFill(benchmark::State& state) {
   MachineRig rig;
-  circle(160, 100, 90, 5);
-  uint16_t fill = 6, target = 0;
+  clip_x1 = kClipX1, clip_y1 = kClipY1, clip_x2 = kClipX2, clip_y2 = kClipY2;
+  box(19, 9, 300, 190, 255);
+  circle(160, 100, 60, 255);
+  circle(60, 100, 70, 255);
+  // The region's size, measured once by filling it and back.
+  flood_fill(160, 100, 200, 0);
+  int64_t pixels = 0;
+  for (int16_t y = kClipY1; y <= kClipY2; ++y) {
+    for (int16_t x = kClipX1; x <= kClipX2; ++x) pixels += read_pixel(draw_page[y], x) == 200;
+  }
+  flood_fill(160, 100, 0, 200);
+  uint16_t fill = 200, target = 0;
   for (auto _ : state) {
     flood_fill(160, 100, fill, target);
     const uint16_t t = fill;
     fill = target;
     target = t;
   }
+  state.counters["region_pixels"] = static_cast<double>(pixels);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FloodFill);
 
-// The same scan-line seed fill on the byte array (1024-entry stack).
+// The same picture on the byte array and the same scan-line seed fill
+// (1024-entry stack, 1000 steps).
 void BM_FloodFill_Floor(benchmark::State& state) {
   Canvas canvas;
-  {
-    int a = 0, b = 90, d = -89, de = 3, dse = 5 - 180;
-    const auto put = [&](int x, int y) { canvas.row(100 + y)[160 + x] = 5; };
-    put(90, 0), put(-90, 0), put(0, 90), put(0, -90);
+  const auto put = [&](int x, int y) {
+    if (x >= kClipX1 && x <= kClipX2 && y >= kClipY1 && y <= kClipY2) canvas.row(y)[x] = 255;
+  };
+  for (const std::array<int, 3>& c :
+       {std::array<int, 3>{160, 100, 60}, std::array<int, 3>{60, 100, 70}}) {
+    const int cx = c[0], cy = c[1], r = c[2];
+    int a = 0, b = r, d = 1 - r, de = 3, dse = 5 - 2 * r;
+    put(cx + r, cy), put(cx - r, cy), put(cx, cy + r), put(cx, cy - r);
     while (b >= a) {
       ++a;
       if (d < 0) {
@@ -147,38 +166,40 @@ void BM_FloodFill_Floor(benchmark::State& state) {
         d += dse, dse += 2, --b;
       }
       de += 2, dse += 2;
-      put(a, b), put(b, a), put(-a, b), put(-b, a), put(a, -b), put(b, -a), put(-a, -b),
-          put(-b, -a);
+      put(cx + a, cy + b), put(cx + b, cy + a), put(cx - a, cy + b), put(cx - b, cy + a);
+      put(cx + a, cy - b), put(cx + b, cy - a), put(cx - a, cy - b), put(cx - b, cy - a);
     }
   }
   std::vector<int16_t> xs(1024), ys(1024);
-  uint8_t fill = 6, target = 0;
+  uint8_t fill = 200, target = 0;
   for (auto _ : state) {
     int count = 0;
     const auto push = [&](int x, int y) {
-      if (count < 1024)
+      if (count < 1024) {
         xs[count] = static_cast<int16_t>(x), ys[count] = static_cast<int16_t>(y), ++count;
+      }
     };
+    const uint8_t nt = static_cast<uint8_t>(~target);
+    const auto above = [&](int x, int y) { return y > kClipY1 ? canvas.row(y - 1)[x] : nt; };
+    const auto below = [&](int x, int y) { return y < kClipY2 ? canvas.row(y + 1)[x] : nt; };
     push(160, 100);
     for (int steps = 0; count > 0 && steps < 1000; ++steps) {
       --count;
       const int x = xs[count], y = ys[count];
       uint8_t* row = canvas.row(y);
       if (row[x] != target) continue;
-      const uint8_t nt = static_cast<uint8_t>(~target);
-      const auto at = [&](int px, int py) { return py < 0 || py > 199 ? nt : canvas.row(py)[px]; };
       int xl = x;
       uint8_t pa = nt, pb = nt;
-      while (xl >= 0 && row[xl] == target) {
-        const uint8_t ca = at(xl, y - 1), cb = at(xl, y + 1);
+      while (xl >= kClipX1 && row[xl] == target) {
+        const uint8_t ca = above(xl, y), cb = below(xl, y);
         if (pa != target && ca == target) push(xl, y - 1);
         if (pb != target && cb == target) push(xl, y + 1);
         pa = ca, pb = cb, --xl;
       }
       int xr = x;
-      pa = at(x, y - 1), pb = at(x, y + 1);
-      while (xr <= 319 && row[xr] == target) {
-        const uint8_t ca = at(xr, y - 1), cb = at(xr, y + 1);
+      pa = above(x, y), pb = below(x, y);
+      while (xr <= kClipX2 && row[xr] == target) {
+        const uint8_t ca = above(xr, y), cb = below(xr, y);
         if (pa != target && ca == target) push(xr, y - 1);
         if (pb != target && cb == target) push(xr, y + 1);
         pa = ca, pb = cb, ++xr;

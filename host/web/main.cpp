@@ -48,10 +48,11 @@ std::string end_message(const pc::ProgramResult& result) {
 int main(int argc, char** argv) {
   const web::PageOptions options = web::parse_page_options(argc, argv);
   if (!options.error.empty()) {
-    web::page_program_ended("wxl: " + options.error);
+    web::page_failed("wxl: " + options.error);
     return 2;
   }
   const web::ProgramEntry program = web::page_program();
+  web::page_started(program.is_demo ? "demo" : "selfdemo");
   if (options.scripted) return web::run_script(options, program);
   run_live(options, program);
 }

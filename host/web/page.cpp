@@ -5,6 +5,9 @@
 #include <emscripten.h>
 
 // clang-format off
+EM_JS(void, js_started, (const char* text, size_t size), {
+  Module.wxlPage.started(UTF8ToString(text, size));
+});
 EM_JS(void, js_present, (const uint8_t* rgba, int width, int rows), {
   Module.wxlPage.present(rgba, width, rows);
 });
@@ -32,6 +35,9 @@ EM_JS(void, js_status, (const char* text, size_t size), {
 EM_JS(void, js_program_ended, (const char* text, size_t size), {
   Module.wxlPage.programEnded(UTF8ToString(text, size));
 });
+EM_JS(void, js_failed, (const char* text, size_t size), {
+  Module.wxlPage.failed(UTF8ToString(text, size));
+});
 EM_JS(void, js_script_done, (const char* text, size_t size, const char* hashes, size_t hsize), {
   Module.wxlPage.scriptDone(UTF8ToString(text, size), UTF8ToString(hashes, hsize));
 });
@@ -39,6 +45,9 @@ EM_JS(void, js_script_done, (const char* text, size_t size, const char* hashes, 
 
 namespace web {
 
+void page_started(std::string_view program) {
+  js_started(program.data(), program.size());
+}
 void page_present(const uint8_t* rgba, int width, int rows) {
   js_present(rgba, width, rows);
 }
@@ -68,6 +77,9 @@ void page_status(std::string_view text) {
 }
 void page_program_ended(std::string_view message) {
   js_program_ended(message.data(), message.size());
+}
+void page_failed(std::string_view message) {
+  js_failed(message.data(), message.size());
 }
 void page_script_done(std::string_view message, std::string_view hashes) {
   js_script_done(message.data(), message.size(), hashes.data(), hashes.size());

@@ -9,6 +9,9 @@
 
 namespace web {
 
+// The page runs `program` ("demo" or "selfdemo"); shown to tests as
+// body[data-program].
+void page_started(std::string_view program);
 // Draws `width` x `rows` RGBA pixels into the canvas, which the page shows
 // in the monitor's 4:3 shape.
 void page_present(const uint8_t* rgba, int width, int rows);
@@ -21,7 +24,9 @@ void page_sleep(double ms);
 // Sleeps until a key arrives or the user restarts the program.
 void page_wait_input();
 // The next key the user typed: character code in bits 0-7, scan code in bits
-// 8-15; -1 when none is queued.
+// 8-15, or a printable character with kPageCharacter set (its scan code is
+// the US layout's); -1 when none is queued.
+inline constexpr int kPageCharacter = 0x10000;
 int page_take_key();
 // Whether the user asked to start the program again.
 bool page_restart_requested();
@@ -33,6 +38,8 @@ void page_output(std::string_view text);
 void page_status(std::string_view text);
 // The program ended; `message` says how. The page shows the ended state.
 void page_program_ended(std::string_view message);
+// The page cannot run the program (bad options); `message` says why.
+void page_failed(std::string_view message);
 // A scripted run is over: its report (one line per frame hash, when asked).
 void page_script_done(std::string_view message, std::string_view hashes);
 

@@ -11,17 +11,16 @@
 
 namespace pcx_check {
 
-// 320x200 unchained state without touching the adapter: rows of 80 bytes,
-// page 0, the whole page as the clip rectangle.
+// The standard mode: 320x200 unchained, work page 0, and a small clip
+// rectangle (8, 4)-(71, 43), so that drawing costs little and clips often.
 inline void set_display_state() {
   reset_display_state();
-  video_seg = 0xA000;
-  set_page_geometry(320, 200);
-  draw_page = page_table[0];
-  clip_x1 = 0;
-  clip_y1 = 0;
-  clip_x2 = 319;
-  clip_y2 = 199;
+  gfx_init();
+  set_write_planes(15);
+  clip_x1 = 8;
+  clip_y1 = 4;
+  clip_x2 = 71;
+  clip_y2 = 43;
 }
 
 namespace detail {
@@ -39,12 +38,29 @@ inline pc::FarPtr filled_block(uint32_t n, uint8_t v) {
   return p;
 }
 
+// Whether display memory holds a non-zero pixel outside the clip rectangle
+// of page 0 (read from the adapter's planes without bus traffic).
+inline bool drawn_outside_clip() {
+  const uint32_t* planes = pc::g_machine->vga.planes();
+  for (uint32_t off = 0; off < 0x10000; ++off) {
+    if (planes[off] == 0) continue;
+    for (uint32_t p = 0; p < 4; ++p) {
+      if (((planes[off] >> (8 * p)) & 0xFF) == 0) continue;
+      const int32_t x = static_cast<int32_t>(off % 80 * 4 + p);
+      const int32_t y = static_cast<int32_t>(off / 80);
+      if (x < clip_x1 || x > clip_x2 || y < clip_y1 || y > clip_y2) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace detail
 
-// Loads `name` with flags 0 to 15 at a few places and with the caller's
+// Loads `name` with flags 0 to 15 and with the caller's
 // buffer; returns "" or the first promise broken. Leaves the heap as found.
 inline std::string check_file(const char* name) {
   using detail::block_is;
+  using detail::drawn_outside_clip;
   using detail::filled_block;
   constexpr uint32_t kGuard = 32;
   const uint32_t blocks = pc::g_machine->heap.blocks_in_use();
@@ -55,27 +71,26 @@ inline std::string check_file(const char* name) {
   if (first == 0 && (w <= 0 || h <= 0)) return "accepted a size below 1";
   const uint32_t pixels = first == 0 ? uint32_t(w) * uint32_t(h) : 0;
 
-  const int16_t places[][2] = {{0, 0}, {-5, 190}, {32760, 32765}, {-32768, -3}};
+  // Drawing combinations take turns at a plain, a clipped and two wrapping
+  // places (x + column and y + row pass 32767).
+  const int16_t places[][2] = {{0, 0}, {-5, 40}, {32760, 32765}, {-32768, -3}};
   for (uint16_t flags = 0; flags < 16; ++flags) {
-    for (int place = 0; place < 4; ++place) {
-      // Only drawing depends on the place.
-      if (!(flags & 1) && place > 0) continue;
-      const int16_t* at = places[place];
-      int16_t w2 = 0x7777, h2 = 0x7777;
-      pc::FarPtr buffer;
-      const pc::FarPtr palette = filled_block(768 + kGuard, 0xA5);
-      const int16_t r = load_pcx(name, at[0], at[1], &w2, &h2, &buffer, palette, flags);
-      if (r != first) return "result depends on the flags";
-      if (first == 0 && (w2 != w || h2 != h)) return "sizes depend on the flags";
-      if (!block_is(palette + 768, kGuard, 0xA5)) return "palette copy overran";
-      if ((flags & 8) && first == 0 && block_is(palette, 768, 0xA5)) return "palette not copied";
-      if (!(flags & 8) && !block_is(palette, 768, 0xA5)) return "palette copied without flag 8";
-      const bool should_store = (flags & 2) && first == 0 && pixels <= 0xFFFF;
-      if (buffer.is_null() == should_store) return "buffer allocation wrong";
-      pc::heap_free(buffer);
-      pc::heap_free(palette);
-      if (pc::g_machine->heap.blocks_in_use() != blocks) return "heap block leaked";
-    }
+    const int16_t* at = (flags & 1) ? places[(flags >> 1) & 3] : places[0];
+    int16_t w2 = 0x7777, h2 = 0x7777;
+    pc::FarPtr buffer;
+    const pc::FarPtr palette = filled_block(768 + kGuard, 0xA5);
+    const int16_t r = load_pcx(name, at[0], at[1], &w2, &h2, &buffer, palette, flags);
+    if (r != first) return "result depends on the flags";
+    if ((flags & 1) && drawn_outside_clip()) return "drawn outside the clip rectangle";
+    if (first == 0 && (w2 != w || h2 != h)) return "sizes depend on the flags";
+    if (!block_is(palette + 768, kGuard, 0xA5)) return "palette copy overran";
+    if ((flags & 8) && first == 0 && block_is(palette, 768, 0xA5)) return "palette not copied";
+    if (!(flags & 8) && !block_is(palette, 768, 0xA5)) return "palette copied without flag 8";
+    const bool should_store = (flags & 2) && first == 0 && pixels <= 0xFFFF;
+    if (buffer.is_null() == should_store) return "buffer allocation wrong";
+    pc::heap_free(buffer);
+    pc::heap_free(palette);
+    if (pc::g_machine->heap.blocks_in_use() != blocks) return "heap block leaked";
   }
   // The caller's buffer receives exactly width x height bytes.
   if (first == 0 && pixels <= 0xFFFF - kGuard) {

@@ -53,23 +53,18 @@ struct Rig {
     set_write_planes(15);
   }
 
-  // Byte `offset` of plane `plane`, read without disturbing the adapter's
-  // registers (Read Map Select is put back).
-  uint8_t plane_byte(int plane, uint16_t offset) {
-    machine.port_out8(0x3CE, 0x04);
-    const uint8_t saved = machine.port_in(0x3CF);
-    machine.port_out8(0x3CF, static_cast<uint8_t>(plane));
-    const uint8_t v = machine.read8(pc::FarPtr(0xA000, offset));
-    machine.port_out8(0x3CF, saved);
-    return v;
+  // Byte `offset` of plane `plane`, read through the adapter's inspection
+  // interface (no bus time, no latch load).
+  uint8_t plane_byte(int plane, uint16_t offset) const {
+    return machine.vga.plane_byte(static_cast<uint32_t>(plane), offset);
   }
   // Pixel (x, y) of page k of the current geometry.
-  uint8_t pixel(int page, int x, int y) {
+  uint8_t pixel(int page, int x, int y) const {
     const uint16_t row = page_table[page][y];
     return plane_byte(x & 3, static_cast<uint16_t>(row + (static_cast<uint16_t>(x) >> 2)));
   }
   // Pixel (x, y) of the work page.
-  uint8_t pixel(int x, int y) {
+  uint8_t pixel(int x, int y) const {
     const uint16_t row = draw_page[y];
     return plane_byte(x & 3, static_cast<uint16_t>(row + (static_cast<uint16_t>(x) >> 2)));
   }

@@ -97,7 +97,10 @@ TEST_F(BlitTest, QuarterTurnsAndDiagonalsOfASmallImage) {
                                                     {uint16_t{7}, "daebfc"},
                                                     {uint16_t{5}, "fcebda"},
                                                     {uint16_t{6}, "adbecf"}};
-  for (const auto& [code, want] : cases) {
+  for (const auto& entry : cases) {
+    // Copies: lambdas cannot capture structured bindings in clang 14.
+    const auto code = entry.first;
+    const auto want = entry.second;
     const TraceScreen s = run([&] { put_image(img.seg, img.off, 3, 3, 2, 0, 0, 80, code); });
     std::string got;
     for (int v = 0; v < 3; ++v) {
@@ -162,7 +165,10 @@ TEST_F(BlitTest, CodeAboveSevenWritesOnlyTheMapMask) {
 TEST_F(BlitTest, CountsBelowOneTouchNothing) {
   const pc::FarPtr img = make_buffer({1, 2, 3, 4});
   const std::pair<int16_t, int16_t> sizes[] = {{0, 2}, {2, 0}, {-1, 2}, {2, -1}, {-32768, 5}};
-  for (const auto& [w, h] : sizes) {
+  for (const auto& entry : sizes) {
+    // Copies: lambdas cannot capture structured bindings in clang 14.
+    const auto w = entry.first;
+    const auto h = entry.second;
     run([&] {
       put_image(img.seg, img.off, 2, w, h, 0, 0, 80, 0);
       put_sprite(img.seg, img.off, 2, w, h, 0, 0, 80, 5);
@@ -234,7 +240,10 @@ TEST_F(BlitTest, DrawImageMirroredOverTheLeftEdgeShowsTheRightColumns) {
   for (int i = 0; i < 10; ++i) bytes[i] = static_cast<uint8_t>(i + 1);
   const pc::FarPtr img = make_buffer(bytes);
   clip_x1 = 20;
-  for (const auto& [code, first] : {std::pair{1, 7}, std::pair{0, 4}}) {
+  for (const auto& entry : {std::pair{1, 7}, std::pair{0, 4}}) {
+    // Copies: lambdas cannot capture structured bindings in clang 14.
+    const auto code = entry.first;
+    const auto first = entry.second;
     const TraceScreen s = run([&] { draw_image(17, 0, img, 10, 1, static_cast<uint16_t>(code)); });
     // Code 1: columns W-4 .. 0 from clip_x1; code 0: columns 3 .. W-1.
     for (int u = 0; u < 7; ++u) {
@@ -249,7 +258,10 @@ TEST_F(BlitTest, DrawImageOutsideTheClipRectangleWritesNoPort) {
   const pc::FarPtr img = make_buffer({1, 2, 3, 4, 5, 6});
   const std::pair<int16_t, int16_t> places[] = {{-3, 50},  {320, 50},   {50, -3},
                                                 {50, 200}, {32767, 50}, {50, 32767}};
-  for (const auto& [x, y] : places) {
+  for (const auto& entry : places) {
+    // Copies: lambdas cannot capture structured bindings in clang 14.
+    const auto x = entry.first;
+    const auto y = entry.second;
     run([&] {
       for (uint16_t code = 0; code < 8; ++code) draw_image(x, y, img, 3, 2, code);
     });

@@ -69,11 +69,17 @@ TEST_F(GlyphTest, MapMaskEndsOnThePlaneItStartedIn) {
 TEST_F(GlyphTest, CountsOutsideOneTo127DrawNothing) {
   const pc::FarPtr bitmap = make_buffer(std::vector<uint8_t>(16, 0xFF));
   const std::pair<uint16_t, uint16_t> counts[] = {{0, 8}, {1, 0}, {128, 1}, {1, 65535}};
-  for (const auto& [bpr, rows] : counts) {
+  for (const auto& entry : counts) {
+    // Copies: lambdas cannot capture structured bindings in clang 14.
+    const auto bpr = entry.first;
+    const auto rows = entry.second;
     run([&] { put_glyphs(bitmap, bpr, rows, 0, 0, 80, 1); });
     EXPECT_TRUE(trace_.events.empty()) << bpr << "x" << rows;
   }
-  for (const auto& [fx, fy] : {std::pair<uint16_t, uint16_t>{0, 1}, {1, 0}, {128, 1}}) {
+  for (const auto& entry : {std::pair<uint16_t, uint16_t>{0, 1}, {1, 0}, {128, 1}}) {
+    // Copies: lambdas cannot capture structured bindings in clang 14.
+    const auto fx = entry.first;
+    const auto fy = entry.second;
     run([&] { zoom_glyphs(bitmap, 1, 8, 0, 0, 80, 1, fx, fy); });
     EXPECT_TRUE(trace_.events.empty()) << fx << "," << fy;
   }

@@ -76,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Resolution,
                                            ResolutionCase{300, 200, 400, 2, 296, 200, true, 0x63},
                                            // 50 ties 350 and 400: 400 wins, k = 8.
                                            ResolutionCase{320, 50, 400, 8, 320, 50, true, 0x63},
+                                           // 80 ties 400 and 480: 480 wins, k = 6.
+                                           ResolutionCase{320, 80, 480, 6, 320, 80, true, 0xE3},
                                            // 300 fits no count: 350 lines, k = 1, H = 350.
                                            ResolutionCase{320, 300, 350, 1, 320, 350, true, 0xA3}));
 
@@ -144,6 +146,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(VTimingCase{350, 0x86, 0x5D, 0x62, 0x76, 0x64, 0xA, 0x0F},
                       VTimingCase{480, 0x0B, 0xDF, 0xE7, 0x04, 0xEA, 0xC, 0x2E}));
 
+// Bits 8 and 9 of each value replace the old ones in Overflow and Maximum
+// Scan Line; every other bit there survives.
+TEST_F(GfxTest, VTimingPlacesTheHighBits) {
+  pc::Machine& m = rig.machine;
+  ASSERT_EQ(crtc(m, 0x07), 0x1F);
+  ASSERT_EQ(crtc(m, 0x09), 0x41);
+  set_vtiming(0x200, 0x0FF, 0x200, 0xFF, 0x100, 0x1F);
+  EXPECT_EQ(crtc(m, 0x06), 0x00);
+  EXPECT_EQ(crtc(m, 0x12), 0xFF);
+  EXPECT_EQ(crtc(m, 0x15), 0x00);
+  EXPECT_EQ(crtc(m, 0x16), 0x7F);
+  EXPECT_EQ(crtc(m, 0x10), 0x00);
+  // Total bit 9 at bit 5; bit 8s of total, display end, blank start clear;
+  // retrace start bit 8 at bit 2; line compare bit 8 (bit 4) kept.
+  EXPECT_EQ(crtc(m, 0x07), 0x34);
+  EXPECT_EQ(crtc(m, 0x09), 0x61) << "blank start bit 9 at bit 5";
+  EXPECT_EQ(crtc(m, 0x11), 0x8F);
+}
+
 TEST_F(GfxTest, ResolutionFramesRunAtTheirRates) {
   int16_t w = 0, h = 0;
   set_resolution(320, 240, &w, &h);
@@ -168,6 +189,10 @@ TEST_F(GfxTest, HeightOutOfRangeLeavesTheModeAndReportsThePageSize) {
     EXPECT_EQ(h, 200) << bad;
     EXPECT_EQ(row_bytes, 80);
   }
+  // Null out-pointers are skipped.
+  set_resolution(320, 0, nullptr, nullptr);
+  set_resolution(320, 240, nullptr, nullptr);
+  EXPECT_EQ(page_rows, 240);
   int16_t w = 0, h = 0;
   set_resolution(320, 1, &w, &h);
   EXPECT_EQ(h, 1) << "480 lines, each row 480 times (the field keeps its low 5 bits)";
@@ -183,8 +208,8 @@ TEST_F(GfxTest, HTimingArgumentsOfZeroOrLessLeaveTheirRegisters) {
       EXPECT_EQ(e, out8(0x3D4, 0x11));
     }
   }
-  // A skew of 0 is written (05h is protected in mode 13h: lift it first).
-  set_crtc(rig.machine, 0x11, static_cast<uint8_t>(crtc(rig.machine, 0x11) & 0x7F));
+  // A skew of 0 is written (05h is write-protected until 11h bit 7 clears).
+  set_crtc(rig.machine, 0x11, crtc(rig.machine, 0x11) & 0x7F);
   set_crtc(rig.machine, 0x05, 0xFF);
   set_htiming(0, 0, 0, 0, 0, 0, 0);
   EXPECT_EQ(crtc(rig.machine, 0x05), 0x9F);

@@ -2,6 +2,7 @@
 // tops and flat triangles, vertex order, clipping; the outline comes last.
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "fixture.h"
 
@@ -36,6 +37,57 @@ class TriangleTest : public GfxTest {
     }
   }
 };
+
+struct Span {
+  int y, x1, x2;
+  bool operator==(const Span&) const = default;
+};
+
+// The spans a call wrote, decoded from its traffic in the standard geometry,
+// up to the first line writer (whose masks hold the plane in both nibbles).
+std::vector<Span> spans_of(const Events& events) {
+  std::vector<Span> spans;
+  const auto low = [](uint16_t m) { return __builtin_ctz(m & 0x0Fu); };
+  const auto high = [](uint16_t m) { return 31 - __builtin_clz(m & 0x0Fu); };
+  for (size_t i = 0; i + 2 < events.size(); ++i) {
+    if (!(events[i] == out8(0x3C4, 0x02))) continue;
+    const uint16_t m1 = events[i + 1].value;
+    if ((m1 >> 4) == (m1 & 0x0F)) break;
+    const uint16_t l = events[i + 2].addr.off;
+    const int y = l / 80;
+    if (i + 4 < events.size() && events[i + 3].kind == pc::BusEvent::PortOut8 &&
+        events[i + 3].port == 0x3C5) {
+      const uint16_t m2 = events[i + 3].value;
+      const uint16_t r = events[i + 4].addr.off;
+      spans.push_back({y, (l % 80) * 4 + low(m1), (r % 80) * 4 + high(m2)});
+    } else {
+      spans.push_back({y, (l % 80) * 4 + low(m1), (l % 80) * 4 + high(m1)});
+    }
+  }
+  return spans;
+}
+
+// The span ends are floors of the 14-bit values, one span per row from
+// yP + 1 to yR - 1, top to bottom, before any outline.
+TEST_F(TriangleTest, SpansComeFromFlooredFixedPointEdges) {
+  const std::vector<Span> spans =
+      spans_of(rig.record([] { fill_triangle(10, 0, 0, 20, 30, 10, kFill, kOutline); }));
+  ASSERT_EQ(spans.size(), 19u);
+  for (size_t i = 0; i < spans.size(); ++i) EXPECT_EQ(spans[i].y, static_cast<int>(i) + 1);
+  // Row 1: the long edge at 9.5 floors to 9.
+  EXPECT_EQ(spans[0], (Span{1, 9, 12}));
+  EXPECT_EQ(spans[9], (Span{10, 5, 30}));
+  EXPECT_EQ(spans[18], (Span{19, 0, 3}));
+}
+
+// The step -20 x 16384 / 6 truncates to -54613 (not -54614): on row 3 the
+// long edge sits just above 10, so the span begins at 10.
+TEST_F(TriangleTest, EdgeStepsTruncateTowardZero) {
+  const std::vector<Span> spans =
+      spans_of(rig.record([] { fill_triangle(20, 0, 0, 6, 40, 3, kFill, kOutline); }));
+  ASSERT_EQ(spans.size(), 5u);
+  EXPECT_EQ(spans[2], (Span{3, 10, 40}));
+}
 
 TEST_F(TriangleTest, FillsTheRowsBetweenTopAndBottom) {
   draw({10, 0, 0, 20, 30, 10});

@@ -113,7 +113,10 @@ TEST_F(ZoomTest, NothingDrawnForCodesAboveThreeOrNoSize) {
     EXPECT_EQ(s.memory_writes, 0) << code;
   }
   const std::pair<int16_t, int16_t> factors[] = {{0, 32}, {32, 0}, {-32, 32}, {1, 32}};
-  for (const auto& [zx, zy] : factors) {
+  for (const auto& entry : factors) {
+    // Copies: lambdas cannot capture structured bindings in clang 14.
+    const auto zx = entry.first;
+    const auto zy = entry.second;
     run([&] { zoom_image(0, 0, img, 4, 4, zx, zy, 0); });
     EXPECT_TRUE(trace_.events.empty()) << zx << "," << zy;
   }
@@ -122,7 +125,10 @@ TEST_F(ZoomTest, NothingDrawnForCodesAboveThreeOrNoSize) {
 TEST_F(ZoomTest, ScreenSizeBelowOneReturnsAtOnce) {
   const pc::FarPtr img = grid(4, 4);
   const std::pair<int16_t, int16_t> sizes[] = {{0, 5}, {5, 0}, {-1, 5}, {5, -1}, {-32768, -32768}};
-  for (const auto& [dw, dh] : sizes) {
+  for (const auto& entry : sizes) {
+    // Copies: lambdas cannot capture structured bindings in clang 14.
+    const auto dw = entry.first;
+    const auto dh = entry.second;
     run([&] {
       zoom_put_image(img.seg, img.off, 4, 4, 4, 0, 0, 80, dw, dh, 0);
       zoom_put_sprite(img.seg, img.off, 4, 4, 4, 0, 0, 80, dw, dh, 0);

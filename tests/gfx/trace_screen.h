@@ -68,28 +68,12 @@ struct TraceScreen {
   }
 };
 
-// The display state of 320x200 unchained: 80 bytes a row, four pages of
-// 200 rows, the work page 0, the clip rectangle the whole page; and the
-// adapter in that mode (mode 13h unchained), so that A000h is its window.
+// The standard mode (320x200 unchained, four pages of 80-byte rows, work
+// page 0, the whole page as the clip rectangle) with all planes enabled.
 inline void set_state_320x200() {
-  pc::Regs regs;
-  regs.ax = 0x0013;
-  pc::video_bios(regs);
-  pc::out16(0x3C4, 0x0604);
-  pc::out16(0x3D4, 0x0014);
-  pc::out16(0x3D4, 0xE317);
   reset_display_state();
-  video_seg = 0xA000;
-  row_bytes = 80;
-  page_rows = 200;
-  page_bytes = 16000;
-  for (int i = 0; i < kRowTableSize; ++i) row_table[i] = static_cast<uint16_t>(i * 80);
-  for (int k = 0; k < 4; ++k) page_table[k] = RowRef{k * 200};
-  draw_page = page_table[0];
-  clip_x1 = 0;
-  clip_y1 = 0;
-  clip_x2 = 319;
-  clip_y2 = 199;
+  gfx_init();
+  set_write_planes(15);
 }
 
 // Copies `bytes` into a fresh far-heap block.

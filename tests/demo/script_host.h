@@ -1,0 +1,107 @@
+// A headless host for end-to-end runs of the program: types a key script in
+// virtual time, counts and hashes frames, captures standard output, and can
+// stop the run after a number of frames. The script grammar is the one the
+// wxl command reads (single characters, key names, waits such as 30f, 2s,
+// 250ms, # comments); a key is typed once the program has taken every key
+// before it and the waits written before it have passed since then.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc/machine/host.h"
+#include "pc/machine/machine.h"
+#include "pc/machine/program.h"
+
+namespace demo_test {
+
+struct ScriptStep {
+  enum Kind : uint8_t { Key, WaitFrames, WaitTime };
+  Kind kind;
+  uint8_t ascii = 0;  // Key: character code, 0 for an extended key
+  uint8_t scan = 0;   // Key: scan code of an extended key
+  uint64_t frames = 0;
+  pc::Picos time = 0;
+};
+
+// Parses a script; throws std::invalid_argument naming a bad item.
+std::vector<ScriptStep> parse_script(const std::string& text);
+
+class ScriptHost : public pc::Host {
+ public:
+  explicit ScriptHost(const std::string& script) : steps_(parse_script(script)) {}
+
+  void frame(pc::Machine& machine, const pc::Frame& frame) override;
+  void wait_key(pc::Machine& machine) override;
+  void console_output(std::string_view text) override { output_ += text; }
+
+  // Powers the machine off once this many frames have been delivered.
+  void stop_after_frames(uint64_t frames) { frame_limit_ = frames; }
+  // The program waited for a key after the script's last one.
+  bool starved() const { return starved_; }
+  bool all_keys_typed() const { return next_ >= steps_.size(); }
+  // Keeps a hash of every frame's pixels (off by default: it costs time).
+  void keep_frame_hashes() { hash_frames_ = true; }
+  const std::vector<uint64_t>& frame_hashes() const { return hashes_; }
+  uint64_t frames() const { return frames_; }
+  const std::string& output() const { return output_; }
+
+ private:
+  // Types the next key when it has come due; true when it typed one.
+  bool type_due_key(pc::Machine& machine);
+
+  std::vector<ScriptStep> steps_;
+  size_t next_ = 0;
+  bool anchored_ = false;
+  pc::Picos anchor_time_ = 0;
+  uint64_t anchor_frames_ = 0;
+  uint64_t frame_limit_ = UINT64_MAX;
+  bool starved_ = false;
+  bool hash_frames_ = false;
+  uint64_t frames_ = 0;
+  std::vector<uint64_t> hashes_;
+  std::string output_;
+};
+
+// Directory of the picture files the build makes.
+std::string data_dir();
+
+// One run of the program from a fresh start on `machine` with `host`;
+// `stop_after` is the key of the demonstration after which the run ends
+// (0 for none).
+pc::ProgramResult run_demo_program(pc::Machine& machine, ScriptHost& host, char stop_after = 0);
+
+// A run that ends when the demonstration of `key` returns, when the program
+// waits for a key after the script's last, or after `frame_limit` frames.
+struct DemoRun {
+  pc::Machine machine;
+  ScriptHost host;
+  pc::ProgramResult result{};
+
+  // `dir` empty: the build's data directory.
+  DemoRun(char key, const std::string& script, pc::MachineConfig config = {},
+          const std::string& dir = "", uint64_t frame_limit = UINT64_MAX);
+  // The run ended because the demonstration returned.
+  bool stopped_after_demo() const {
+    return result.end == pc::ProgramEnd::PoweredOff && !host.starved();
+  }
+};
+
+// Pixel (x, y) of the page whose row 0 is at `page_offset`, `row_bytes`
+// bytes per row per plane.
+uint8_t pixel(const pc::Machine& machine, int x, int y, uint32_t page_offset = 0,
+              uint32_t row_bytes = 80);
+
+// The palette of a PCX file in the data directory, in the DAC's 0-63
+// range (its last 768 bytes shifted right by 2).
+std::vector<uint8_t> file_palette(const std::string& name);
+// DAC entry i as red, green, blue, 0-63.
+std::array<uint8_t, 3> dac_entry(const pc::Machine& machine, int i);
+
+// Start addresses programmed into the CRTC (registers 0Ch and 0Dh), one
+// entry per completed pair of writes, in order.
+std::vector<uint16_t> start_addresses(const pc::Trace& trace);
+
+}  // namespace demo_test

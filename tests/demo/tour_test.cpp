@@ -1,0 +1,60 @@
+// The tour key script: every menu entry, q, ignored keys and ESC, run twice.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "pc/pc.h"
+#include "script_host.h"
+
+namespace {
+
+std::string read_tour() {
+  std::ifstream in(demo_test::data_dir() + "/tour.keys");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct TourRun {
+  pc::Machine machine;
+  demo_test::ScriptHost host;
+  pc::ProgramResult result{};
+  double wall_seconds = 0;
+
+  explicit TourRun(const std::string& script)
+      : machine([] {
+          pc::MachineConfig c;
+          c.dir = demo_test::data_dir();
+          return c;
+        }()),
+        host(script) {
+    host.keep_frame_hashes();
+    const auto start = std::chrono::steady_clock::now();
+    result = demo_test::run_demo_program(machine, host);
+    wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+};
+
+TEST(Tour, EndsCleanlyWithAnEmptyHeapAndTheSameFramesTwice) {
+  const std::string script = read_tour();
+  ASSERT_FALSE(script.empty()) << "tour.keys not found in " << demo_test::data_dir();
+  TourRun first(script);
+  EXPECT_EQ(first.result.end, pc::ProgramEnd::Returned);
+  EXPECT_EQ(first.result.status, 0);
+  EXPECT_TRUE(first.host.all_keys_typed());
+  EXPECT_EQ(first.machine.heap.blocks_in_use(), 0u);
+  EXPECT_EQ(first.machine.heap.bad_frees(), 0u);
+  const double virtual_seconds =
+      static_cast<double>(first.machine.now()) / static_cast<double>(pc::kPicosPerSecond);
+  RecordProperty("virtual_seconds", std::to_string(virtual_seconds));
+  RecordProperty("wall_seconds", std::to_string(first.wall_seconds));
+  RecordProperty("frames", std::to_string(first.host.frames()));
+
+  TourRun second(script);
+  EXPECT_EQ(second.result.end, pc::ProgramEnd::Returned);
+  EXPECT_EQ(first.host.frame_hashes(), second.host.frame_hashes());
+}
+
+}  // namespace

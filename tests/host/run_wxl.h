@@ -1,0 +1,37 @@
+// Runs the built wxl binary for end-to-end tests: arguments, working
+// directory, environment additions; captures the exit status, standard
+// output and standard error; kills a run that outlives its time limit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host_test {
+
+struct RunResult {
+  int status = -1;  // exit status; 128 + signal when killed
+  bool timed_out = false;
+  std::string out, err;
+};
+
+struct RunSpec {
+  std::vector<std::string> args;
+  std::string cwd;               // empty: the test's own
+  std::vector<std::string> env;  // NAME=VALUE added or replaced
+  double timeout_seconds = 60;
+};
+
+// Starts wxl; returns its pid (output goes to files under `capture_dir`).
+int start_wxl(const RunSpec& spec, const std::string& capture_dir);
+// Waits for a started run.
+RunResult finish_wxl(int pid, const std::string& capture_dir, double timeout_seconds);
+RunResult run_wxl(const RunSpec& spec);
+
+// A fresh empty directory under the system's temporary directory.
+std::string make_temp_dir();
+std::string read_file(const std::string& path);
+bool file_exists(const std::string& path);
+// The names in a directory, sorted.
+std::vector<std::string> list_dir(const std::string& dir);
+
+}  // namespace host_test

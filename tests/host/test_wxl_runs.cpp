@@ -1,0 +1,195 @@
+// End-to-end runs of the wxl binary, headless: exit statuses, messages,
+// outputs, determinism and the no-hang rule.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "decode.h"
+#include "run_wxl.h"
+
+namespace {
+
+using host_test::RunResult;
+using host_test::RunSpec;
+
+RunResult wxl(std::vector<std::string> args, const std::string& cwd = "") {
+  RunSpec spec;
+  spec.args = std::move(args);
+  spec.cwd = cwd;
+  // No display for headless runs or bad options: a window must never open.
+  spec.env = {"DISPLAY=", "WAYLAND_DISPLAY="};
+  return host_test::run_wxl(spec);
+}
+
+int count_lines(const std::string& s) {
+  int n = 0;
+  for (char c : s) n += c == '\n';
+  return n;
+}
+
+TEST(WxlCommand, HelpAndVersion) {
+  const RunResult help = wxl({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: wxl"), std::string::npos);
+  for (const char* hot : {"Alt+Enter", "Alt+S", "Alt+R", "Alt+P", "Alt+Q"}) {
+    EXPECT_NE(help.out.find(hot), std::string::npos) << hot;
+  }
+  const RunResult version = wxl({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("wxl ", 0), 0u);
+}
+
+TEST(WxlCommand, BadCommandLinesFailWithOneLine) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--nope"},
+      {"--headless", "--frames"},
+      {"--headless", "--speed", "fast"},
+      {"--headless", "--keys", "a bogus"},
+      {"--headless", "--keys", "@/nonexistent/keys"},
+      {"--headless", "--screenshot", "/nonexistent/dir/s.png"},
+      {"--headless", "--record", "/nonexistent/dir/r.gif"},
+      {"--headless", "--frame-hashes", "/nonexistent/dir/h.txt"},
+      {"--headless", "--dir", "/nonexistent/dir"},
+  };
+  for (const auto& args : cases) {
+    const RunResult r = wxl(args);
+    EXPECT_EQ(r.status, 2) << args.back() << ": " << r.err;
+    EXPECT_EQ(count_lines(r.err), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("wxl: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(WxlCommand, WithoutADisplayTheWindowSaysSoAndHowToRunHeadless) {
+  const RunResult r = wxl({"--program", "selfdemo"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(count_lines(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}
+
+// The self-demonstration waits for a key on its test picture: a run whose
+// script has no key left ends with status 3, its screenshot that picture.
+TEST(WxlHeadless, ScriptWithoutKeysEndsAndScreenshotShowsThePicture) {
+  const std::string dir = host_test::make_temp_dir();
+  const RunResult r = wxl({"--headless", "--program", "selfdemo", "--screenshot", "s.png"}, dir);
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.err.find("none left"), std::string::npos) << r.err;
+  const host_test::DecodedPng png = host_test::decode_png(dir + "/s.png");
+  ASSERT_TRUE(png.ok);
+  ASSERT_EQ(png.picture.width, 320);
+  ASSERT_EQ(png.picture.height, 200);
+  EXPECT_EQ(png.color_type, 3) << "indexed colour";
+  EXPECT_EQ(png.per_unit_x, 6u) << "pixels 1.2 times taller than wide";
+  EXPECT_EQ(png.per_unit_y, 5u);
+  const auto at = [&](int x, int y) { return png.picture.rgb[size_t(y) * 320 + size_t(x)]; };
+  EXPECT_EQ(at(0, 0), 0xFFFFFFu) << "grid";
+  EXPECT_EQ(at(10, 10), 0x000000u) << "bar of colour 0";
+  EXPECT_EQ(at(30, 10), 0x0000AAu) << "bar of colour 1";
+  EXPECT_EQ(at(290, 10), 0xFFFF55u) << "bar of colour 14";
+  EXPECT_EQ(host_test::list_dir(dir), std::vector<std::string>{"s.png"});
+}
+
+TEST(WxlHeadless, KeyEndsTheProgramWithStatusZero) {
+  const RunResult r = wxl({"--headless", "--program", "selfdemo", "--keys", "1s x"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "") << "standard output belongs to the program";
+}
+
+std::string hashes_of(const std::vector<std::string>& extra) {
+  const std::string dir = host_test::make_temp_dir();
+  std::vector<std::string> args = {"--headless", "--program", "selfdemo", "--frame-hashes", "h"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  const RunResult r = wxl(args, dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  return host_test::read_file(dir + "/h");
+}
+
+TEST(WxlHeadless, SameScriptSameFrameHashes) {
+  const std::string a = hashes_of({"--keys", "2s x", "--frames", "100"});
+  const std::string b = hashes_of({"--keys", "2s x", "--frames", "100"});
+  EXPECT_EQ(count_lines(a), 100);
+  EXPECT_EQ(a, b);
+  // Each line: frame number and 16 hex digits.
+  std::istringstream first(a);
+  uint64_t number = 0;
+  std::string hash;
+  first >> number >> hash;
+  EXPECT_EQ(hash.size(), 16u);
+}
+
+TEST(WxlHeadless, SecondsLimitEndsTheRunInVirtualTime) {
+  const std::string a = hashes_of({"--keys", "10s x", "--seconds", "1"});
+  // About 70 frames in a second of mode 13h (and the text mode before it).
+  EXPECT_GE(count_lines(a), 68);
+  EXPECT_LE(count_lines(a), 72);
+}
+
+TEST(WxlHeadless, RecordingDecodesBackToTheFrames) {
+  const std::string dir = host_test::make_temp_dir();
+  const RunResult r = wxl({"--headless", "--program", "selfdemo", "--keys", "1s", "--record",
+                           "r.gif", "--screenshot", "s.png", "--frames-dir", "frames"},
+                          dir);
+  EXPECT_EQ(r.status, 3) << r.err;
+  const host_test::DecodedGif gif = host_test::decode_gif(dir + "/r.gif");
+  ASSERT_TRUE(gif.ok);
+  ASSERT_GE(gif.frames.size(), 2u);
+  const host_test::DecodedPng png = host_test::decode_png(dir + "/s.png");
+  ASSERT_TRUE(png.ok);
+  // The GIF ends on the screenshot's picture (at the top left of its screen).
+  const host::Picture& last = gif.frames.back().canvas;
+  ASSERT_GE(last.width, png.picture.width);
+  for (int y = 0; y < png.picture.height; ++y) {
+    for (int x = 0; x < png.picture.width; ++x) {
+      ASSERT_EQ(last.rgb[size_t(y) * last.width + size_t(x)],
+                png.picture.rgb[size_t(y) * png.picture.width + size_t(x)])
+          << x << "," << y;
+    }
+  }
+  int total = 0;
+  for (const auto& f : gif.frames) {
+    EXPECT_GE(f.delay, 2);
+    total += f.delay;
+  }
+  EXPECT_GE(total, 100) << "a second of waiting, at least";
+  // Every displayed frame went to the frames directory.
+  const auto frames = host_test::list_dir(dir + "/frames");
+  EXPECT_GE(frames.size(), 70u);
+  for (const auto& name : frames) EXPECT_EQ(name.rfind("frame-", 0), 0u) << name;
+}
+
+TEST(WxlHeadless, InterruptedRunLeavesNoFile) {
+  const std::string dir = host_test::make_temp_dir();
+  RunSpec spec;
+  spec.args = {"--headless", "--program",      "selfdemo", "--keys",       "86000s x", "--record",
+               "r.gif",      "--frame-hashes", "h",        "--screenshot", "s.png"};
+  spec.cwd = dir;
+  spec.env = {"DISPLAY="};
+  const std::string capture = host_test::make_temp_dir();
+  const int pid = host_test::start_wxl(spec, capture);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  kill(pid, SIGINT);
+  const RunResult r = host_test::finish_wxl(pid, capture, 30);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 130) << r.err;
+  EXPECT_EQ(host_test::list_dir(dir), std::vector<std::string>{}) << "no output, no temporary";
+}
+
+#if WXL_HAVE_DEMO
+TEST(WxlDemo, NotAVgaPrintsTheMessageAndExitsZero) {
+  const RunResult r = wxl({"--headless", "--adapter", "ega"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("This is not VGA Adapter !"), std::string::npos) << r.out;
+}
+
+TEST(WxlDemo, DemoKeyEndsWhenTheDemonstrationReturns) {
+  const RunResult r = wxl({"--headless", "--demo", "d"});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+#endif
+
+}  // namespace
