@@ -14,6 +14,13 @@ constexpr uint32_t kBlackPixel = 0;
 
 void Vga::position(Picos t, uint32_t& line, uint32_t& dot) const {
   const uint64_t d = t > anchor_time_ ? timing_.dots_in(t - anchor_time_) : 0;
+  if (d <= UINT32_MAX) {
+    // Within a frame: the cheaper 32-bit division.
+    const uint32_t d32 = static_cast<uint32_t>(d);
+    line = anchor_line_ + d32 / timing_.line_dots;
+    dot = d32 % timing_.line_dots;
+    return;
+  }
   line = anchor_line_ + static_cast<uint32_t>(d / timing_.line_dots);
   dot = static_cast<uint32_t>(d % timing_.line_dots);
 }
@@ -40,7 +47,7 @@ void Vga::begin_frame(Picos t) {
   delivered_ = false;
   drawn_ = 0;
   catch_due_ = timing_.shown_lines > 0 ? t : kNever;
-  armed_ = false;
+  set_armed(false);
   repeat_changed_ = false;
   retrace_ = t + timing_.span(timing_.retrace_start);
   frame_end_ = t + timing_.span(timing_.total_lines);
@@ -79,7 +86,7 @@ void Vga::schedule() {
 
 void Vga::arm() {
   catch_up();
-  armed_ = true;
+  set_armed(true);
   armed_gen_ = gen();
   schedule();
 }
@@ -99,7 +106,7 @@ void Vga::service() {
     // drawing (the next change catches up first).
     catch_up();
     const uint64_t g = gen();
-    if (g == armed_gen_) armed_ = false;
+    if (g == armed_gen_) set_armed(false);
     armed_gen_ = g;
   }
   schedule();

@@ -127,6 +127,7 @@ void Vga::decode_memory() {
   const uint32_t map = vga::get(gc_.reg, GraphicsController::kMemoryMap);
   window_base_ = kBase[map];
   window_size_ = kSize[map];
+  set_armed(armed_);
 }
 
 void Vga::rebuild_colors() {

@@ -85,6 +85,16 @@ class Vga {
   void mem_write(uint32_t offset, uint8_t value) {
     uint32_t* slot;
     uint32_t word;
+    if (fast_write_) {
+      // Plain unchained write, beam armed: one masked store and a flag.
+      slot = memory_.plain_slot(offset);
+      word = memory_.plain_word(*slot, value);
+      if (word != *slot) {
+        *slot = word;
+        changed_ = true;
+      }
+      return;
+    }
     if (memory_.plain_write()) {
       slot = memory_.plain_slot(offset);
       word = memory_.plain_word(*slot, value);
@@ -140,6 +150,10 @@ class Vga {
     if (!armed_) arm();
   }
   void arm();
+  void set_armed(bool armed) {
+    armed_ = armed;
+    fast_write_ = armed && memory_.plain_write();
+  }
   void catch_up();
   void draw_to(uint32_t lines);
   vga::DisplaySetup setup();
@@ -199,8 +213,9 @@ class Vga {
   // at catch_due_ (kNever when all are).
   uint32_t drawn_ = 0;
   Picos catch_due_ = 0;
-  bool armed_ = false;      // lines are drawn as they start (changes are coming)
-  uint64_t armed_gen_ = 0;  // gen() when the last line was drawn while armed
+  bool armed_ = false;       // lines are drawn as they start (changes are coming)
+  bool fast_write_ = false;  // armed_ and a plain write path (set_armed, decode_memory)
+  uint64_t armed_gen_ = 0;   // gen() when the last line was drawn while armed
   // Generation of the displayed state: a change sets changed_ (a plain store
   // on the hot path), and gen() turns that into a new generation.
   uint64_t gen_ = 1;

@@ -298,5 +298,26 @@ TEST_F(VgaScanout, SeveralChangesInOneFrameEachStartBelowTheBeam) {
   }
 }
 
+TEST_F(VgaScanout, Wide480LineModeShowsEveryByteOfItsRows) {
+  // 360 x 240: 90 characters, Offset 45, 480 lines with each row on two.
+  set_unchained();
+  fill_pattern();
+  set_misc(0xE7);
+  set_htiming(105, 89, 90, 108, 94, 106);
+  set_vtiming(523, 479, 487, 516, 490, 492);
+  crtc(0x13, 45);
+  run_frames(2);
+  const auto& s = last();
+  ASSERT_EQ(s.frame.width, 360);
+  ASSERT_EQ(s.frame.lines, 480);
+  EXPECT_EQ(s.frame.row_repeat, 2);
+  for (uint32_t line : {0u, 1u, 2u, 241u, 478u, 479u}) {
+    for (uint32_t x : {0u, 1u, 179u, 358u, 359u}) {
+      const uint32_t off = (line / 2) * 90 + x / 4;
+      ASSERT_EQ(s.at(x, line), colour(pattern(off, x & 3))) << "line " << line << " x " << x;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vga_test
