@@ -59,8 +59,11 @@ class StackScope {
   SeedStack outer_;
 };
 
+uint8_t pixel_at(uint16_t row, int32_t x) {
+  return lo8(read_pixel(row, static_cast<int16_t>(x)));
+}
 uint8_t pixel_at(int32_t x, int32_t y) {
-  return lo8(read_pixel(draw_page[y], static_cast<int16_t>(x)));
+  return pixel_at(draw_page[y], x);
 }
 
 // One walk along row y from x in direction `dir`, pushing one seed per new
@@ -69,9 +72,14 @@ uint8_t pixel_at(int32_t x, int32_t y) {
 // in 32 bits so that a walk ends at a clip bound of -32768 or 32767.
 int32_t walk(int32_t x, int32_t y, int32_t dir, uint8_t target, uint8_t above, uint8_t below) {
   const uint8_t not_target = static_cast<uint8_t>(~target);
-  while ((dir < 0 ? x >= clip_x1 : x <= clip_x2) && pixel_at(x, y) == target) {
-    const uint8_t cur_above = y > clip_y1 ? pixel_at(x, y - 1) : not_target;
-    const uint8_t cur_below = y < clip_y2 ? pixel_at(x, y + 1) : not_target;
+  // The three rows' offsets, looked up once per walk.
+  const bool has_above = y > clip_y1, has_below = y < clip_y2;
+  const uint16_t row = draw_page[y];
+  const uint16_t row_above = has_above ? draw_page[y - 1] : 0;
+  const uint16_t row_below = has_below ? draw_page[y + 1] : 0;
+  while ((dir < 0 ? x >= clip_x1 : x <= clip_x2) && pixel_at(row, x) == target) {
+    const uint8_t cur_above = has_above ? pixel_at(row_above, x) : not_target;
+    const uint8_t cur_below = has_below ? pixel_at(row_below, x) : not_target;
     if (above != target && cur_above == target) g_stack.push(x, y - 1);
     if (below != target && cur_below == target) g_stack.push(x, y + 1);
     above = cur_above;

@@ -33,7 +33,7 @@ inline constexpr int kRowTableSize = 800;
 // modulo 65536, so no index ever reads or points outside the table.
 struct RowRef {
   int32_t first = 0;
-  uint16_t operator[](int32_t y) const;
+  inline uint16_t operator[](int32_t y) const;
   bool operator==(const RowRef&) const = default;
 };
 
@@ -48,6 +48,13 @@ extern int16_t clip_x1, clip_y1, clip_x2, clip_y2;  // clip rectangle, inclusive
 extern uint8_t pan_by_one;         // panning value x AND 3 instead of 2 x (x AND 3)
 extern uint8_t read_before_write;  // writers read each byte before writing it
 extern FarPtr font_ptr;            // 8x8 glyphs, 8 bytes per code
+
+inline uint16_t RowRef::operator[](int32_t y) const {
+  const int32_t i = first + y;
+  if (i >= 0 && i < kRowTableSize) return row_table[i];
+  // Past the table: the offset its rule gives, i x row_bytes modulo 65536.
+  return static_cast<uint16_t>(static_cast<uint32_t>(i) * row_bytes);
+}
 
 // Puts every field back to its load value (zeros), as at program start.
 void reset_display_state();

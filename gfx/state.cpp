@@ -15,13 +15,6 @@ uint8_t pan_by_one;
 uint8_t read_before_write;
 FarPtr font_ptr;
 
-uint16_t RowRef::operator[](int32_t y) const {
-  const int32_t i = first + y;
-  if (i >= 0 && i < kRowTableSize) return row_table[i];
-  // Past the table: the offset its rule gives, i x row_bytes modulo 65536.
-  return static_cast<uint16_t>(static_cast<uint32_t>(i) * row_bytes);
-}
-
 void reset_display_state() {
   video_seg = 0;
   row_bytes = 0;

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 
@@ -119,7 +120,9 @@ int FrontEnd::run() {
     entry = demo::program_main;
   }
 #endif
+  const auto wall_start = std::chrono::steady_clock::now();
   const pc::ProgramResult result = pc::run_program(machine, entry);
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_start;
 #if WXL_HAVE_DEMO
   demo::set_after_demo_hook(nullptr);
 #endif
@@ -134,6 +137,13 @@ int FrontEnd::run() {
   }
   // An interrupted run (a signal) leaves its outputs unwritten.
   if (status < 128 && !finish_outputs(machine) && status == 0) status = kExitFailed;
+  if (options_.headless) {
+    char line[160];
+    std::snprintf(line, sizeof line, "ran %.2f s of virtual time (%llu frames) in %.2f s",
+                  seconds_of(machine.now()), static_cast<unsigned long long>(frames_seen_),
+                  wall.count());
+    say(line);
+  }
   stop_display();
   machine_ = nullptr;
   return status;
@@ -200,15 +210,17 @@ void FrontEnd::on_frame(pc::Machine& machine, const pc::Frame& frame) {
   last_period_ = frame.period;
   last_frame_time_ = frame.time;
   if (ended_) return;
+  // Frames are numbered from 0, the first one the program's run displays.
+  const uint64_t number = frames_seen_ - 1;
   if (hashes_.file() != nullptr) {
-    std::fprintf(hashes_.file(), "%" PRIu64 " %016" PRIx64 "\n", frame.number, frame_hash(frame));
+    std::fprintf(hashes_.file(), "%" PRIu64 " %016" PRIx64 "\n", number, frame_hash(frame));
   }
   if (!options_.frames_dir.empty() || recorder_.is_open()) {
     Picture p = picture_from_frame(frame);
     if (recorder_.is_open()) recorder_.add(p, frame.time, frame.period);
     if (!options_.frames_dir.empty()) {
       char name[32];
-      std::snprintf(name, sizeof name, "/frame-%06" PRIu64 ".png", frame.number);
+      std::snprintf(name, sizeof name, "/frame-%06" PRIu64 ".png", number);
       std::string error;
       if (!write_png_file(options_.frames_dir + name, options_.aspect_png ? square_pixels(p) : p,
                           error)) {
@@ -217,7 +229,9 @@ void FrontEnd::on_frame(pc::Machine& machine, const pc::Frame& frame) {
       }
     }
   }
-  if (end_at_next_frame_) {
+  // The first frame scanned wholly after the request shows the last
+  // drawing complete (the frame before may show part of it).
+  if (end_at_next_frame_ && frame.time >= end_request_time_ + frame.period) {
     end_run(machine, next_frame_status_, next_frame_message_);
     return;
   }
@@ -260,10 +274,11 @@ bool FrontEnd::script_key(pc::Machine& machine, pc::Picos& next) {
 
 void FrontEnd::end_run_after_frame(pc::Machine& machine, int status, const std::string& message) {
   end_at_next_frame_ = true;
+  end_request_time_ = machine.now();
   next_frame_status_ = status;
   next_frame_message_ = message;
   const pc::Picos frame_step = last_period_ != 0 ? last_period_ : pc::kPicosPerSecond / 70;
-  machine.idle_until(machine.now() + 2 * frame_step);
+  machine.idle_until(machine.now() + 3 * frame_step);
   end_run(machine, status, message);
   machine.idle_until(machine.now() + 1);
 }

@@ -46,8 +46,9 @@ class FrontEnd : public pc::Host {
   // Ends the run with `status` and `message` (to standard error; empty for
   // none) at the next bus access.
   void end_run(pc::Machine& machine, int status, const std::string& message);
-  // Ends the run at the next displayed frame, so that the outputs show what
-  // the program drew last; at once when the machine shows no frames.
+  // Ends the run at the first frame scanned wholly after now, so that the
+  // outputs show what the program drew last; at once when the machine
+  // shows no frames.
   void end_run_after_frame(pc::Machine& machine, int status, const std::string& message);
   bool ended() const { return ended_; }
   // Whether the script has no keys left.
@@ -76,6 +77,7 @@ class FrontEnd : public pc::Host {
   // End the run at the next frame (its picture shows what was drawn last),
   // with this status and message.
   bool end_at_next_frame_ = false;
+  pc::Picos end_request_time_ = 0;
   int next_frame_status_ = 0;
   std::string next_frame_message_;
   OutputFile hashes_;

@@ -211,6 +211,9 @@ void WindowHost::handle_event(pc::Machine& machine, const SDL_Event& event) {
     case SDL_KEYDOWN: {
       const SDL_Keymod mod = static_cast<SDL_Keymod>(event.key.keysym.mod);
       const SDL_Keycode key = event.key.keysym.sym;
+      // The text of this key (if any) follows it in the queue; by then the
+      // modifier may be up again, so the text goes by this key's modifiers.
+      text_blocked_ = host_modifier(mod);
       if ((mod & KMOD_ALT) != 0 && (mod & (KMOD_CTRL | KMOD_GUI)) == 0) {
         if (event.key.repeat != 0) break;
         if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
@@ -236,7 +239,7 @@ void WindowHost::handle_event(pc::Machine& machine, const SDL_Event& event) {
       break;
     }
     case SDL_TEXTINPUT: {
-      if (host_modifier(SDL_GetModState()) || paused_) break;
+      if (text_blocked_ || paused_) break;
       for (const char* p = event.text.text; *p != '\0'; ++p) {
         // Only ASCII reaches the program; other characters are dropped.
         if (static_cast<unsigned char>(*p) >= 0x80) continue;

@@ -61,6 +61,7 @@ class WindowHost final : public FrontEnd {
   pc::Picos last_frame_time_ = 0;
   pc::Picos last_period_ = 0;
   bool paused_ = false;
+  bool text_blocked_ = false;  // the last key pressed had Alt, Ctrl or GUI
   bool fullscreen_ = false;
   GifRecorder hot_recording_;
   std::string notice_;

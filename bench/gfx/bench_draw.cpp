@@ -127,17 +127,19 @@ void BM_FloodFill(benchmark::State& state) {
   box(19, 9, 300, 190, 255);
   circle(160, 100, 60, 255);
   circle(60, 100, 70, 255);
-  uint16_t fill = 200, target = 0;
+  // The region's size, measured once by filling it and back.
+  flood_fill(160, 100, 200, 0);
   int64_t pixels = 0;
+  for (int16_t y = kClipY1; y <= kClipY2; ++y) {
+    for (int16_t x = kClipX1; x <= kClipX2; ++x) pixels += read_pixel(draw_page[y], x) == 200;
+  }
+  flood_fill(160, 100, 0, 200);
+  uint16_t fill = 200, target = 0;
   for (auto _ : state) {
     flood_fill(160, 100, fill, target);
     const uint16_t t = fill;
     fill = target;
     target = t;
-  }
-  for (int y = kClipY1; y <= kClipY2; ++y) {
-    for (int x = kClipX1; x <= kClipX2; ++x)
-      pixels += read_pixel(draw_page[y], static_cast<int16_t>(x)) == target;
   }
   state.counters["region_pixels"] = static_cast<double>(pixels);
   state.SetItemsProcessed(state.iterations());

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "host/frame_hash.h"
+#include "host/key_codes.h"
 #include "host/web/page.h"
 #include "pc/machine/machine.h"
 
@@ -37,7 +38,13 @@ void LiveHost::pump_input(pc::Machine& machine) {
     return;
   }
   for (int key = page_take_key(); key >= 0; key = page_take_key()) {
-    machine.keyboard.push(static_cast<uint8_t>(key & 0xFF), static_cast<uint8_t>(key >> 8));
+    if ((key & kPageCharacter) != 0) {
+      if (const auto dos = host::key_for_char(static_cast<char>(key & 0x7F))) {
+        machine.keyboard.push(dos->ascii, dos->scan);
+      }
+    } else {
+      machine.keyboard.push(static_cast<uint8_t>(key & 0xFF), static_cast<uint8_t>(key >> 8));
+    }
   }
 }
 

@@ -24,7 +24,9 @@ void page_sleep(double ms);
 // Sleeps until a key arrives or the user restarts the program.
 void page_wait_input();
 // The next key the user typed: character code in bits 0-7, scan code in bits
-// 8-15; -1 when none is queued.
+// 8-15, or a printable character with kPageCharacter set (its scan code is
+// the US layout's); -1 when none is queued.
+inline constexpr int kPageCharacter = 0x10000;
 int page_take_key();
 // Whether the user asked to start the program again.
 bool page_restart_requested();

@@ -98,7 +98,7 @@
   // --- Keyboard ----------------------------------------------------------------
   // DOS key codes: [character code, scan code]. Extended keys have code 0.
   const namedKeys = {
-    Escape: [27, 0x01], Enter: [13, 0x1c], NumpadEnter: [13, 0x1c], Backspace: [8, 0x0e],
+    Escape: [27, 0x01], Enter: [13, 0x1c], Backspace: [8, 0x0e],
     Tab: [9, 0x0f], ArrowUp: [0, 0x48], ArrowDown: [0, 0x50], ArrowLeft: [0, 0x4b],
     ArrowRight: [0, 0x4d], Home: [0, 0x47], End: [0, 0x4f], PageUp: [0, 0x49],
     PageDown: [0, 0x51], Insert: [0, 0x52], Delete: [0, 0x53], F11: [0, 0x85], F12: [0, 0x86],
@@ -106,24 +106,20 @@
   for (let i = 1; i <= 10; i++) namedKeys['F' + i] = [0, 0x3a + i];
   // Keys the browser keeps for itself as well (reload, full screen, tools).
   const browserKeys = new Set(['F5', 'F11', 'F12']);
-  // Scan codes of the keys that type characters, by physical key.
-  const charScan = { Space: 0x39, Backquote: 0x29, Minus: 0x0c, Equal: 0x0d, BracketLeft: 0x1a,
-    BracketRight: 0x1b, Backslash: 0x2b, Semicolon: 0x27, Quote: 0x28, Comma: 0x33,
-    Period: 0x34, Slash: 0x35, Digit0: 0x0b };
-  for (let i = 1; i <= 9; i++) charScan['Digit' + i] = 0x01 + i;
-  'QWERTYUIOP'.split('').forEach((c, i) => { charScan['Key' + c] = 0x10 + i; });
-  'ASDFGHJKL'.split('').forEach((c, i) => { charScan['Key' + c] = 0x1e + i; });
-  'ZXCVBNM'.split('').forEach((c, i) => { charScan['Key' + c] = 0x2c + i; });
-
+  // A key as the C++ side takes it: character code | scan code << 8, or a
+  // printable character | kCharacter, whose scan code the C++ side looks
+  // up in the US layout (as the window and the key scripts do).
+  const kCharacter = 0x10000;
   function dosKey(e) {
-    if (e.ctrlKey || e.altKey || e.metaKey) return null;
+    const altGr = e.getModifierState && e.getModifierState('AltGraph');
+    if ((e.ctrlKey || e.altKey || e.metaKey) && !altGr) return -1;
     const named = namedKeys[e.key];
-    if (named) return named;
+    if (named) return named[0] | (named[1] << 8);
     if (e.key.length === 1) {
       const code = e.key.charCodeAt(0);
-      if (code >= 0x20 && code <= 0x7e) return [code, charScan[e.code] || 0];
+      if (code >= 0x20 && code <= 0x7e) return code | kCharacter;
     }
-    return null;
+    return -1;
   }
 
   const keys = [];
@@ -158,9 +154,9 @@
       return;
     }
     const key = dosKey(e);
-    if (!key) return;
+    if (key < 0) return;
     if (!browserKeys.has(e.key)) e.preventDefault();
-    keys.push(key[0] | (key[1] << 8));
+    keys.push(key);
     wakeInput();
   });
   overlay.addEventListener('click', requestRestart);

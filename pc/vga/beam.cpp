@@ -14,6 +14,13 @@ constexpr uint32_t kBlackPixel = 0;
 
 void Vga::position(Picos t, uint32_t& line, uint32_t& dot) const {
   const uint64_t d = t > anchor_time_ ? timing_.dots_in(t - anchor_time_) : 0;
+  if (d <= UINT32_MAX) {
+    // Within a frame: the cheaper 32-bit division.
+    const uint32_t d32 = static_cast<uint32_t>(d);
+    line = anchor_line_ + d32 / timing_.line_dots;
+    dot = d32 % timing_.line_dots;
+    return;
+  }
   line = anchor_line_ + static_cast<uint32_t>(d / timing_.line_dots);
   dot = static_cast<uint32_t>(d % timing_.line_dots);
 }
@@ -40,6 +47,7 @@ void Vga::begin_frame(Picos t) {
   delivered_ = false;
   drawn_ = 0;
   catch_due_ = timing_.shown_lines > 0 ? t : kNever;
+  set_armed(false);
   repeat_changed_ = false;
   retrace_ = t + timing_.span(timing_.retrace_start);
   frame_end_ = t + timing_.span(timing_.total_lines);
@@ -69,7 +77,18 @@ void Vga::retime() {
 }
 
 void Vga::schedule() {
-  clock_.next_event = delivered_ ? frame_end_ : retrace_;
+  if (delivered_) {
+    clock_.next_event = frame_end_;
+  } else {
+    clock_.next_event = armed_ && catch_due_ < retrace_ ? catch_due_ : retrace_;
+  }
+}
+
+void Vga::arm() {
+  catch_up();
+  set_armed(true);
+  armed_gen_ = gen();
+  schedule();
 }
 
 void Vga::service() {
@@ -81,6 +100,14 @@ void Vga::service() {
     } else {
       break;
     }
+  }
+  if (armed_ && clock_.now >= catch_due_) {
+    // Draw the line that began; a line without changes goes back to lazy
+    // drawing (the next change catches up first).
+    catch_up();
+    const uint64_t g = gen();
+    if (g == armed_gen_) set_armed(false);
+    armed_gen_ = g;
   }
   schedule();
 }
@@ -101,7 +128,7 @@ void Vga::draw_to(uint32_t lines) {
   const uint32_t shown = timing_.shown_lines;
   if (lines > shown) lines = shown;
   if (lines > drawn_) {
-    scanout_.draw(setup(), memory_.planes(), drawn_, lines, gen_);
+    scanout_.draw(setup(), memory_.planes(), drawn_, lines, gen());
     drawn_ = lines;
   }
   if (drawn_ >= shown) {
@@ -116,9 +143,9 @@ void Vga::draw_to(uint32_t lines) {
 void Vga::deliver() {
   const uint32_t lines = timing_.shown_lines;
   const vga::DisplaySetup s = setup();
-  if (!scanout_.reusable(gen_, s.width, lines)) {
-    if (drawn_ < lines) scanout_.draw(s, memory_.planes(), drawn_, lines, gen_);
-    scanout_.finish(lines, gen_);
+  if (!scanout_.reusable(gen(), s.width, lines)) {
+    if (drawn_ < lines) scanout_.draw(s, memory_.planes(), drawn_, lines, gen());
+    scanout_.finish(lines, gen());
   }
   drawn_ = lines;
   catch_due_ = kNever;
@@ -145,7 +172,7 @@ void Vga::deliver() {
   const uint32_t start = crtc_.start_address();
   if (start != start_) {
     start_ = start;
-    ++gen_;
+    changed_ = true;
   }
   ++frames_;
   schedule();
@@ -160,7 +187,7 @@ uint8_t Vga::input_status() {
   position(clock_.now, line, dot);
   const uint8_t status = timing_.status(line, dot);
   const Picos now = clock_.now;
-  if (polls_ == 0 || gen_ != poll_gen_) {
+  if (polls_ == 0 || gen() != poll_gen_) {
     polls_ = 1;
   } else {
     const Picos step = now - last_poll_;
@@ -176,7 +203,7 @@ uint8_t Vga::input_status() {
   if (polls_ >= 3 && poll_step_ > 0 && status == last_status_) skip_idle_polls();
   last_poll_ = clock_.now;
   last_status_ = status;
-  poll_gen_ = gen_;
+  poll_gen_ = gen();
   return status;
 }
 

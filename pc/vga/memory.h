@@ -34,14 +34,6 @@ class VideoMemory {
   // Computes the word that a CPU write of `value` at `addr` leaves at
   // `*slot`. Returns false when the write changes nothing.
   bool prepare_write(uint32_t addr, uint8_t value, uint32_t*& slot, uint32_t& word) {
-    if (plain_write_) {
-      // Unchained write mode 0 with nothing but the Map Mask: one masked store.
-      uint32_t* p = &planes_[addr & 0xFFFFu];
-      const uint32_t w = (*p & ~map_lanes_) | (spread(value) & map_lanes_);
-      slot = p;
-      word = w;
-      return w != *p;
-    }
     uint32_t off = addr & 0xFFFFu;
     uint32_t lanes = map_lanes_;
     if (chain4_) {
@@ -59,6 +51,13 @@ class VideoMemory {
     slot = p;
     word = w;
     return true;
+  }
+
+  // Unchained write mode 0 with nothing but the Map Mask: one masked store.
+  bool plain_write() const { return plain_write_; }
+  uint32_t* plain_slot(uint32_t addr) { return &planes_[addr & 0xFFFFu]; }
+  uint32_t plain_word(uint32_t old, uint8_t value) const {
+    return (old & ~map_lanes_) | (spread(value) & map_lanes_);
   }
 
   uint8_t read(uint32_t addr) {

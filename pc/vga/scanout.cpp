@@ -18,6 +18,7 @@ DisplaySetup decode_display(const Timing& timing, const Sequencer& seq, const Cr
                             uint32_t start, const uint32_t* rgb16, const uint32_t* rgb256) {
   using A = AttributeController;
   DisplaySetup s;
+  s.lines = timing.shown_lines;
   s.chars = timing.shown_chars;
   s.cell_dots = timing.cell_dots;
   s.rgb16 = rgb16;
@@ -65,25 +66,21 @@ DisplaySetup decode_display(const Timing& timing, const Sequencer& seq, const Cr
 }
 
 void Picture::reshape(uint32_t new_width, uint32_t new_lines, uint32_t keep) {
-  if (new_width == width && new_lines <= lines) {
+  const uint32_t room = static_cast<uint32_t>(tag.size());
+  // Same width within the lines already allocated: nothing moves.
+  if (new_width == width && new_lines <= room) {
     lines = new_lines;
     return;
   }
   std::vector<uint32_t> px(size_t{new_width} * new_lines, 0);
   std::vector<uint64_t> tags(new_lines, 0);
-  const uint32_t kept = std::min({keep, lines, new_lines});
+  const bool same = new_width == width;
+  const uint32_t copied = same ? std::min(room, new_lines) : std::min({keep, lines, new_lines});
   const uint32_t w = std::min(width, new_width);
-  for (uint32_t n = 0; n < kept; ++n) {
+  for (uint32_t n = 0; n < copied; ++n) {
     std::memcpy(px.data() + size_t{n} * new_width, rgb.data() + size_t{n} * width,
                 size_t{w} * sizeof(uint32_t));
-    tags[n] = new_width == width ? tag[n] : 0;
-  }
-  if (new_width == width) {
-    for (uint32_t n = kept; n < std::min(lines, new_lines); ++n) {
-      std::memcpy(px.data() + size_t{n} * new_width, rgb.data() + size_t{n} * width,
-                  size_t{w} * sizeof(uint32_t));
-      tags[n] = tag[n];
-    }
+    tags[n] = same ? tag[n] : 0;
   }
   rgb.swap(px);
   tag.swap(tags);
@@ -101,9 +98,9 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
   if (from >= to) return;
   Picture& b = back();
   const Picture& f = pic_[front_];
-  if (b.width != s.width || b.lines < to) {
-    b.reshape(s.width, std::max(b.lines, to), drawn_ ? from : 0);
-  }
+  // Room for the whole frame at once, not line by line.
+  const uint32_t need = std::max(to, s.lines);
+  if (b.width != s.width || b.lines < need) b.reshape(s.width, need, drawn_ ? from : 0);
   drawn_ = true;
   last_gen_ = gen;
   for (uint32_t n = from; n < to; ++n) {

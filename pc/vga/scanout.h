@@ -22,6 +22,7 @@ enum class Format : uint8_t { Black, Text, Color16, Color256 };
 struct DisplaySetup {
   Format format = Format::Black;
   uint32_t width = 0;        // pixels per line
+  uint32_t lines = 0;        // scan lines of the picture
   uint32_t chars = 0;        // character clocks shown per line
   uint32_t cell_dots = 8;    // text: dots per character cell
   uint32_t shift = 0;        // panning in pixels
@@ -73,7 +74,8 @@ struct Picture {
   uint32_t lines = 0;
 
   uint32_t* line(uint32_t n) { return rgb.data() + size_t{n} * width; }
-  // Resizes, keeping lines [0, keep) cropped or padded with black.
+  // Resizes, keeping lines [0, keep) cropped or padded with black (and, at
+  // the same width, every line).
   void reshape(uint32_t new_width, uint32_t new_lines, uint32_t keep);
 };
 

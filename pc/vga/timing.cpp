@@ -20,11 +20,18 @@ uint32_t interval(uint32_t start, uint32_t end, uint32_t mask) {
 
 }  // namespace
 
+// Both stay within 64 bits for anything up to a frame (the common case, and
+// cheaper than the 128-bit division).
 Picos Timing::span(uint64_t lines, uint64_t dots) const {
-  return mul_div_ceil(lines * line_dots + dots, kPicosPerSecond, dot_hz);
+  const uint64_t d = lines * line_dots + dots;
+  if (d <= (UINT64_MAX - dot_hz) / kPicosPerSecond) {
+    return (d * kPicosPerSecond + dot_hz - 1) / dot_hz;
+  }
+  return mul_div_ceil(d, kPicosPerSecond, dot_hz);
 }
 
 uint64_t Timing::dots_in(Picos t) const {
+  if (t <= UINT64_MAX / dot_hz) return t * dot_hz / kPicosPerSecond;
   const unsigned __int128 p = static_cast<unsigned __int128>(t) * dot_hz;
   return static_cast<uint64_t>(p / kPicosPerSecond);
 }

@@ -29,7 +29,7 @@ void Vga::reset() {
   start_ = 0;
   frames_ = 0;
   polls_ = 0;
-  ++gen_;
+  changed_ = true;
   begin_frame(clock_.now);
   schedule();
 }
@@ -43,7 +43,7 @@ void Vga::write_sequencer(uint8_t value) {
   const bool picture = i == Sequencer::ClockingMode || i == Sequencer::CharacterMapSelect;
   if (picture) before_change();
   seq_ = next;
-  if (picture) ++gen_;
+  if (picture) changed_ = true;
   if (i == Sequencer::ClockingMode) retime();
   decode_memory();
 }
@@ -63,7 +63,7 @@ void Vga::write_crtc(uint8_t value) {
   before_change();
   if (i == Crtc::MaximumScanLine && drawn_ > 0) repeat_changed_ = true;
   crtc_ = next;
-  ++gen_;
+  changed_ = true;
   retime();
 }
 
@@ -79,7 +79,7 @@ void Vga::write_attribute(uint8_t value) {
   if (next.write(value)) {
     before_change();
     attr_ = next;
-    ++gen_;
+    changed_ = true;
     colors_stale_ = true;
   } else {
     attr_ = next;
@@ -94,7 +94,7 @@ void Vga::write_dac(uint8_t value) {
     if (changes) {
       before_change();
       dac_.write_data(value);
-      ++gen_;
+      changed_ = true;
       colors_stale_ = true;
       return;
     }
@@ -106,7 +106,7 @@ void Vga::write_pel_mask(uint8_t value) {
   if (dac_.pel_mask == value) return;
   before_change();
   dac_.pel_mask = value;
-  ++gen_;
+  changed_ = true;
   colors_stale_ = true;
 }
 
@@ -114,7 +114,7 @@ void Vga::write_misc(uint8_t value) {
   if (misc_ == value) return;
   before_change();
   misc_ = value;
-  ++gen_;
+  changed_ = true;
   retime();
 }
 
@@ -127,6 +127,7 @@ void Vga::decode_memory() {
   const uint32_t map = vga::get(gc_.reg, GraphicsController::kMemoryMap);
   window_base_ = kBase[map];
   window_size_ = kSize[map];
+  set_armed(armed_);
 }
 
 void Vga::rebuild_colors() {

@@ -80,15 +80,31 @@ class Vga {
     polls_ = 0;
     return memory_.read(offset);
   }
-  // A write that changes nothing is invisible, so only a change (gen_)
-  // breaks a run of status polls.
+  // A write that changes nothing is invisible: it neither catches the beam
+  // up nor breaks a run of status polls.
   void mem_write(uint32_t offset, uint8_t value) {
     uint32_t* slot;
     uint32_t word;
-    if (!memory_.prepare_write(offset, value, slot, word)) return;
+    if (fast_write_) {
+      // Plain unchained write, beam armed: one masked store and a flag.
+      slot = memory_.plain_slot(offset);
+      word = memory_.plain_word(*slot, value);
+      if (word != *slot) {
+        *slot = word;
+        changed_ = true;
+      }
+      return;
+    }
+    if (memory_.plain_write()) {
+      slot = memory_.plain_slot(offset);
+      word = memory_.plain_word(*slot, value);
+      if (word == *slot) return;
+    } else if (!memory_.prepare_write(offset, value, slot, word)) {
+      return;
+    }
     before_change();
     *slot = word;
-    ++gen_;
+    changed_ = true;
   }
 
   // Called by the machine whenever clock.now >= clock.next_event: advances
@@ -127,8 +143,16 @@ class Vga {
 
  private:
   // Display side state changes: the beam is first caught up to clock.now.
+  // The first change of a frame draws the lines the beam has passed and arms
+  // the beam: from then on service() draws each line as it starts, so later
+  // changes need no check of the clock.
   void before_change() {
-    if (clock_.now >= catch_due_) catch_up();
+    if (!armed_) arm();
+  }
+  void arm();
+  void set_armed(bool armed) {
+    armed_ = armed;
+    fast_write_ = armed && memory_.plain_write();
   }
   void catch_up();
   void draw_to(uint32_t lines);
@@ -189,7 +213,20 @@ class Vga {
   // at catch_due_ (kNever when all are).
   uint32_t drawn_ = 0;
   Picos catch_due_ = 0;
-  uint64_t gen_ = 1;             // bumped by every change of what the picture shows
+  bool armed_ = false;       // lines are drawn as they start (changes are coming)
+  bool fast_write_ = false;  // armed_ and a plain write path (set_armed, decode_memory)
+  uint64_t armed_gen_ = 0;   // gen() when the last line was drawn while armed
+  // Generation of the displayed state: a change sets changed_ (a plain store
+  // on the hot path), and gen() turns that into a new generation.
+  uint64_t gen_ = 1;
+  bool changed_ = false;
+  uint64_t gen() {
+    if (changed_) {
+      ++gen_;
+      changed_ = false;
+    }
+    return gen_;
+  }
   bool repeat_changed_ = false;  // Maximum Scan Line changed within this frame
   vga::Scanout scanout_;
 
@@ -198,7 +235,7 @@ class Vga {
   Picos last_poll_ = 0;
   Picos poll_step_ = 0;
   uint8_t last_status_ = 0;
-  uint64_t poll_gen_ = 0;  // gen_ at the last poll
+  uint64_t poll_gen_ = 0;  // gen() at the last poll
 };
 
 }  // namespace pc

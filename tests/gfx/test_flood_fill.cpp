@@ -1,5 +1,8 @@
 // Flood fill: seeds that start nothing, the far-heap stack and its failure,
 // regions bounded by outlines and by the clip rectangle, the step limit.
+#include <algorithm>
+#include <vector>
+
 #include "fixture.h"
 
 namespace gfx_test {
@@ -142,6 +145,18 @@ TEST_F(GfxTest, EveryRunGetsOneSeedSoNineHundredNinetySixRunsFit) {
   EXPECT_EQ(steps(rig.record([] { flood_fill(4, 0, kFill, kTarget); })), 996u);
   EXPECT_TRUE(rig.pixels_of(kTarget).empty());
   EXPECT_EQ(rig.pixels_of(kFill).size(), 9u + 5u * 199u);
+}
+
+// fill_run outside a fill has no stack: it paints its run and pushes
+// nothing, so no machine memory beyond the run is written.
+TEST_F(GfxTest, FillRunWithoutAFillInProgressPushesNothing) {
+  hline(0, 50, 319, kWall);
+  hline(10, 50, 20, kTarget);
+  std::vector<uint8_t> low(rig.machine.ram(), rig.machine.ram() + 0x10000);
+  EXPECT_EQ(fill_run(15, 50, kFill, kTarget), 0);
+  EXPECT_EQ(rig.pixels_of(kFill), rect_pixels(10, 50, 20, 50));
+  EXPECT_TRUE(std::equal(low.begin(), low.end(), rig.machine.ram())) << "nothing pushed anywhere";
+  EXPECT_EQ(rig.machine.heap.blocks_in_use(), 0u);
 }
 
 // Clip bounds at the ends of the coordinate range: a 16-bit walk would wrap

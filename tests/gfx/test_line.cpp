@@ -90,6 +90,17 @@ TEST_F(GfxTest, MaskWritesShowTheWriterChosen) {
   EXPECT_EQ(mask_writes(0, 0, 6, 6), 7u);
 }
 
+// Zero-length writers: the x-major ones still draw the start pixel, the
+// y-major ones draw nothing (line_raw never passes them ady = 0).
+TEST_F(GfxTest, WritersOfZeroLength) {
+  EXPECT_EQ(writes(rig.record([] { line_x_fwd(80, 6, 0, 3, 80, 1); })),
+            (Events{out8(0x3C4, 2), out8(0x3C5, 0x44), write8(81, 1)}));
+  EXPECT_EQ(writes(rig.record([] { line_x_back(80, 7, 0, 3, 80, 1); })),
+            (Events{out8(0x3C4, 2), out8(0x3C5, 0x88), write8(81, 1)}));
+  EXPECT_TRUE(rig.record([] { line_y_fwd(80, 6, 3, 0, 80, 1); }).empty());
+  EXPECT_TRUE(rig.record([] { line_y_back(80, 6, 3, 0, 80, 1); }).empty());
+}
+
 TEST_F(GfxTest, LineRawFollowsTheRowStride) {
   set_page_geometry(640, 400);
   draw_page = page_table[0];

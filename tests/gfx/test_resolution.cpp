@@ -189,6 +189,10 @@ TEST_F(GfxTest, HeightOutOfRangeLeavesTheModeAndReportsThePageSize) {
     EXPECT_EQ(h, 200) << bad;
     EXPECT_EQ(row_bytes, 80);
   }
+  // Null out-pointers are skipped.
+  set_resolution(320, 0, nullptr, nullptr);
+  set_resolution(320, 240, nullptr, nullptr);
+  EXPECT_EQ(page_rows, 240);
   int16_t w = 0, h = 0;
   set_resolution(320, 1, &w, &h);
   EXPECT_EQ(h, 1) << "480 lines, each row 480 times (the field keeps its low 5 bits)";

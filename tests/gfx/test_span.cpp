@@ -89,6 +89,19 @@ TEST_F(GfxTest, VSpanWritesOneMaskThenEachRow) {
             (Events{kIndex, mask(0x01), write8(65500, 5), write8(44, 5)}));
 }
 
+TEST_F(GfxTest, VSpanReadsEachByteFirstWithReadBeforeWrite) {
+  read_before_write = 1;
+  const Events mem = only(rig.record([] { vspan(0, 1, 80, 2, 5); }),
+                          [](const BusEvent& e) { return is_read(e) || is_write(e); });
+  ASSERT_EQ(mem.size(), 4u);
+  EXPECT_EQ(mem[0].kind, BusEvent::MemRead8);
+  EXPECT_EQ(mem[0].addr.off, 0);
+  EXPECT_EQ(mem[1], write8(0, 5));
+  EXPECT_EQ(mem[2].kind, BusEvent::MemRead8);
+  EXPECT_EQ(mem[2].addr.off, 80);
+  EXPECT_EQ(mem[3], write8(80, 5));
+}
+
 TEST_F(GfxTest, HLineClipsAndTakesEndsInEitherOrder) {
   clip_x1 = 10, clip_y1 = 5, clip_x2 = 50, clip_y2 = 60;
   hline(30, 7, 3, 9);

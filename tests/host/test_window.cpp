@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,8 @@ class VirtualDisplay {
     pid_ = fork();
     if (pid_ == 0) {
       close(fds[0]);
+      // The server ends with the test, however the test ends.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
       // The server keeps no pipe of the test's own open.
       const int null = open("/dev/null", O_RDWR);
       dup2(null, 0);
@@ -132,7 +135,10 @@ TEST(WxlWindow, OpensPresentsTakesTheScreenshotAndClosesCleanly) {
   host_test::RunSpec spec;
   spec.args = {"--program", "selfdemo", "--scale", "2"};
   spec.cwd = dir;
-  spec.env = {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11"};
+  // Under the sanitizers: the display libraries SDL loads (D-Bus, and X11
+  // modules it unloads again) keep allocations to the end, which the leak
+  // checker would count; the headless runs keep leak checking.
+  spec.env = {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"};
   const int pid = host_test::start_wxl(spec, capture);
 
   Display* x = XOpenDisplay(display.name().c_str());

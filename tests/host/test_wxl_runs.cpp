@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
 #include <thread>
 
@@ -119,6 +120,7 @@ TEST(WxlHeadless, SameScriptSameFrameHashes) {
   uint64_t number = 0;
   std::string hash;
   first >> number >> hash;
+  EXPECT_EQ(number, 0u);
   EXPECT_EQ(hash.size(), 16u);
 }
 
@@ -186,9 +188,36 @@ TEST(WxlDemo, NotAVgaPrintsTheMessageAndExitsZero) {
   EXPECT_NE(r.out.find("This is not VGA Adapter !"), std::string::npos) << r.out;
 }
 
-TEST(WxlDemo, DemoKeyEndsWhenTheDemonstrationReturns) {
-  const RunResult r = wxl({"--headless", "--demo", "d"});
+TEST(WxlDemo, DemoKeyEndsWithTheDemonstrationsLastPicture) {
+  const std::string dir = host_test::make_temp_dir();
+  const RunResult r =
+      wxl({"--headless", "--demo", "d", "--screenshot", "s.png", "--dump-vram", "v.bin"}, dir);
   EXPECT_EQ(r.status, 0) << r.err;
+  // Fast clear ends with its page filled in one colour: the screenshot is
+  // that page, not the menu drawn after it.
+  const host_test::DecodedPng png = host_test::decode_png(dir + "/s.png");
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(png.picture.width, 320);
+  EXPECT_EQ(png.picture.height, 200);
+  EXPECT_EQ(png.palette_size, 1);
+  EXPECT_EQ(host_test::read_file(dir + "/v.bin").size(), 0x40349u);
+}
+
+// The tour: every menu entry, q, ignored keys, ESC; same frames twice.
+TEST(WxlDemo, TourEndsWithStatusZeroAndTheSameFramesTwice) {
+  const char* data = std::getenv("WXL_DATA_DIR");
+  ASSERT_NE(data, nullptr);
+  const std::string keys = std::string("@") + data + "/tour.keys";
+  std::string hashes[2];
+  for (std::string& h : hashes) {
+    const std::string dir = host_test::make_temp_dir();
+    const RunResult r = wxl({"--headless", "--keys", keys, "--frame-hashes", "h"}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    h = host_test::read_file(dir + "/h");
+  }
+  EXPECT_GT(count_lines(hashes[0]), 3000);
+  EXPECT_EQ(hashes[0], hashes[1]);
 }
 #endif
 

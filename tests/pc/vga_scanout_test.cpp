@@ -269,5 +269,55 @@ TEST_F(VgaScanout, SixteenColourGraphicsTakesOneBitOfEachPlanePerPixel) {
   EXPECT_EQ(s.at(16, 0), 0x000000u);
 }
 
+TEST_F(VgaScanout, SeveralChangesInOneFrameEachStartBelowTheBeam) {
+  set_unchained();
+  set_dac(7, 0, 0, 0);
+  fill_all(7, 16000);
+  run_frames(1);
+  // Changes on adjacent lines, a line apart, and after idle lines; status
+  // polls in between.
+  const uint32_t at[] = {100, 101, 103, 250, 251, 399};
+  uint32_t seen[6];
+  const pc::Picos frame = next_frame_time(0);
+  for (int k = 0; k < 6; ++k) {
+    access_at(frame + vga().timing().span(at[k], 50));
+    pc::in8(0x3DA);
+    pc::in8(0x3DA);
+    set_dac(7, static_cast<uint8_t>(10 * (k + 1)), 0, 0);
+    seen[k] = vga().beam_line();
+    ASSERT_EQ(seen[k], at[k]);
+  }
+  run_frames(1);
+  for (uint32_t line = 0; line < 400; ++line) {
+    uint32_t red = 0;
+    for (int k = 0; k < 6; ++k) {
+      if (line > seen[k]) red = 10u * static_cast<uint32_t>(k + 1);
+    }
+    const uint32_t r8 = (red << 2) | (red >> 4);
+    ASSERT_EQ(last().at(3, line), r8 << 16) << "line " << line;
+  }
+}
+
+TEST_F(VgaScanout, Wide480LineModeShowsEveryByteOfItsRows) {
+  // 360 x 240: 90 characters, Offset 45, 480 lines with each row on two.
+  set_unchained();
+  fill_pattern();
+  set_misc(0xE7);
+  set_htiming(105, 89, 90, 108, 94, 106);
+  set_vtiming(523, 479, 487, 516, 490, 492);
+  crtc(0x13, 45);
+  run_frames(2);
+  const auto& s = last();
+  ASSERT_EQ(s.frame.width, 360);
+  ASSERT_EQ(s.frame.lines, 480);
+  EXPECT_EQ(s.frame.row_repeat, 2);
+  for (uint32_t line : {0u, 1u, 2u, 241u, 478u, 479u}) {
+    for (uint32_t x : {0u, 1u, 179u, 358u, 359u}) {
+      const uint32_t off = (line / 2) * 90 + x / 4;
+      ASSERT_EQ(s.at(x, line), colour(pattern(off, x & 3))) << "line " << line << " x " << x;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vga_test
