@@ -221,8 +221,9 @@ void set_latch_logic(uint16_t first, uint16_t second, uint16_t value);  // latch
 // Glyphs and strings (glyph.cpp, text.cpp)
 // ---------------------------------------------------------------------------
 
-// Unclipped. Bytes per row, rows and both factors are 1 to 127; a value
-// outside that range draws nothing and writes no register.
+// Unclipped. Bytes per row and rows are 1 to 127, factors 1 or more, and
+// the scaled bitmap at most 4 x 65,536 pixels (all of display memory);
+// anything else draws nothing and writes no register.
 void put_glyphs(FarPtr source, uint16_t bytes_per_row, uint16_t rows, uint16_t row, int16_t x,
                 uint16_t stride, uint16_t colour);
 void zoom_glyphs(FarPtr source, uint16_t bytes_per_row, uint16_t rows, uint16_t row, int16_t x,

@@ -7,13 +7,21 @@ using namespace gfx_internal;
 
 namespace {
 
-// Bitmaps are at most 127 bytes wide and 127 rows high, factors 1 to 127:
-// anything else draws nothing (it could not fit a page, and counts of
-// 65535 would take hours).
+// Bitmaps are 1 to 127 bytes wide and 1 to 127 rows high, factors 1 or
+// more. A scaled footprint beyond the whole of display memory (4 x 65,536
+// pixels) would only draw over itself, at the cost of up to billions of
+// steps: it draws nothing.
 constexpr uint16_t kMaxCount = 127;
+constexpr uint64_t kMaxFootprint = 4 * 65536;
 
 bool in_range(uint16_t n) {
   return n >= 1 && n <= kMaxCount;
+}
+
+bool drawable(uint16_t bytes_per_row, uint16_t rows, uint16_t x_factor, uint16_t y_factor) {
+  if (!in_range(bytes_per_row) || !in_range(rows) || x_factor == 0 || y_factor == 0) return false;
+  const uint64_t columns = uint64_t{8} * bytes_per_row * x_factor;
+  return columns * rows * y_factor <= kMaxFootprint;
 }
 
 }  // namespace
@@ -25,9 +33,7 @@ void put_glyphs(FarPtr source, uint16_t bytes_per_row, uint16_t rows, uint16_t r
 
 void zoom_glyphs(FarPtr source, uint16_t bytes_per_row, uint16_t rows, uint16_t row, int16_t x,
                  uint16_t stride, uint16_t colour, uint16_t x_factor, uint16_t y_factor) {
-  if (!in_range(bytes_per_row) || !in_range(rows) || !in_range(x_factor) || !in_range(y_factor)) {
-    return;
-  }
+  if (!drawable(bytes_per_row, rows, x_factor, y_factor)) return;
   const uint16_t src_span = u16(rows * bytes_per_row);
   const uint16_t dst_span = u16(rows * stride * y_factor);
   const uint8_t c = static_cast<uint8_t>(colour);

@@ -66,22 +66,28 @@ TEST_F(GlyphTest, MapMaskEndsOnThePlaneItStartedIn) {
   EXPECT_EQ(s.at(20, 0), kUnwritten);
 }
 
-TEST_F(GlyphTest, CountsOutsideOneTo127DrawNothing) {
-  const pc::FarPtr bitmap = make_buffer(std::vector<uint8_t>(16, 0xFF));
-  const std::pair<uint16_t, uint16_t> counts[] = {{0, 8}, {1, 0}, {128, 1}, {1, 65535}};
-  for (const auto& entry : counts) {
-    // Copies: lambdas cannot capture structured bindings in clang 14.
-    const auto bpr = entry.first;
-    const auto rows = entry.second;
-    run([&] { put_glyphs(bitmap, bpr, rows, 0, 0, 80, 1); });
-    EXPECT_TRUE(trace_.events.empty()) << bpr << "x" << rows;
-  }
-  for (const auto& entry : {std::pair<uint16_t, uint16_t>{0, 1}, {1, 0}, {128, 1}}) {
-    // Copies: lambdas cannot capture structured bindings in clang 14.
-    const auto fx = entry.first;
-    const auto fy = entry.second;
-    run([&] { zoom_glyphs(bitmap, 1, 8, 0, 0, 80, 1, fx, fy); });
-    EXPECT_TRUE(trace_.events.empty()) << fx << "," << fy;
+TEST_F(GlyphTest, CountsOutsideTheirRangeDrawNothing) {
+  const pc::FarPtr bitmap = make_buffer(std::vector<uint8_t>(127 * 127, 0x01));
+  struct Case {
+    uint16_t bpr, rows, fx, fy;
+    bool draws;
+  };
+  const Case cases[] = {
+      {0, 8, 1, 1, false},
+      {1, 0, 1, 1, false},
+      {128, 1, 1, 1, false},
+      {1, 65535, 1, 1, false},
+      {1, 8, 0, 1, false},
+      {1, 8, 1, 0, false},
+      {127, 127, 1, 1, true},  // 1016 x 127 pixels
+      {1, 8, 64, 64, true},    // 512 x 512 = 4 x 65536 exactly
+      {1, 8, 64, 65, false},   // one row more than display memory holds
+      {127, 127, 65535, 65535, false},
+  };
+  for (const Case& c : cases) {
+    run([&] { zoom_glyphs(bitmap, c.bpr, c.rows, 0, 0, 80, 1, c.fx, c.fy); });
+    EXPECT_EQ(!trace_.events.empty(), c.draws)
+        << c.bpr << "x" << c.rows << " by " << c.fx << "," << c.fy;
   }
 }
 
