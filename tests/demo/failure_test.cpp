@@ -142,7 +142,7 @@ TEST(NoFilesNoMemory, EveryEntryReturnsToTheMenu) {
               "p space space space space space space space space space esc",
               config, dir);
   EXPECT_EQ(run.result.end, pc::ProgramEnd::Returned);
-  EXPECT_TRUE(run.host.all_keys_typed());
+  EXPECT_TRUE(run.host.script_done());
   std::filesystem::remove_all(dir);
 }
 

@@ -1,9 +1,7 @@
 // A headless host for end-to-end runs of the program: types a key script in
-// virtual time, counts and hashes frames, captures standard output, and can
-// stop the run after a number of frames. The script grammar is the one the
-// wxl command reads (single characters, key names, waits such as 30f, 2s,
-// 250ms, # comments); a key is typed once the program has taken every key
-// before it and the waits written before it have passed since then.
+// virtual time through the wxl command's feeder (host/key_script.h gives the
+// grammar and when each key is typed), counts and hashes frames, captures
+// standard output, and can stop the run after a number of frames.
 #pragma once
 
 #include <array>
@@ -11,27 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "host/key_script.h"
 #include "pc/machine/host.h"
 #include "pc/machine/machine.h"
 #include "pc/machine/program.h"
 
 namespace demo_test {
 
-struct ScriptStep {
-  enum Kind : uint8_t { Key, WaitFrames, WaitTime };
-  Kind kind;
-  uint8_t ascii = 0;  // Key: character code, 0 for an extended key
-  uint8_t scan = 0;   // Key: scan code of an extended key
-  uint64_t frames = 0;
-  pc::Picos time = 0;
-};
-
-// Parses a script; throws std::invalid_argument naming a bad item.
-std::vector<ScriptStep> parse_script(const std::string& text);
-
 class ScriptHost : public pc::Host {
  public:
-  explicit ScriptHost(const std::string& script) : steps_(parse_script(script)) {}
+  // Throws std::invalid_argument when the script does not parse.
+  explicit ScriptHost(const std::string& script);
 
   void frame(pc::Machine& machine, const pc::Frame& frame) override;
   void wait_key(pc::Machine& machine) override;
@@ -41,7 +29,8 @@ class ScriptHost : public pc::Host {
   void stop_after_frames(uint64_t frames) { frame_limit_ = frames; }
   // The program waited for a key after the script's last one.
   bool starved() const { return starved_; }
-  bool all_keys_typed() const { return next_ >= steps_.size(); }
+  // Every key typed and taken, and the waits after the last one passed.
+  bool script_done() const { return feeder_.done(); }
   // Keeps a hash of every frame's pixels (off by default: it costs time).
   void keep_frame_hashes() { hash_frames_ = true; }
   const std::vector<uint64_t>& frame_hashes() const { return hashes_; }
@@ -49,14 +38,7 @@ class ScriptHost : public pc::Host {
   const std::string& output() const { return output_; }
 
  private:
-  // Types the next key when it has come due; true when it typed one.
-  bool type_due_key(pc::Machine& machine);
-
-  std::vector<ScriptStep> steps_;
-  size_t next_ = 0;
-  bool anchored_ = false;
-  pc::Picos anchor_time_ = 0;
-  uint64_t anchor_frames_ = 0;
+  host::KeyFeeder feeder_;
   uint64_t frame_limit_ = UINT64_MAX;
   bool starved_ = false;
   bool hash_frames_ = false;
