@@ -2,10 +2,7 @@
 // key to read it, and the menu again; never a crash, never a leaked block.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <cstring>
-
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -45,13 +42,6 @@ void expect_text(pc::Machine& machine, int x, int y, const char* text, bool exac
   }
 }
 
-std::string empty_dir() {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("wxl_demo_empty_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
-
 struct MessageCase {
   char key;
   int x, y;
@@ -60,7 +50,8 @@ struct MessageCase {
 };
 
 TEST(MissingFiles, ShowTheirMessageWaitForAKeyAndReturn) {
-  const std::string dir = empty_dir();
+  const demo_test::TempDir temp;
+  const std::string& dir = temp.path();
   const MessageCase cases[] = {
       {'j', 0, 0, "zubface.pcx File Not Found !!", true},
       {'k', 0, 0, "zubface.pcx File Not Found !!", true},
@@ -81,7 +72,6 @@ TEST(MissingFiles, ShowTheirMessageWaitForAKeyAndReturn) {
       EXPECT_EQ(run.machine.heap.blocks_in_use(), 0u);
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(NoMemory, ImageAndSpriteDemosShowTheMemoryMessage) {
@@ -104,7 +94,8 @@ TEST(NoMemory, ImageAndSpriteDemosShowTheMemoryMessage) {
 // had, and the palette read from past the data is all white. The memory
 // message is shown in the default palette, where it can be read.
 TEST(DamagedFiles, OversizedSpriteShowsTheMemoryMessageReadably) {
-  const std::string dir = empty_dir();
+  const demo_test::TempDir temp;
+  const std::string& dir = temp.path();
   std::vector<char> bytes;
   {
     std::ifstream in(demo_test::data_dir() + "/zubface.pcx", std::ios::binary);
@@ -128,13 +119,13 @@ TEST(DamagedFiles, OversizedSpriteShowsTheMemoryMessageReadably) {
     EXPECT_NE(demo_test::dac_entry(run.machine, 0), demo_test::dac_entry(run.machine, 255));
     EXPECT_EQ(run.machine.heap.blocks_in_use(), 0u);
   }
-  std::filesystem::remove_all(dir);
 }
 
 // The whole menu without the picture files and without heap: every entry
 // returns and ESC still ends the program normally.
 TEST(NoFilesNoMemory, EveryEntryReturnsToTheMenu) {
-  const std::string dir = empty_dir();
+  const demo_test::TempDir temp;
+  const std::string& dir = temp.path();
   pc::MachineConfig config;
   config.heap_bytes = 0;
   DemoRun run(0,
@@ -143,7 +134,6 @@ TEST(NoFilesNoMemory, EveryEntryReturnsToTheMenu) {
               config, dir);
   EXPECT_EQ(run.result.end, pc::ProgramEnd::Returned);
   EXPECT_TRUE(run.host.script_done());
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 // hashes, and the run of one program.
 #include "script_host.h"
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <utility>
 
 #include "demo/program.h"
+#include "gfx/gfx.h"
 #include "host/frame_hash.h"
 #include "pc/pc.h"
 
@@ -40,6 +44,17 @@ void ScriptHost::wait_key(pc::Machine& machine) {
 std::string data_dir() {
   const char* dir = std::getenv("WXL_DATA_DIR");
   return dir != nullptr ? dir : "build/data";
+}
+
+TempDir::TempDir() {
+  std::string templ = (std::filesystem::temp_directory_path() / "wxl-demo-XXXXXX").string();
+  if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = templ;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }
 
 namespace {
@@ -81,6 +96,27 @@ uint8_t pixel(const pc::Machine& machine, int x, int y, uint32_t page_offset, ui
   const uint32_t offset =
       page_offset + static_cast<uint32_t>(y) * row_bytes + static_cast<uint32_t>(x) / 4;
   return machine.vga.plane_byte(static_cast<uint32_t>(x) & 3u, offset);
+}
+
+LoadedPicture load_picture(const std::string& dir, const char* name) {
+  pc::MachineConfig config;
+  config.dir = dir;
+  pc::Machine machine(config);
+  pc::MachineScope scope(machine);
+  LoadedPicture loaded;
+  const pc::FarPtr palette = pc::heap_alloc(768);
+  if (palette.is_null()) throw std::runtime_error("no heap for the palette");
+  pc::FarPtr buffer;
+  loaded.result = load_pcx(name, 0, 0, &loaded.width, &loaded.height, &buffer, palette, 2 | 8);
+  for (int i = 0; i < 768; ++i) loaded.palette.push_back(pc::peek8(palette + i));
+  if (!buffer.is_null()) {
+    const int32_t n = int32_t{loaded.width} * loaded.height;
+    for (int32_t i = 0; i < n; ++i) loaded.pixels.push_back(pc::peek8(buffer + i));
+    pc::heap_free(buffer);
+  }
+  pc::heap_free(palette);
+  loaded.blocks_left = machine.heap.blocks_in_use();
+  return loaded;
 }
 
 std::vector<uint8_t> file_palette(const std::string& name) {

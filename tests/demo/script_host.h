@@ -50,6 +50,20 @@ class ScriptHost : public pc::Host {
 // Directory of the picture files the build makes.
 std::string data_dir();
 
+// A fresh empty directory under the system's temporary one, removed with
+// everything in it at destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 // One run of the program from a fresh start on `machine` with `host`;
 // `stop_after` is the key of the demonstration after which the run ends
 // (0 for none).
@@ -75,6 +89,18 @@ struct DemoRun {
 // bytes per row per plane.
 uint8_t pixel(const pc::Machine& machine, int x, int y, uint32_t page_offset = 0,
               uint32_t row_bytes = 80);
+
+// What load_pcx (flags 2 | 8) gives for file `name` in `dir` on a fresh
+// machine: its result, sizes, the stored pixels and the palette as handed
+// back (0-63), and the far heap's blocks in use once the buffers are freed.
+struct LoadedPicture {
+  int16_t result = 0;
+  int16_t width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  std::vector<uint8_t> palette;
+  uint32_t blocks_left = 0;
+};
+LoadedPicture load_picture(const std::string& dir, const char* name);
 
 // The palette of a PCX file in the data directory, in the DAC's 0-63
 // range (its last 768 bytes shifted right by 2).
