@@ -15,14 +15,8 @@
 namespace {
 
 using demo_test::DemoRun;
+using demo_test::glyph_bit;
 using demo_test::pixel;
-
-bool glyph_bit(pc::Machine& machine, int code, int row, int col) {
-  const uint8_t* ram = machine.ram();
-  const uint32_t off = ram[0x10C] | (ram[0x10D] << 8);
-  const uint32_t seg = ram[0x10E] | (ram[0x10F] << 8);
-  return (ram[((seg << 4) + off + 8u * code + row) & 0xFFFFF] & (0x80 >> col)) != 0;
-}
 
 // `text` drawn at (x, y) in colour 255 without shadow. Where the page was
 // cleared first (`exact`), its unlit pixels are 0 too.

@@ -98,6 +98,16 @@ uint8_t pixel(const pc::Machine& machine, int x, int y, uint32_t page_offset, ui
   return machine.vga.plane_byte(static_cast<uint32_t>(x) & 3u, offset);
 }
 
+bool glyph_bit(pc::Machine& machine, int code, int row, int col) {
+  const uint8_t* ram = machine.ram();
+  const uint32_t off = ram[0x10C] | (ram[0x10D] << 8);
+  const uint32_t seg = ram[0x10E] | (ram[0x10F] << 8);
+  const uint8_t bits =
+      ram[((seg << 4) + off + 8u * static_cast<uint32_t>(code) + static_cast<uint32_t>(row)) &
+          0xFFFFF];
+  return (bits & (0x80 >> col)) != 0;
+}
+
 LoadedPicture load_picture(const std::string& dir, const char* name) {
   pc::MachineConfig config;
   config.dir = dir;

@@ -90,6 +90,10 @@ struct DemoRun {
 uint8_t pixel(const pc::Machine& machine, int x, int y, uint32_t page_offset = 0,
               uint32_t row_bytes = 80);
 
+// Bit `col` (0 = leftmost) of row `row` of glyph `code` in the 8x8 set
+// that vector 43h points at.
+bool glyph_bit(pc::Machine& machine, int code, int row, int col);
+
 // What load_pcx (flags 2 | 8) gives for file `name` in `dir` on a fresh
 // machine: its result, sizes, the stored pixels and the palette as handed
 // back (0-63), and the far heap's blocks in use once the buffers are freed.
