@@ -92,6 +92,13 @@ DemoRun::DemoRun(char key, const std::string& script, pc::MachineConfig config,
   result = run_demo_program(machine, host, key);
 }
 
+TracedRun::TracedRun(char key, const std::string& script) : machine(in_dir({}, "")), host(script) {
+  trace.memory = false;
+  machine.start_trace(&trace);
+  result = run_demo_program(machine, host, key);
+  machine.stop_trace();
+}
+
 uint8_t pixel(const pc::Machine& machine, int x, int y, uint32_t page_offset, uint32_t row_bytes) {
   const uint32_t offset =
       page_offset + static_cast<uint32_t>(y) * row_bytes + static_cast<uint32_t>(x) / 4;

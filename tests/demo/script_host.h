@@ -85,6 +85,17 @@ struct DemoRun {
   }
 };
 
+// A run from the build's data directory that ends as DemoRun's does, with
+// its port traffic (no memory accesses) recorded.
+struct TracedRun {
+  pc::Machine machine;
+  ScriptHost host;
+  pc::Trace trace;
+  pc::ProgramResult result{};
+
+  TracedRun(char key, const std::string& script);
+};
+
 // Pixel (x, y) of the page whose row 0 is at `page_offset`, `row_bytes`
 // bytes per row per plane.
 uint8_t pixel(const pc::Machine& machine, int x, int y, uint32_t page_offset = 0,
