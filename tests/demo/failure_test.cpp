@@ -2,11 +2,7 @@
 // key to read it, and the menu again; never a crash, never a leaked block.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <cstdlib>
 #include <cstring>
-
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,14 +15,8 @@
 namespace {
 
 using demo_test::DemoRun;
+using demo_test::glyph_bit;
 using demo_test::pixel;
-
-bool glyph_bit(pc::Machine& machine, int code, int row, int col) {
-  const uint8_t* ram = machine.ram();
-  const uint32_t off = ram[0x10C] | (ram[0x10D] << 8);
-  const uint32_t seg = ram[0x10E] | (ram[0x10F] << 8);
-  return (ram[((seg << 4) + off + 8u * code + row) & 0xFFFFF] & (0x80 >> col)) != 0;
-}
 
 // `text` drawn at (x, y) in colour 255 without shadow. Where the page was
 // cleared first (`exact`), its unlit pixels are 0 too.
@@ -46,14 +36,6 @@ void expect_text(pc::Machine& machine, int x, int y, const char* text, bool exac
   }
 }
 
-// A fresh directory of its own for each call: tests run in parallel, and
-// under node every process has the same pid.
-std::string empty_dir() {
-  std::string dir = (std::filesystem::temp_directory_path() / "wxl_demo_empty_XXXXXX").string();
-  if (::mkdtemp(dir.data()) == nullptr) ADD_FAILURE() << "cannot make a directory " << dir;
-  return dir;
-}
-
 struct MessageCase {
   char key;
   int x, y;
@@ -62,7 +44,8 @@ struct MessageCase {
 };
 
 TEST(MissingFiles, ShowTheirMessageWaitForAKeyAndReturn) {
-  const std::string dir = empty_dir();
+  const demo_test::TempDir temp;
+  const std::string& dir = temp.path();
   const MessageCase cases[] = {
       {'j', 0, 0, "zubface.pcx File Not Found !!", true},
       {'k', 0, 0, "zubface.pcx File Not Found !!", true},
@@ -83,7 +66,6 @@ TEST(MissingFiles, ShowTheirMessageWaitForAKeyAndReturn) {
       EXPECT_EQ(run.machine.heap.blocks_in_use(), 0u);
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(NoMemory, ImageAndSpriteDemosShowTheMemoryMessage) {
@@ -106,7 +88,8 @@ TEST(NoMemory, ImageAndSpriteDemosShowTheMemoryMessage) {
 // had, and the palette read from past the data is all white. The memory
 // message is shown in the default palette, where it can be read.
 TEST(DamagedFiles, OversizedSpriteShowsTheMemoryMessageReadably) {
-  const std::string dir = empty_dir();
+  const demo_test::TempDir temp;
+  const std::string& dir = temp.path();
   std::vector<char> bytes;
   {
     std::ifstream in(demo_test::data_dir() + "/zubface.pcx", std::ios::binary);
@@ -130,13 +113,13 @@ TEST(DamagedFiles, OversizedSpriteShowsTheMemoryMessageReadably) {
     EXPECT_NE(demo_test::dac_entry(run.machine, 0), demo_test::dac_entry(run.machine, 255));
     EXPECT_EQ(run.machine.heap.blocks_in_use(), 0u);
   }
-  std::filesystem::remove_all(dir);
 }
 
 // The whole menu without the picture files and without heap: every entry
 // returns and ESC still ends the program normally.
 TEST(NoFilesNoMemory, EveryEntryReturnsToTheMenu) {
-  const std::string dir = empty_dir();
+  const demo_test::TempDir temp;
+  const std::string& dir = temp.path();
   pc::MachineConfig config;
   config.heap_bytes = 0;
   DemoRun run(0,
@@ -144,8 +127,7 @@ TEST(NoFilesNoMemory, EveryEntryReturnsToTheMenu) {
               "p space space space space space space space space space esc",
               config, dir);
   EXPECT_EQ(run.result.end, pc::ProgramEnd::Returned);
-  EXPECT_TRUE(run.host.all_keys_typed());
-  std::filesystem::remove_all(dir);
+  EXPECT_TRUE(run.host.script_done());
 }
 
 }  // namespace

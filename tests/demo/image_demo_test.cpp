@@ -62,20 +62,10 @@ TEST(SpriteDemo, DrawsEverySpritePixelInOneOfSixBanks) {
 // Without a key the rotation makes 181 passes, each shown with one page
 // flip, then waits for a key with the last frame on view.
 TEST(SpriteZoomDemo, RotationMakes181PassesThenWaitsForAKey) {
-  pc::Machine machine([] {
-    pc::MachineConfig c;
-    c.dir = demo_test::data_dir();
-    return c;
-  }());
-  demo_test::ScriptHost host("k 1s space");
-  pc::Trace trace;
-  trace.memory = false;
-  machine.start_trace(&trace);
-  const pc::ProgramResult result = demo_test::run_demo_program(machine, host, 'k');
-  machine.stop_trace();
-  EXPECT_EQ(result.end, pc::ProgramEnd::PoweredOff);
-  EXPECT_TRUE(host.starved());
-  const std::vector<uint16_t> starts = demo_test::start_addresses(trace);
+  demo_test::TracedRun run('k', "k 1s space");
+  EXPECT_EQ(run.result.end, pc::ProgramEnd::PoweredOff);
+  EXPECT_TRUE(run.host.starved());
+  const std::vector<uint16_t> starts = demo_test::start_addresses(run.trace);
   // The mode set, the menu's page 0, then pages 0, 1, 0, 1, ... one per pass.
   ASSERT_EQ(starts.size(), 2u + 181u);
   for (size_t pass = 0; pass < 181; ++pass) {
@@ -87,13 +77,14 @@ TEST(SpriteZoomDemo, RotationMakes181PassesThenWaitsForAKey) {
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
       if (x >= 79 && x <= 241 && y >= 49 && y <= 151) continue;
-      if (pixel(machine, x, y, kPageBytes) != pixel(machine, x, y, 2 * kPageBytes)) ++differ;
+      if (pixel(run.machine, x, y, kPageBytes) != pixel(run.machine, x, y, 2 * kPageBytes))
+        ++differ;
     }
   }
   EXPECT_EQ(differ, 0);
   // The box of the rotation's clip rectangle.
-  EXPECT_EQ(pixel(machine, 79, 100, kPageBytes), 255);
-  EXPECT_EQ(pixel(machine, 241, 100, kPageBytes), 255);
+  EXPECT_EQ(pixel(run.machine, 79, 100, kPageBytes), 255);
+  EXPECT_EQ(pixel(run.machine, 241, 100, kPageBytes), 255);
 }
 
 TEST(SpriteZoomDemo, AKeyDuringTheRotationEndsItAndGivesTheBufferBack) {

@@ -39,7 +39,7 @@ TEST(Menu, EscAtOnceEndsThroughTheStretchIntoTextMode) {
   machine.stop_trace();
   EXPECT_EQ(result.end, pc::ProgramEnd::Returned);
   EXPECT_EQ(result.status, 0);
-  EXPECT_TRUE(host.all_keys_typed());
+  EXPECT_TRUE(host.script_done());
   // The two mode sets and the menu, drawn once, program the Start Address.
   EXPECT_EQ(demo_test::start_addresses(trace).size(), 3u);
   // 101 fade frames, the menu, 31 stretch frames: well under 200 frames.

@@ -9,25 +9,14 @@
 namespace {
 
 using demo_test::DemoRun;
+using demo_test::glyph_bit;
 using demo_test::pixel;
 
-pc::MachineConfig data_config() {
-  pc::MachineConfig c;
-  c.dir = demo_test::data_dir();
-  return c;
-}
-
 TEST(PagesDemo, Flips120TimesScrolls600StepsAndPans1042) {
-  pc::Machine machine(data_config());
-  demo_test::ScriptHost host("n q");
-  pc::Trace trace;
-  trace.memory = false;
-  machine.start_trace(&trace);
-  const pc::ProgramResult result = demo_test::run_demo_program(machine, host, 'n');
-  machine.stop_trace();
-  ASSERT_EQ(result.end, pc::ProgramEnd::PoweredOff);
-  ASSERT_FALSE(host.starved());
-  const std::vector<uint16_t> starts = demo_test::start_addresses(trace);
+  demo_test::TracedRun run('n', "n q");
+  ASSERT_EQ(run.result.end, pc::ProgramEnd::PoweredOff);
+  ASSERT_FALSE(run.host.starved());
+  const std::vector<uint16_t> starts = demo_test::start_addresses(run.trace);
   // Mode set, menu, page 0, 120 flips, page 0, 600 scroll steps, page 0,
   // 1042 pan steps, page 0.
   ASSERT_EQ(starts.size(), 2u + 1u + 120u + 1u + 600u + 1u + 1042u + 1u);
@@ -35,20 +24,13 @@ TEST(PagesDemo, Flips120TimesScrolls600StepsAndPans1042) {
   for (size_t y = 0; y < 600; ++y) EXPECT_EQ(starts[124 + y], y * 80u) << y;
   EXPECT_EQ(starts.back(), 0u);
   // The key typed during it is left for the menu.
-  EXPECT_TRUE(machine.keyboard.code_waiting());
+  EXPECT_TRUE(run.machine.keyboard.code_waiting());
   // It ends with page 0 cleared.
   for (uint32_t offset = 0; offset < 16000; ++offset) {
     for (uint32_t plane = 0; plane < 4; ++plane) {
-      ASSERT_EQ(machine.vga.plane_byte(plane, offset), 0) << plane << ":" << offset;
+      ASSERT_EQ(run.machine.vga.plane_byte(plane, offset), 0) << plane << ":" << offset;
     }
   }
-}
-
-bool glyph_bit(pc::Machine& machine, int code, int row, int col) {
-  const uint8_t* ram = machine.ram();
-  const uint32_t off = ram[0x10C] | (ram[0x10D] << 8);
-  const uint32_t seg = ram[0x10E] | (ram[0x10F] << 8);
-  return (ram[((seg << 4) + off + 8u * code + row) & 0xFFFFF] & (0x80 >> col)) != 0;
 }
 
 // The screen waiting for its key names the table's size: the first 320 x

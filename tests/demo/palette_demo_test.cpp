@@ -88,19 +88,11 @@ struct FlipState {
 // beyond the star's size.
 void check_star_after(const char* script) {
   SCOPED_TRACE(script);
-  pc::MachineConfig config;
-  config.dir = demo_test::data_dir();
-  pc::Machine machine(config);
-  demo_test::ScriptHost host(script);
-  pc::Trace trace;
-  trace.memory = false;
-  machine.start_trace(&trace);
-  const pc::ProgramResult result = demo_test::run_demo_program(machine, host, 'o');
-  machine.stop_trace();
-  ASSERT_EQ(result.end, pc::ProgramEnd::PoweredOff);
-  ASSERT_FALSE(host.starved());
+  demo_test::TracedRun run('o', script);
+  ASSERT_EQ(run.result.end, pc::ProgramEnd::PoweredOff);
+  ASSERT_FALSE(run.host.starved());
   // Mode set, menu, the demonstration's page 0, then one flip per frame.
-  const size_t flips = demo_test::start_addresses(trace).size() - 3;
+  const size_t flips = demo_test::start_addresses(run.trace).size() - 3;
   FlipState s;
   for (size_t f = 0; f < flips; ++f) s.step();
   ASSERT_GE(s.size, 20) << "too few frames: " << flips;
@@ -116,8 +108,8 @@ void check_star_after(const char* script) {
     const double x = 160 + r * std::cos(t);
     const double y = 105 + r * std::sin(t);
     if (x < 0 || x > 319 || y < 0 || y > 199 || s.covered(x, y)) return;
-    const uint8_t c =
-        pixel(machine, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), page);
+    const uint8_t c = pixel(run.machine, static_cast<int>(std::lround(x)),
+                            static_cast<int>(std::lround(y)), page);
     ++checked;
     if (expect_colour) {
       EXPECT_EQ(c, colour) << "offset " << offset << " from tip " << from_tip;
@@ -136,8 +128,9 @@ void check_star_after(const char* script) {
   }
   EXPECT_GE(checked, 6);
   // Entries 0 and 51-61 come from the faded-out start: black.
-  for (int i : {0, 51, 56, 61}) EXPECT_EQ(dac_entry(machine, i), (std::array<uint8_t, 3>{0, 0, 0}));
-  EXPECT_EQ(machine.heap.blocks_in_use(), 0u);
+  for (int i : {0, 51, 56, 61})
+    EXPECT_EQ(dac_entry(run.machine, i), (std::array<uint8_t, 3>{0, 0, 0}));
+  EXPECT_EQ(run.machine.heap.blocks_in_use(), 0u);
 }
 
 // Growing, and after the turn at size 130 shrinking again.

@@ -4,43 +4,16 @@
 
 #include <set>
 
-#include "gfx/gfx.h"
-#include "pc/machine/program.h"
-#include "pc/pc.h"
 #include "script_host.h"
 
 namespace {
 
-struct Loaded {
-  int16_t width = 0, height = 0;
-  int16_t result = 0;
-  std::vector<uint8_t> pixels;
-  std::vector<uint8_t> palette;
-};
-
-Loaded load(const char* name) {
-  pc::MachineConfig config;
-  config.dir = demo_test::data_dir();
-  pc::Machine machine(config);
-  static Loaded loaded;
-  static const char* file;
-  loaded = {};
-  file = name;
-  pc::run_program(machine, [] {
-    FarPtr buffer{};
-    const FarPtr palette = pc::data_alloc(768);
-    loaded.result = load_pcx(file, 0, 0, &loaded.width, &loaded.height, &buffer, palette, 2 | 8);
-    for (int i = 0; i < 768; ++i) loaded.palette.push_back(pc::peek8(palette + i));
-    if (buffer.is_null()) return;
-    const int32_t n = int32_t{loaded.width} * loaded.height;
-    for (int32_t i = 0; i < n; ++i) loaded.pixels.push_back(pc::peek8(buffer + i));
-    pc::heap_free(buffer);
-  });
-  return loaded;
+demo_test::LoadedPicture load(const char* name) {
+  return demo_test::load_picture(demo_test::data_dir(), name);
 }
 
 TEST(PictureFiles, FaceIsASmallSpriteInTheLowFourBitsWithSixBanks) {
-  const Loaded face = load("zubface.pcx");
+  const demo_test::LoadedPicture face = load("zubface.pcx");
   ASSERT_EQ(face.result, 0);
   EXPECT_EQ(face.width, 64);
   EXPECT_EQ(face.height, 64);
@@ -72,7 +45,7 @@ TEST(PictureFiles, FaceIsASmallSpriteInTheLowFourBitsWithSixBanks) {
 }
 
 TEST(PictureFiles, BlackHoleCyclesTwoRangesAndLeavesTheAnimationColoursFree) {
-  const Loaded hole = load("bhole.pcx");
+  const demo_test::LoadedPicture hole = load("bhole.pcx");
   ASSERT_EQ(hole.result, 0);
   EXPECT_EQ(hole.width, 320);
   EXPECT_EQ(hole.height, 200);

@@ -1,148 +1,38 @@
-// The headless test host: script parsing, key typing in virtual time, frame
+// The headless test host: key typing through the script feeder, frame
 // hashes, and the run of one program.
 #include "script_host.h"
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "demo/program.h"
+#include "gfx/gfx.h"
+#include "host/frame_hash.h"
 #include "pc/pc.h"
 
 namespace demo_test {
 
-namespace {
-
-struct NamedKey {
-  const char* name;
-  uint8_t ascii;
-  uint8_t scan;
-};
-
-constexpr NamedKey kNamedKeys[] = {
-    {"esc", 27, 0x01},      {"enter", 13, 0x1C}, {"space", 32, 0x39}, {"tab", 9, 0x0F},
-    {"backspace", 8, 0x0E}, {"hash", '#', 0x04}, {"up", 0, 0x48},     {"down", 0, 0x50},
-    {"left", 0, 0x4B},      {"right", 0, 0x4D},  {"home", 0, 0x47},   {"end", 0, 0x4F},
-    {"pgup", 0, 0x49},      {"pgdn", 0, 0x51},   {"ins", 0, 0x52},    {"del", 0, 0x53},
-};
-
-std::string lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
-// "30f", "2s", "0.5s", "250ms"; false when `item` is not a wait.
-bool parse_wait(const std::string& item, ScriptStep& step) {
-  size_t digits = 0;
-  while (digits < item.size() &&
-         ((item[digits] >= '0' && item[digits] <= '9') || item[digits] == '.'))
-    ++digits;
-  if (digits == 0 || digits == item.size()) return false;
-  const double value = std::strtod(item.substr(0, digits).c_str(), nullptr);
-  const std::string unit = item.substr(digits);
-  if (unit == "f") {
-    step = {ScriptStep::WaitFrames, 0, 0, static_cast<uint64_t>(value), 0};
-  } else if (unit == "s" || unit == "ms") {
-    const double seconds = unit == "s" ? value : value / 1000.0;
-    step = {ScriptStep::WaitTime, 0, 0, 0, static_cast<pc::Picos>(seconds * 1e12)};
-  } else {
-    return false;
-  }
-  return true;
-}
-
-ScriptStep parse_item(const std::string& item) {
-  if (item.size() == 1) {
-    const auto c = static_cast<uint8_t>(item[0]);
-    return {ScriptStep::Key, c, 0, 0, 0};
-  }
-  ScriptStep wait{};
-  if (parse_wait(item, wait)) return wait;
-  const std::string name = lower(item);
-  for (const NamedKey& k : kNamedKeys) {
-    if (name == k.name) return {ScriptStep::Key, k.ascii, k.scan, 0, 0};
-  }
-  if (name.size() >= 2 && name[0] == 'f') {
-    const int n = std::atoi(name.c_str() + 1);
-    if (n >= 1 && n <= 10) return {ScriptStep::Key, 0, static_cast<uint8_t>(0x3A + n), 0, 0};
-    if (n == 11 || n == 12) return {ScriptStep::Key, 0, static_cast<uint8_t>(0x85 + n - 11), 0, 0};
-  }
-  throw std::invalid_argument("bad key script item: " + item);
-}
-
-uint64_t hash_frame(const pc::Frame& frame) {
-  // FNV-1a over 32-bit words: one multiply per pixel.
-  uint64_t h = 1469598103934665603ull;
-  const auto mix = [&h](uint32_t v) { h = (h ^ v) * 1099511628211ull; };
-  mix(frame.width);
-  mix(frame.lines);
-  const size_t n = static_cast<size_t>(frame.width) * frame.lines;
-  for (size_t i = 0; i < n; ++i) mix(frame.rgb[i]);
-  return h;
-}
-
-}  // namespace
-
-std::vector<ScriptStep> parse_script(const std::string& text) {
-  std::vector<ScriptStep> steps;
-  size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-      ++i;
-    } else if (c == '#') {
-      while (i < text.size() && text[i] != '\n') ++i;
-    } else {
-      size_t end = i;
-      while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\n' &&
-             text[end] != '\r')
-        ++end;
-      steps.push_back(parse_item(text.substr(i, end - i)));
-      i = end;
-    }
-  }
-  return steps;
-}
-
-bool ScriptHost::type_due_key(pc::Machine& machine) {
-  if (next_ >= steps_.size()) return false;
-  if (!anchored_) {
-    if (machine.keyboard.code_waiting()) return false;
-    anchored_ = true;
-    anchor_time_ = machine.now();
-    anchor_frames_ = machine.frames_delivered();
-  }
-  uint64_t frames = 0;
-  pc::Picos time = 0;
-  size_t k = next_;
-  for (; k < steps_.size() && steps_[k].kind != ScriptStep::Key; ++k) {
-    frames += steps_[k].frames;
-    time += steps_[k].time;
-  }
-  if (machine.frames_delivered() < anchor_frames_ + frames || machine.now() < anchor_time_ + time)
-    return false;
-  if (k >= steps_.size()) {
-    next_ = k;
-    return false;
-  }
-  machine.keyboard.push(steps_[k].ascii, steps_[k].scan);
-  next_ = k + 1;
-  anchored_ = false;
-  return true;
+ScriptHost::ScriptHost(const std::string& script) {
+  host::KeyScript parsed = host::parse_key_script(script);
+  if (!parsed.error.empty()) throw std::invalid_argument(parsed.error);
+  feeder_ = host::KeyFeeder(std::move(parsed.steps));
 }
 
 void ScriptHost::frame(pc::Machine& machine, const pc::Frame& frame) {
   ++frames_;
-  if (hash_frames_) hashes_.push_back(hash_frame(frame));
+  if (hash_frames_) hashes_.push_back(host::frame_hash(frame));
   if (frames_ >= frame_limit_) machine.power_off();
-  type_due_key(machine);
+  feeder_.observe(machine, machine.frames_delivered());
 }
 
 void ScriptHost::wait_key(pc::Machine& machine) {
-  if (type_due_key(machine)) return;
-  if (next_ >= steps_.size()) {
+  if (feeder_.observe(machine, machine.frames_delivered())) return;
+  if (feeder_.done()) {
     starved_ = true;
     machine.power_off();
     return;
@@ -154,6 +44,17 @@ void ScriptHost::wait_key(pc::Machine& machine) {
 std::string data_dir() {
   const char* dir = std::getenv("WXL_DATA_DIR");
   return dir != nullptr ? dir : "build/data";
+}
+
+TempDir::TempDir() {
+  std::string templ = (std::filesystem::temp_directory_path() / "wxl-demo-XXXXXX").string();
+  if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = templ;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }
 
 namespace {
@@ -191,10 +92,48 @@ DemoRun::DemoRun(char key, const std::string& script, pc::MachineConfig config,
   result = run_demo_program(machine, host, key);
 }
 
+TracedRun::TracedRun(char key, const std::string& script) : machine(in_dir({}, "")), host(script) {
+  trace.memory = false;
+  machine.start_trace(&trace);
+  result = run_demo_program(machine, host, key);
+  machine.stop_trace();
+}
+
 uint8_t pixel(const pc::Machine& machine, int x, int y, uint32_t page_offset, uint32_t row_bytes) {
   const uint32_t offset =
       page_offset + static_cast<uint32_t>(y) * row_bytes + static_cast<uint32_t>(x) / 4;
   return machine.vga.plane_byte(static_cast<uint32_t>(x) & 3u, offset);
+}
+
+bool glyph_bit(pc::Machine& machine, int code, int row, int col) {
+  const uint8_t* ram = machine.ram();
+  const uint32_t off = ram[0x10C] | (ram[0x10D] << 8);
+  const uint32_t seg = ram[0x10E] | (ram[0x10F] << 8);
+  const uint8_t bits =
+      ram[((seg << 4) + off + 8u * static_cast<uint32_t>(code) + static_cast<uint32_t>(row)) &
+          0xFFFFF];
+  return (bits & (0x80 >> col)) != 0;
+}
+
+LoadedPicture load_picture(const std::string& dir, const char* name) {
+  pc::MachineConfig config;
+  config.dir = dir;
+  pc::Machine machine(config);
+  pc::MachineScope scope(machine);
+  LoadedPicture loaded;
+  const pc::FarPtr palette = pc::heap_alloc(768);
+  if (palette.is_null()) throw std::runtime_error("no heap for the palette");
+  pc::FarPtr buffer;
+  loaded.result = load_pcx(name, 0, 0, &loaded.width, &loaded.height, &buffer, palette, 2 | 8);
+  for (int i = 0; i < 768; ++i) loaded.palette.push_back(pc::peek8(palette + i));
+  if (!buffer.is_null()) {
+    const int32_t n = int32_t{loaded.width} * loaded.height;
+    for (int32_t i = 0; i < n; ++i) loaded.pixels.push_back(pc::peek8(buffer + i));
+    pc::heap_free(buffer);
+  }
+  pc::heap_free(palette);
+  loaded.blocks_left = machine.heap.blocks_in_use();
+  return loaded;
 }
 
 std::vector<uint8_t> file_palette(const std::string& name) {

@@ -1,9 +1,7 @@
 // A headless host for end-to-end runs of the program: types a key script in
-// virtual time, counts and hashes frames, captures standard output, and can
-// stop the run after a number of frames. The script grammar is the one the
-// wxl command reads (single characters, key names, waits such as 30f, 2s,
-// 250ms, # comments); a key is typed once the program has taken every key
-// before it and the waits written before it have passed since then.
+// virtual time through the wxl command's feeder (host/key_script.h gives the
+// grammar and when each key is typed), counts and hashes frames, captures
+// standard output, and can stop the run after a number of frames.
 #pragma once
 
 #include <array>
@@ -11,27 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "host/key_script.h"
 #include "pc/machine/host.h"
 #include "pc/machine/machine.h"
 #include "pc/machine/program.h"
 
 namespace demo_test {
 
-struct ScriptStep {
-  enum Kind : uint8_t { Key, WaitFrames, WaitTime };
-  Kind kind;
-  uint8_t ascii = 0;  // Key: character code, 0 for an extended key
-  uint8_t scan = 0;   // Key: scan code of an extended key
-  uint64_t frames = 0;
-  pc::Picos time = 0;
-};
-
-// Parses a script; throws std::invalid_argument naming a bad item.
-std::vector<ScriptStep> parse_script(const std::string& text);
-
 class ScriptHost : public pc::Host {
  public:
-  explicit ScriptHost(const std::string& script) : steps_(parse_script(script)) {}
+  // Throws std::invalid_argument when the script does not parse.
+  explicit ScriptHost(const std::string& script);
 
   void frame(pc::Machine& machine, const pc::Frame& frame) override;
   void wait_key(pc::Machine& machine) override;
@@ -41,7 +29,8 @@ class ScriptHost : public pc::Host {
   void stop_after_frames(uint64_t frames) { frame_limit_ = frames; }
   // The program waited for a key after the script's last one.
   bool starved() const { return starved_; }
-  bool all_keys_typed() const { return next_ >= steps_.size(); }
+  // Every key typed and taken, and the waits after the last one passed.
+  bool script_done() const { return feeder_.done(); }
   // Keeps a hash of every frame's pixels (off by default: it costs time).
   void keep_frame_hashes() { hash_frames_ = true; }
   const std::vector<uint64_t>& frame_hashes() const { return hashes_; }
@@ -49,14 +38,7 @@ class ScriptHost : public pc::Host {
   const std::string& output() const { return output_; }
 
  private:
-  // Types the next key when it has come due; true when it typed one.
-  bool type_due_key(pc::Machine& machine);
-
-  std::vector<ScriptStep> steps_;
-  size_t next_ = 0;
-  bool anchored_ = false;
-  pc::Picos anchor_time_ = 0;
-  uint64_t anchor_frames_ = 0;
+  host::KeyFeeder feeder_;
   uint64_t frame_limit_ = UINT64_MAX;
   bool starved_ = false;
   bool hash_frames_ = false;
@@ -67,6 +49,20 @@ class ScriptHost : public pc::Host {
 
 // Directory of the picture files the build makes.
 std::string data_dir();
+
+// A fresh empty directory under the system's temporary one, removed with
+// everything in it at destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 // One run of the program from a fresh start on `machine` with `host`;
 // `stop_after` is the key of the demonstration after which the run ends
@@ -89,10 +85,37 @@ struct DemoRun {
   }
 };
 
+// A run from the build's data directory that ends as DemoRun's does, with
+// its port traffic (no memory accesses) recorded.
+struct TracedRun {
+  pc::Machine machine;
+  ScriptHost host;
+  pc::Trace trace;
+  pc::ProgramResult result{};
+
+  TracedRun(char key, const std::string& script);
+};
+
 // Pixel (x, y) of the page whose row 0 is at `page_offset`, `row_bytes`
 // bytes per row per plane.
 uint8_t pixel(const pc::Machine& machine, int x, int y, uint32_t page_offset = 0,
               uint32_t row_bytes = 80);
+
+// Bit `col` (0 = leftmost) of row `row` of glyph `code` in the 8x8 set
+// that vector 43h points at.
+bool glyph_bit(pc::Machine& machine, int code, int row, int col);
+
+// What load_pcx (flags 2 | 8) gives for file `name` in `dir` on a fresh
+// machine: its result, sizes, the stored pixels and the palette as handed
+// back (0-63), and the far heap's blocks in use once the buffers are freed.
+struct LoadedPicture {
+  int16_t result = 0;
+  int16_t width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  std::vector<uint8_t> palette;
+  uint32_t blocks_left = 0;
+};
+LoadedPicture load_picture(const std::string& dir, const char* name);
 
 // The palette of a PCX file in the data directory, in the DAC's 0-63
 // range (its last 768 bytes shifted right by 2).

@@ -8,16 +8,8 @@
 namespace {
 
 using demo_test::DemoRun;
+using demo_test::glyph_bit;
 using demo_test::pixel;
-
-// Bit `col` (0 = leftmost) of row `row` of glyph `code` in the machine's ROM.
-bool glyph_bit(pc::Machine& machine, int code, int row, int col) {
-  const uint8_t* ram = machine.ram();
-  const uint32_t off = ram[0x10C] | (ram[0x10D] << 8);
-  const uint32_t seg = ram[0x10E] | (ram[0x10F] << 8);
-  const uint8_t bits = ram[((seg << 4) + off + 8u * code + row) & 0xFFFFF];
-  return (bits & (0x80 >> col)) != 0;
-}
 
 TEST(BitmapDemo, DrawsEveryCodeInItsCellOfTheGrid) {
   DemoRun run('l', "l space");

@@ -43,7 +43,7 @@ TEST(Tour, EndsCleanlyWithAnEmptyHeapAndTheSameFramesTwice) {
   TourRun first(script);
   EXPECT_EQ(first.result.end, pc::ProgramEnd::Returned);
   EXPECT_EQ(first.result.status, 0);
-  EXPECT_TRUE(first.host.all_keys_typed());
+  EXPECT_TRUE(first.host.script_done());
   EXPECT_EQ(first.machine.heap.blocks_in_use(), 0u);
   EXPECT_EQ(first.machine.heap.bad_frees(), 0u);
   const double virtual_seconds =
