@@ -42,6 +42,9 @@ class ScriptedHost : public pc::Host {
   KeyFeeder& feeder() { return feeder_; }
   // Whether the script has no keys left.
   bool script_done() const { return feeder_.done(); }
+  // The last frame seen: its time and period (0 before the first).
+  pc::Picos last_frame_time() const { return last_frame_time_; }
+  pc::Picos last_period() const { return last_period_; }
   // The last frame's period, or a 70 Hz frame before the first.
   pc::Picos frame_step() const;
 
