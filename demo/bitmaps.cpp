@@ -11,9 +11,7 @@ namespace {
 constexpr int kGlyphBytes = 8;
 
 void open_bitmap_demo() {
-  clear_work_page();
-  set_clip_with_box(20, 10, 299, 189);
-  draw_text(50, 0, "DRAWING ASCII CODE BITMAP", 224, 128);
+  open_demo("DRAWING ASCII CODE BITMAP", 224, 128);
 }
 
 FarPtr glyph(int code) {

@@ -27,12 +27,23 @@ int16_t rand();
 int16_t random_below(int16_t n);
 // Seed back to 1, as at program load.
 void reset_random();
+// A random circle of the circle demonstrations, drawn x, y, r, colour:
+// centre on the 320x200 page, radius below 160, colour below 255.
+struct RandomCircle {
+  int16_t x, y, r;
+  uint16_t colour;
+};
+RandomCircle random_circle();
 
 // Shared steps (frame.cpp).
 void clear_work_page();  // all planes on, work page to colour 0
 void set_clip(int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // inclusive bounds
 // Clip rectangle (x1, y1)-(x2, y2) and a colour-255 box just outside it.
 void set_clip_with_box(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// The usual opening: work page cleared, clip rectangle (20, 10)-(299, 189)
+// boxed; open_demo() then draws the title at (50, 0).
+void open_demo_frame();
+void open_demo(const char* title, uint16_t colour, uint16_t shadow);
 // Latch copy of page `from` to page `to` (write mode 1, then 0 again).
 void copy_page(int from, int to);
 // A failure message in colour 255 without shadow, left until a key is read.

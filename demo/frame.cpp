@@ -1,6 +1,6 @@
 // Steps the demonstrations share: clearing the work page, the clip rectangle
-// and its outline, the latch copy of a page, a failure message that waits
-// for a key.
+// and its outline, the usual opening, the latch copy of a page, a failure
+// message that waits for a key.
 #include "demo/demo.h"
 #include "pc/pc.h"
 
@@ -22,6 +22,16 @@ void set_clip_with_box(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   set_clip(x1, y1, x2, y2);
   box(static_cast<int16_t>(clip_x1 - 1), static_cast<int16_t>(clip_y1 - 1),
       static_cast<int16_t>(clip_x2 + 1), static_cast<int16_t>(clip_y2 + 1), 255);
+}
+
+void open_demo_frame() {
+  clear_work_page();
+  set_clip_with_box(20, 10, 299, 189);
+}
+
+void open_demo(const char* title, uint16_t colour, uint16_t shadow) {
+  open_demo_frame();
+  draw_text(50, 0, title, colour, shadow);
 }
 
 void copy_page(int from, int to) {

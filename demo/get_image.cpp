@@ -18,11 +18,8 @@ void demo_get_image() {
     return;
   }
   for (int i = 0; i < 300; ++i) {
-    const int16_t x = random_below(320);
-    const int16_t y = random_below(200);
-    const int16_t r = random_below(160);
-    const int16_t colour = random_below(255);
-    fill_circle(x, y, r, static_cast<uint16_t>(colour));
+    const RandomCircle c = random_circle();
+    fill_circle(c.x, c.y, c.r, c.colour);
     get_image(draw_page[10], 20, row_bytes, kSide, kSide, buffer.seg, buffer.off, kSide);
     put_image(buffer.seg, buffer.off, kSide, kSide, kSide, draw_page[1], 261, row_bytes, 0);
     frame(260, 0, 52, 52, 255);

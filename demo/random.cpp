@@ -25,4 +25,13 @@ void reset_random() {
   g_next = 1;
 }
 
+RandomCircle random_circle() {
+  RandomCircle c{};
+  c.x = random_below(320);
+  c.y = random_below(200);
+  c.r = random_below(160);
+  c.colour = static_cast<uint16_t>(random_below(255));
+  return c;
+}
+
 }  // namespace demo

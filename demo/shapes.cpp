@@ -7,14 +7,6 @@ namespace demo {
 
 namespace {
 
-// The opening of every shape demonstration but the fast clear: page cleared,
-// clip rectangle (20, 10)-(299, 189) boxed, title at (50, 0).
-void open_shape_demo(const char* title, uint16_t colour, uint16_t shadow) {
-  clear_work_page();
-  set_clip_with_box(20, 10, 299, 189);
-  draw_text(50, 0, title, colour, shadow);
-}
-
 // Four random values for two corners, drawn x1, y1, x2, y2.
 struct Corners {
   int16_t x1, y1, x2, y2;
@@ -32,7 +24,7 @@ Corners random_corners() {
 
 // "RANDOM PIXEL DRAWING DEMO": 10000 clipped pixels (put_pixel).
 void demo_pixels() {
-  open_shape_demo("RANDOM PIXEL DRAWING DEMO", 224, 128);
+  open_demo("RANDOM PIXEL DRAWING DEMO", 224, 128);
   for (int i = 0; i < 10000; ++i) {
     const int16_t x = random_below(320);
     const int16_t y = random_below(200);
@@ -45,7 +37,7 @@ void demo_pixels() {
 // colour bands cut by the clip rectangle (hline, vline), then 1000 random
 // clipped lines (line).
 void demo_lines() {
-  open_shape_demo("DRAW HORZ,VERT & GENERAL LINE", 224, 128);
+  open_demo("DRAW HORZ,VERT & GENERAL LINE", 224, 128);
   for (int pass = 0; pass < 20; ++pass) {
     for (int16_t y = 10; y <= 199; ++y) hline(0, y, 319, static_cast<uint16_t>(y));
     for (int16_t x = 0; x <= 255; ++x) vline(x, 0, 189, static_cast<uint16_t>(x));
@@ -59,7 +51,7 @@ void demo_lines() {
 
 // "Random Box & Bar Drawing": 1000 outlines (rectangle), then 1000 bars (bar).
 void demo_boxes() {
-  open_shape_demo("Random Box & Bar Drawing", 224, 128);
+  open_demo("Random Box & Bar Drawing", 224, 128);
   for (int i = 0; i < 1000; ++i) {
     const Corners c = random_corners();
     const int16_t colour = random_below(255);
@@ -83,27 +75,21 @@ void demo_fast_clear() {
 
 // "Random Circle Drawing": 500 outlines (circle), then 300 discs (fill_circle).
 void demo_circles() {
-  open_shape_demo("Random Circle Drawing", 224, 128);
+  open_demo("Random Circle Drawing", 224, 128);
   for (int i = 0; i < 500; ++i) {
-    const int16_t x = random_below(320);
-    const int16_t y = random_below(200);
-    const int16_t r = random_below(160);
-    const int16_t colour = random_below(255);
-    circle(x, y, r, static_cast<uint16_t>(colour));
+    const RandomCircle c = random_circle();
+    circle(c.x, c.y, c.r, c.colour);
   }
   for (int i = 0; i < 300; ++i) {
-    const int16_t x = random_below(320);
-    const int16_t y = random_below(200);
-    const int16_t r = random_below(160);
-    const int16_t colour = random_below(255);
-    fill_circle(x, y, r, static_cast<uint16_t>(colour));
+    const RandomCircle c = random_circle();
+    fill_circle(c.x, c.y, c.r, c.colour);
   }
 }
 
 // "Random Triangle Filling": 500 filled triangles with outlines
 // (fill_triangle); the colours here reach 255.
 void demo_triangles() {
-  open_shape_demo("Random Triangle Filling", 255, 0);
+  open_demo("Random Triangle Filling", 255, 0);
   for (int i = 0; i < 500; ++i) {
     const int16_t x1 = random_below(320);
     const int16_t y1 = random_below(200);
@@ -122,7 +108,7 @@ void demo_triangles() {
 // one's centre flooded with colour 200 (flood_fill). Out of memory the fill
 // draws nothing and the picture stays as it is.
 void demo_area_fill() {
-  open_shape_demo("Area Filling Demo", 224, 128);
+  open_demo("Area Filling Demo", 224, 128);
   circle(160, 100, 60, 255);
   circle(60, 100, 70, 255);
   flood_fill(160, 100, 200, 0);

@@ -49,42 +49,46 @@ Placement random_placement() {
   return p;
 }
 
-void open_sprite_demo() {
-  clear_work_page();
-  set_clip_with_box(20, 10, 299, 189);
+// The opening of both: the usual frame, the sprite loaded, the title. False
+// when the sprite did not load (the failure shown and its key read).
+bool open_sprite_demo(Sprite& sprite) {
+  open_demo_frame();
+  if (!load_sprite(sprite)) return false;
+  draw_text(50, 0, "Random Sprite Drawing Demo", 255, 0);
+  return true;
+}
+
+// Draws the sprite at random placements, each in its colour bank through
+// the latches, until a key comes; reads the key.
+void scatter_sprite(const Sprite& sprite, void (*draw)(const Sprite&, const Placement&)) {
+  do {
+    const Placement p = random_placement();
+    set_latch_mask(0x0F, static_cast<uint16_t>(p.bank * 16));
+    draw(sprite, p);
+  } while (!pc::key_waiting());
+  pc::key_read();
 }
 
 }  // namespace
 
 void demo_sprites() {
-  open_sprite_demo();
   Sprite sprite;
-  if (!load_sprite(sprite)) return;
-  draw_text(50, 0, "Random Sprite Drawing Demo", 255, 0);
-  do {
-    const Placement p = random_placement();
-    set_latch_mask(0x0F, static_cast<uint16_t>(p.bank * 16));
-    draw_image(p.x, p.y, sprite.pixels, sprite.width, sprite.height, static_cast<uint16_t>(p.code));
-  } while (!pc::key_waiting());
-  pc::key_read();
+  if (!open_sprite_demo(sprite)) return;
+  scatter_sprite(sprite, [](const Sprite& s, const Placement& p) {
+    draw_image(p.x, p.y, s.pixels, s.width, s.height, static_cast<uint16_t>(p.code));
+  });
   pc::heap_free(sprite.pixels);
   set_latch_mask(0xFF, 0);
 }
 
 void demo_sprite_zoom() {
-  open_sprite_demo();
   Sprite sprite;
-  if (!load_sprite(sprite)) return;
-  draw_text(50, 0, "Random Sprite Drawing Demo", 255, 0);
+  if (!open_sprite_demo(sprite)) return;
   // Scaled from 1/32 to 100/32; orientation codes 4 to 7 draw nothing here.
-  do {
-    const Placement p = random_placement();
-    set_latch_mask(0x0F, static_cast<uint16_t>(p.bank * 16));
+  scatter_sprite(sprite, [](const Sprite& s, const Placement& p) {
     const int16_t zoom = static_cast<int16_t>(random_below(100) + 1);
-    zoom_image(p.x, p.y, sprite.pixels, sprite.width, sprite.height, zoom, zoom,
-               static_cast<uint16_t>(p.code));
-  } while (!pc::key_waiting());
-  pc::key_read();
+    zoom_image(p.x, p.y, s.pixels, s.width, s.height, zoom, zoom, static_cast<uint16_t>(p.code));
+  });
   set_latch_mask(0xFF, 0);
 
   set_clip_with_box(80, 50, 240, 150);

@@ -10,9 +10,9 @@
 #include "host/frame_hash.h"
 #include "host/picture.h"
 #include "host/png_writer.h"
+#include "host/prompt.h"
 #include "host/selfdemo.h"
 #include "host/vram_dump.h"
-#include "pc/bios/video_bios.h"
 #include "pc/machine/program.h"
 #if WXL_HAVE_DEMO
 #include "demo/program.h"
@@ -28,17 +28,14 @@ void say(const std::string& message) {
   std::fprintf(stderr, "wxl: %s\n", message.c_str());
 }
 
-double seconds_of(pc::Picos t) {
-  return static_cast<double>(t) / static_cast<double>(pc::kPicosPerSecond);
-}
-
 }  // namespace
 
 void after_demo_hook(char key) {
   if (g_front_end != nullptr) g_front_end->after_demo(key);
 }
 
-FrontEnd::FrontEnd(const Options& options) : options_(options) {}
+FrontEnd::FrontEnd(const Options& options)
+    : ScriptedHost(RunLimits{options.frames, options.seconds}), options_(options) {}
 
 FrontEnd::~FrontEnd() {
   if (g_front_end == this) g_front_end = nullptr;
@@ -51,9 +48,9 @@ bool FrontEnd::prepare(std::string& error) {
       error = script.error;
       return false;
     }
-    feeder_ = KeyFeeder(std::move(script.steps));
+    feeder() = KeyFeeder(std::move(script.steps));
   }
-  if (options_.demo_key != 0) feeder_.prepend(*key_for_char(options_.demo_key));
+  if (options_.demo_key != 0) feeder().prepend(*key_for_char(options_.demo_key));
   struct stat st;
   if (stat(options_.dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     error = "--dir: '" + options_.dir + "' is not a directory";
@@ -80,17 +77,6 @@ bool FrontEnd::prepare(std::string& error) {
   return true;
 }
 
-void FrontEnd::write_prompt(pc::Machine& machine) {
-  const bool demo = options_.program == ProgramChoice::Demo;
-  pc::bios_write_text(machine, 0, 0,
-                      demo ? "Menu keys: a to p run a demonstration, q redraws the menu, "
-                             "ESC quits."
-                           : "Self-demonstration: a test picture; any key ends it.",
-                      0x07);
-  pc::bios_write_text(machine, 0, 2, "C:\\WXL>", 0x07);
-  pc::bios_write_text(machine, 7, 2, demo ? "WXL" : "WXL /SELFTEST", 0x07);
-}
-
 void FrontEnd::console_output(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
@@ -108,7 +94,7 @@ int FrontEnd::run() {
   config.dir = options_.dir;
   pc::Machine machine(config);
   machine_ = &machine;
-  write_prompt(machine);
+  write_prompt(machine, options_.program == ProgramChoice::Demo);
   machine.set_host(this);
   g_front_end = this;
 
@@ -130,8 +116,8 @@ int FrontEnd::run() {
   g_front_end = nullptr;
 
   int status = 0;
-  if (ended_) {
-    status = end_status_;
+  if (ended()) {
+    status = end_status();
   } else if (result.end == pc::ProgramEnd::Exited) {
     status = result.status;
   }
@@ -140,7 +126,7 @@ int FrontEnd::run() {
   if (options_.headless) {
     char line[160];
     std::snprintf(line, sizeof line, "ran %.2f s of virtual time (%llu frames) in %.2f s",
-                  seconds_of(machine.now()), static_cast<unsigned long long>(frames_seen_),
+                  seconds_of(machine.now()), static_cast<unsigned long long>(frames_seen()),
                   wall.count());
     say(line);
   }
@@ -197,21 +183,14 @@ bool FrontEnd::finish_outputs(pc::Machine& machine) {
   return ok;
 }
 
-void FrontEnd::end_run(pc::Machine& machine, int status, const std::string& message) {
-  if (ended_) return;
-  ended_ = true;
-  end_status_ = status;
+void FrontEnd::run_ended(const std::string& message) {
   if (!message.empty()) say(message);
-  machine.power_off();
 }
 
 void FrontEnd::on_frame(pc::Machine& machine, const pc::Frame& frame) {
-  ++frames_seen_;
-  last_period_ = frame.period;
-  last_frame_time_ = frame.time;
-  if (ended_) return;
+  if (!count_frame(frame)) return;
   // Frames are numbered from 0, the first one the program's run displays.
-  const uint64_t number = frames_seen_ - 1;
+  const uint64_t number = frames_seen() - 1;
   if (hashes_.file() != nullptr) {
     std::fprintf(hashes_.file(), "%" PRIu64 " %016" PRIx64 "\n", number, frame_hash(frame));
   }
@@ -229,58 +208,7 @@ void FrontEnd::on_frame(pc::Machine& machine, const pc::Frame& frame) {
       }
     }
   }
-  // The first frame scanned wholly after the request shows the last
-  // drawing complete (the frame before may show part of it).
-  if (end_at_next_frame_ && frame.time >= end_request_time_ + frame.period) {
-    end_run(machine, next_frame_status_, next_frame_message_);
-    return;
-  }
-  feeder_.observe(machine, frames_seen_);
-  if (options_.frames != 0 && frames_seen_ >= options_.frames) {
-    end_run(machine, 0, "");
-    return;
-  }
-  if (options_.seconds > 0 && seconds_of(frame.time) >= options_.seconds) end_run(machine, 0, "");
-}
-
-bool FrontEnd::script_key(pc::Machine& machine, pc::Picos& next) {
-  if (feeder_.observe(machine, frames_seen_)) return true;
-  if (feeder_.done()) return false;
-  const pc::Picos now = machine.now();
-  const pc::Picos frame_step = last_period_ != 0 ? last_period_ : pc::kPicosPerSecond / 70;
-  next = feeder_.due_time();
-  if (feeder_.waits_for_frames(frames_seen_)) {
-    // Frames must come from the beam; a machine that shows none would wait
-    // for ever.
-    if (now > last_frame_time_ + pc::kPicosPerSecond) {
-      end_run(machine, kExitFailed,
-              "the key script waits for frames, but the machine has shown none for a second");
-      return false;
-    }
-    if (next < now + frame_step) next = now + frame_step;
-  }
-  if (next <= now) next = now + 1;
-  if (options_.seconds > 0) {
-    const auto limit =
-        static_cast<pc::Picos>(options_.seconds * static_cast<double>(pc::kPicosPerSecond));
-    if (now >= limit) {
-      end_run(machine, 0, "");
-      return false;
-    }
-    if (next > limit) next = limit;
-  }
-  return false;
-}
-
-void FrontEnd::end_run_after_frame(pc::Machine& machine, int status, const std::string& message) {
-  end_at_next_frame_ = true;
-  end_request_time_ = machine.now();
-  next_frame_status_ = status;
-  next_frame_message_ = message;
-  const pc::Picos frame_step = last_period_ != 0 ? last_period_ : pc::kPicosPerSecond / 70;
-  machine.idle_until(machine.now() + 3 * frame_step);
-  end_run(machine, status, message);
-  machine.idle_until(machine.now() + 1);
+  apply_frame_rules(machine, frame);
 }
 
 void FrontEnd::after_demo(char /*key*/) {

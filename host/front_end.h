@@ -2,7 +2,7 @@
 // shows the DOS prompt, runs the program, types the key script, writes the
 // outputs and turns the way the run ended into an exit status. A front end
 // (headless runner, window) implements pc::Host on top of it: frame() calls
-// on_frame(), wait_key() calls script_key().
+// on_frame(), wait_key() calls script_key() or wait_for_script().
 #pragma once
 
 #include <cstdint>
@@ -10,20 +10,14 @@
 #include <string>
 
 #include "host/gif_writer.h"
-#include "host/key_script.h"
 #include "host/options.h"
 #include "host/output_file.h"
-#include "pc/machine/host.h"
+#include "host/scripted_host.h"
 #include "pc/machine/machine.h"
 
 namespace host {
 
-// Exit statuses of wxl itself (others are the program's).
-inline constexpr int kExitFailed = 1;
-inline constexpr int kExitUsage = 2;
-inline constexpr int kExitNoKeysLeft = 3;
-
-class FrontEnd : public pc::Host {
+class FrontEnd : public ScriptedHost {
  public:
   explicit FrontEnd(const Options& options);
   ~FrontEnd() override;
@@ -39,23 +33,7 @@ class FrontEnd : public pc::Host {
  protected:
   // Records the frame, types due keys, applies --frames and --seconds.
   void on_frame(pc::Machine& machine, const pc::Frame& frame);
-  // For wait_key(): types the next script key if due. Returns true when it
-  // did; otherwise `next` is the virtual time the run should idle to (the
-  // key's time or a frame ahead), or the run has ended (machine off).
-  bool script_key(pc::Machine& machine, pc::Picos& next);
-  // Ends the run with `status` and `message` (to standard error; empty for
-  // none) at the next bus access.
-  void end_run(pc::Machine& machine, int status, const std::string& message);
-  // Ends the run at the first frame scanned wholly after now, so that the
-  // outputs show what the program drew last; at once when the machine
-  // shows no frames.
-  void end_run_after_frame(pc::Machine& machine, int status, const std::string& message);
-  bool ended() const { return ended_; }
-  // Whether the script has no keys left.
-  bool script_done() const { return feeder_.done(); }
-  // The last frame seen, its picture at the mode's own size.
   const Options& options() const { return options_; }
-  uint64_t frames_seen() const { return frames_seen_; }
   // Hooks for the window.
   virtual bool start_display(std::string& /*error*/) { return true; }
   virtual void stop_display() {}
@@ -63,23 +41,12 @@ class FrontEnd : public pc::Host {
  private:
   friend void after_demo_hook(char key);
   void after_demo(char key);
-  void write_prompt(pc::Machine& machine);
   bool finish_outputs(pc::Machine& machine);
+  // Says the message that ended the run on standard error.
+  void run_ended(const std::string& message) override;
 
   Options options_;
-  KeyFeeder feeder_;
   pc::Machine* machine_ = nullptr;
-  uint64_t frames_seen_ = 0;
-  pc::Picos last_period_ = 0;
-  pc::Picos last_frame_time_ = 0;
-  bool ended_ = false;
-  int end_status_ = 0;
-  // End the run at the next frame (its picture shows what was drawn last),
-  // with this status and message.
-  bool end_at_next_frame_ = false;
-  pc::Picos end_request_time_ = 0;
-  int next_frame_status_ = 0;
-  std::string next_frame_message_;
   OutputFile hashes_;
   GifRecorder recorder_;
 };

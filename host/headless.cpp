@@ -3,7 +3,6 @@
 #include "host/headless.h"
 
 #include <csignal>
-#include <cstdio>
 
 namespace host {
 
@@ -42,21 +41,7 @@ void HeadlessHost::frame(pc::Machine& machine, const pc::Frame& frame) {
 
 void HeadlessHost::wait_key(pc::Machine& machine) {
   check_signal(machine);
-  if (ended()) return;
-  pc::Picos next = 0;
-  if (script_key(machine, next) || ended()) return;
-  if (script_done()) {
-    char message[200];
-    std::snprintf(message, sizeof message,
-                  "the program waits for a key and the key script has none left (after %llu "
-                  "frames, %.2f s); add keys with --keys or end the run with --frames or "
-                  "--seconds",
-                  static_cast<unsigned long long>(frames_seen()),
-                  static_cast<double>(machine.now()) / static_cast<double>(pc::kPicosPerSecond));
-    end_run_after_frame(machine, kExitNoKeysLeft, message);
-    return;
-  }
-  machine.idle_until(next);
+  wait_for_script(machine, "; add keys with --keys or end the run with --frames or --seconds");
 }
 
 }  // namespace host

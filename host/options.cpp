@@ -2,30 +2,11 @@
 // anything wrong.
 #include "host/options.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include "host/number_text.h"
 
 namespace host {
 
 namespace {
-
-bool parse_double(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtod(s.c_str(), &end);
-  return errno == 0 && end == s.c_str() + s.size() && std::isfinite(out);
-}
-
-bool parse_count(const std::string& s, uint64_t& out) {
-  if (s.empty() || s.size() > 12) return false;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-  }
-  out = std::strtoull(s.c_str(), nullptr, 10);
-  return true;
-}
 
 // Options that take a value.
 const char* const kValued[] = {"--keys",         "--demo",       "--program",    "--frames",

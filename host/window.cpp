@@ -135,8 +135,6 @@ void WindowHost::reanchor(pc::Picos t) {
 
 void WindowHost::frame(pc::Machine& machine, const pc::Frame& frame) {
   on_frame(machine, frame);
-  last_frame_time_ = frame.time;
-  last_period_ = frame.period;
   if (hot_recording_.is_open())
     hot_recording_.add(picture_from_frame(frame), frame.time, frame.period);
   present(frame);
@@ -155,8 +153,8 @@ void WindowHost::wait_key(pc::Machine& machine) {
   if (ended() || machine.keyboard.code_waiting()) return;
   // Idle a frame at a time: sleep until the wall clock reaches the next
   // frame (or a key comes), then let the beam run up to it.
-  const pc::Picos step = last_period_ != 0 ? last_period_ : pc::kPicosPerSecond / 70;
-  pc::Picos next_frame = last_frame_time_ + step;
+  const pc::Picos step = frame_step();
+  pc::Picos next_frame = last_frame_time() + step;
   if (next_frame <= machine.now()) next_frame = machine.now() + step / 16;
   if (!sleep_until(machine, wall_of(next_frame), true)) return;
   machine.idle_until(next_frame);
@@ -315,7 +313,7 @@ void WindowHost::screenshot(pc::Machine& machine) {
 void WindowHost::toggle_recording(pc::Machine& machine) {
   if (hot_recording_.is_open()) {
     const std::string path = hot_recording_.path();
-    if (hot_recording_.finish(last_frame_time_ + last_period_)) {
+    if (hot_recording_.finish(last_frame_time() + last_period())) {
       notify("wrote " + path + " (" + std::to_string(hot_recording_.frames_written()) + " frames)");
     } else {
       notify(hot_recording_.error());

@@ -58,8 +58,6 @@ class WindowHost final : public FrontEnd {
   bool dirty_ = true;
   Clock::time_point wall_anchor_{};
   pc::Picos virtual_anchor_ = 0;
-  pc::Picos last_frame_time_ = 0;
-  pc::Picos last_period_ = 0;
   bool paused_ = false;
   bool text_blocked_ = false;  // the last key pressed had Alt, Ctrl or GUI
   bool fullscreen_ = false;

@@ -2,11 +2,12 @@
 // once through a key script in virtual time.
 #include <string>
 
+#include "host/prompt.h"
+#include "host/scripted_host.h"
 #include "host/web/live_host.h"
 #include "host/web/options.h"
 #include "host/web/page.h"
 #include "host/web/program_entry.h"
-#include "host/web/prompt.h"
 #include "host/web/script_run.h"
 #include "pc/machine/machine.h"
 #include "pc/machine/program.h"
@@ -26,7 +27,7 @@ std::string end_message(const pc::ProgramResult& result) {
   for (;;) {
     pc::Machine machine(options.machine);
     web::LiveHost host(options.hashes);
-    web::write_prompt(machine, program);
+    host::write_prompt(machine, program.is_demo);
     machine.set_host(&host);
     program.reset();
     const pc::ProgramResult result = pc::run_program(machine, program.main);
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
   const web::PageOptions options = web::parse_page_options(argc, argv);
   if (!options.error.empty()) {
     web::page_failed("wxl: " + options.error);
-    return 2;
+    return host::kExitUsage;
   }
   const web::ProgramEntry program = web::page_program();
   web::page_started(program.is_demo ? "demo" : "selfdemo");

@@ -1,27 +1,17 @@
 // Page options: --name value pairs built by page.js from the URL query.
 #include "host/web/options.h"
 
-#include <cstdlib>
 #include <string_view>
+
+#include "host/number_text.h"
 
 namespace web {
 
 namespace {
 
-bool parse_count(const std::string& text, uint64_t& out) {
-  if (text.empty() || text.size() > 12) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  out = std::strtoull(text.c_str(), nullptr, 10);
-  return true;
-}
-
+// A number within [low, high].
 bool parse_number(const std::string& text, double low, double high, double& out) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  out = std::strtod(text.c_str(), &end);
-  return end == text.c_str() + text.size() && out >= low && out <= high;
+  return host::parse_double(text, out) && out >= low && out <= high;
 }
 
 }  // namespace
@@ -40,7 +30,7 @@ PageOptions parse_page_options(int argc, char** argv) {
       o.scripted = true;
       o.keys = value;
     } else if (name == "--frames") {
-      if (!parse_count(value, o.max_frames)) o.error = "frames: not a count: '" + value + "'";
+      if (!host::parse_count(value, o.max_frames)) o.error = "frames: not a count: '" + value + "'";
     } else if (name == "--seconds") {
       if (!parse_number(value, 1e-6, 86400, o.max_seconds)) {
         o.error = "seconds: above 0, at most 86400: '" + value + "'";

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "host/key_script.h"
+#include "host/prompt.h"
 #include "host/web/page.h"
-#include "host/web/prompt.h"
 #include "host/web/script_host.h"
 #include "pc/machine/machine.h"
 #include "pc/machine/program.h"
@@ -17,25 +17,25 @@ int run_script(const PageOptions& options, const ProgramEntry& program) {
   host::KeyScript script = host::parse_key_script(options.keys);
   if (!script.error.empty()) {
     page_script_done("wxl: " + script.error, "");
-    return kExitUsage;
+    return host::kExitUsage;
   }
   pc::Machine machine(options.machine);
   ScriptHost host(options, host::KeyFeeder(std::move(script.steps)));
-  write_prompt(machine, program);
+  host::write_prompt(machine, program.is_demo);
   machine.set_host(&host);
   program.reset();
   const pc::ProgramResult result = pc::run_program(machine, program.main);
   machine.set_host(nullptr);
   int status = 0;
   if (host.ended()) {
-    status = host.status();
+    status = host.end_status();
   } else if (result.end == pc::ProgramEnd::Exited) {
     status = result.status;
   }
   host.present_last(machine);
   std::string report = "Scripted run ended with status " + std::to_string(status) + " after " +
                        std::to_string(host.frames_seen()) + " frames";
-  if (!host.message().empty()) report += ": " + host.message();
+  if (!host.end_message().empty()) report += ": " + host.end_message();
   page_script_done(report + ".", host.hashes());
   return status;
 }

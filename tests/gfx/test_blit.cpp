@@ -12,25 +12,7 @@ using namespace wxl_test;
 
 namespace {
 
-class BlitTest : public ::testing::Test {
- protected:
-  void SetUp() override { set_state_320x200(); }
-
-  // Runs `draw` with the bus recorded and returns the rebuilt screen.
-  TraceScreen run(const std::function<void()>& draw) {
-    trace_.clear();
-    machine_.start_trace(&trace_);
-    draw();
-    machine_.stop_trace();
-    TraceScreen screen;
-    screen.replay(trace_);
-    return screen;
-  }
-
-  pc::Machine machine_;
-  pc::MachineScope scope_{machine_};
-  pc::Trace trace_;
-};
+using BlitTest = TraceScreenTest;
 
 // Source pixel shown at footprint (u, v) for code c of a w x h image.
 std::pair<int, int> source_of(int code, int u, int v, int w, int h) {

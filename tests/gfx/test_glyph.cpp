@@ -12,10 +12,10 @@ using namespace wxl_test;
 
 namespace {
 
-class GlyphTest : public ::testing::Test {
+class GlyphTest : public TraceScreenTest {
  protected:
   void SetUp() override {
-    set_state_320x200();
+    TraceScreenTest::SetUp();
     // A font of varied bit patterns, every glyph with set and clear bits.
     std::vector<uint8_t> font(256 * 8);
     for (int i = 0; i < 256 * 8; ++i) font[i] = static_cast<uint8_t>((i * 151 + 7) ^ (i >> 3));
@@ -23,23 +23,9 @@ class GlyphTest : public ::testing::Test {
     font_ptr = make_buffer(font);
   }
 
-  TraceScreen run(const std::function<void()>& draw) {
-    trace_.clear();
-    machine_.start_trace(&trace_);
-    draw();
-    machine_.stop_trace();
-    TraceScreen screen;
-    screen.replay(trace_);
-    return screen;
-  }
-
   static bool font_bit(int code, int row, int col) {
     return (pc::peek8(font_ptr + (8 * code + row)) >> (7 - col)) & 1;
   }
-
-  pc::Machine machine_;
-  pc::MachineScope scope_{machine_};
-  pc::Trace trace_;
 };
 
 TEST_F(GlyphTest, LeftmostBitDrawsOneColumn) {

@@ -14,24 +14,15 @@ namespace {
 
 constexpr int kW = 5, kH = 3;
 
-class RotateSpriteTest : public ::testing::Test {
+class RotateSpriteTest : public TraceScreenTest {
  protected:
   void SetUp() override {
-    set_state_320x200();
+    TraceScreenTest::SetUp();
     std::vector<uint8_t> b(kW * kH);
     for (int i = 0; i < kW * kH; ++i) b[i] = static_cast<uint8_t>(i + 1);
     image_ = make_buffer(b);
   }
 
-  TraceScreen run(const std::function<void()>& draw) {
-    trace_.clear();
-    machine_.start_trace(&trace_);
-    draw();
-    machine_.stop_trace();
-    TraceScreen screen;
-    screen.replay(trace_);
-    return screen;
-  }
   TraceScreen rotated(int16_t scale, int16_t angle, int16_t x = 100, int16_t y = 50) {
     return run([&] { rotate_sprite(x, y, image_, kW, kH, scale, angle); });
   }
@@ -48,10 +39,6 @@ class RotateSpriteTest : public ::testing::Test {
       }
     }
   }
-
-  pc::Machine machine_;
-  pc::MachineScope scope_{machine_};
-  pc::Trace trace_;
   pc::FarPtr image_;
 };
 

@@ -12,20 +12,8 @@ using namespace wxl_test;
 
 namespace {
 
-class ZoomTest : public ::testing::Test {
+class ZoomTest : public TraceScreenTest {
  protected:
-  void SetUp() override { set_state_320x200(); }
-
-  TraceScreen run(const std::function<void()>& draw) {
-    trace_.clear();
-    machine_.start_trace(&trace_);
-    draw();
-    machine_.stop_trace();
-    TraceScreen screen;
-    screen.replay(trace_);
-    return screen;
-  }
-
   // A w x h image whose pixel (c, r) is 1 + c + 16 r (c, r < 16).
   pc::FarPtr grid(int w, int h) {
     std::vector<uint8_t> b(w * h);
@@ -41,10 +29,6 @@ class ZoomTest : public ::testing::Test {
     for (int u = 0; u < count; ++u) out.push_back((s.at(x + u, y) - 1) % 16);
     return out;
   }
-
-  pc::Machine machine_;
-  pc::MachineScope scope_{machine_};
-  pc::Trace trace_;
 };
 
 TEST_F(ZoomTest, OwnSizeDrawsAsTheBlit) {

@@ -4,8 +4,11 @@
 // adapter model, so it checks the library's own traffic.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "gfx/gfx.h"
@@ -75,6 +78,29 @@ inline void set_state_320x200() {
   gfx_init();
   set_write_planes(15);
 }
+
+// The fixture of the tests that check a call's planes as rebuilt from its
+// traffic: a machine bound for the test, in the standard mode.
+class TraceScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override { set_state_320x200(); }
+
+  // Runs `draw` with the bus recorded (kept in trace_) and returns the
+  // rebuilt screen.
+  TraceScreen run(const std::function<void()>& draw) {
+    trace_.clear();
+    machine_.start_trace(&trace_);
+    draw();
+    machine_.stop_trace();
+    TraceScreen screen;
+    screen.replay(trace_);
+    return screen;
+  }
+
+  pc::Machine machine_;
+  pc::MachineScope scope_{machine_};
+  pc::Trace trace_;
+};
 
 // Copies `bytes` into a fresh far-heap block.
 inline pc::FarPtr make_buffer(const std::vector<uint8_t>& bytes) {
