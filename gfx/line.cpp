@@ -1,5 +1,7 @@
 // Clipped lines: region codes against the clip rectangle and exact border
 // crossings in 32-bit arithmetic with truncating division.
+#include <utility>
+
 #include "gfx/gfx.h"
 #include "gfx/internal.h"
 
@@ -62,15 +64,9 @@ void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
     return;
   }
   if (c1 > c2) {
-    int16_t t = x1;
-    x1 = x2;
-    x2 = t;
-    t = y1;
-    y1 = y2;
-    y2 = t;
-    const uint8_t tc = c1;
-    c1 = c2;
-    c2 = tc;
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+    std::swap(c1, c2);
   }
   // The infinite line through both points: 16-bit differences, sign-extended.
   const int32_t dx = wrap16(x2 - x1);

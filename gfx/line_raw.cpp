@@ -1,6 +1,8 @@
 // Unclipped Bresenham lines in planar memory. The plane mask holds the
 // pixel's plane bit in both nibbles (11h rotated by x AND 3), so a rotate
 // carries exactly when the plane wraps and the byte address must move.
+#include <utility>
+
 #include "gfx/gfx.h"
 #include "gfx/internal.h"
 
@@ -123,12 +125,8 @@ void line_raw(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
     return;
   }
   if (y1 > y2) {
-    int16_t t = x1;
-    x1 = x2;
-    x2 = t;
-    t = y1;
-    y1 = y2;
-    y2 = t;
+    std::swap(x1, x2);
+    std::swap(y1, y2);
   }
   const uint16_t row = draw_page[y1];
   const int16_t sx = static_cast<int16_t>(adx);
