@@ -34,6 +34,31 @@ void Vga::reset() {
   schedule();
 }
 
+// --- Runs of string instructions ------------------------------------------
+
+// Until the beam is armed only the stores that change nothing go at once
+// (they are invisible); the first that changes memory arms the beam through
+// mem_write. Armed, every line is drawn as it starts, so the run's changes
+// reach the lines below the beam just as single stores would.
+uint32_t Vga::store_words(uint32_t offset, uint32_t words, uint16_t value) {
+  if (!memory_.plain_write()) return 0;
+  if (!armed_) return memory_.first_store_change(offset, words, value);
+  if (memory_.store_run(offset, words, value)) changed_ = true;
+  return words;
+}
+
+uint32_t Vga::copy_bytes(uint32_t src, uint32_t dst, uint32_t bytes) {
+  if (!memory_.latch_copy()) return 0;
+  uint32_t done = bytes;
+  if (!armed_) {
+    done = memory_.first_copy_change(src, dst, bytes);
+  } else if (memory_.copy_run(src, dst, bytes)) {
+    changed_ = true;
+  }
+  if (done != 0) polls_ = 0;
+  return done;
+}
+
 // --- Register writes -------------------------------------------------------
 
 void Vga::write_sequencer(uint8_t value) {

@@ -107,6 +107,17 @@ class Vga {
     changed_ = true;
   }
 
+  // Runs of string instructions (vga.cpp): `words` word stores of `value`
+  // upward from `offset` (low byte first), or `bytes` byte copies from `src`
+  // to `dst` (a read, then a write of what it read). Each makes at once the
+  // leading accesses of the run that need no single-access handling and
+  // returns their number (0 when the write path has no run of its own); the
+  // caller charges their time, makes the next access the single way (it may
+  // arm the beam) and goes on. The caller makes sure no beam event falls
+  // within the accesses made here.
+  uint32_t store_words(uint32_t offset, uint32_t words, uint16_t value);
+  uint32_t copy_bytes(uint32_t src, uint32_t dst, uint32_t bytes);
+
   // Called by the machine whenever clock.now >= clock.next_event: advances
   // the beam, delivers the frame at the start of vertical retrace.
   void service();
