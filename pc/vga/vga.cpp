@@ -62,15 +62,26 @@ uint32_t Vga::copy_bytes(uint32_t src, uint32_t dst, uint32_t bytes) {
 // --- Register writes -------------------------------------------------------
 
 void Vga::write_sequencer(uint8_t value) {
-  Sequencer next = seq_;
-  if (!next.write(value)) return;
   const uint8_t i = seq_.index;
-  const bool picture = i == Sequencer::ClockingMode || i == Sequencer::CharacterMapSelect;
-  if (picture) before_change();
-  seq_ = next;
-  if (picture) changed_ = true;
-  if (i == Sequencer::ClockingMode) retime();
-  decode_memory();
+  switch (i) {
+    case Sequencer::MapMask:
+      // The most frequent write: only the plane lanes follow it.
+      if (seq_.write(value)) memory_.decode_map_mask(seq_);
+      return;
+    case Sequencer::ClockingMode:
+    case Sequencer::CharacterMapSelect:
+      // These change the picture: the beam is caught up first.
+      if (!seq_.changes(value)) return;
+      before_change();
+      seq_.write(value);
+      changed_ = true;
+      if (i == Sequencer::ClockingMode) retime();
+      return;
+    case Sequencer::MemoryMode:
+      if (seq_.write(value)) decode_memory();
+      return;
+    default: seq_.write(value); return;
+  }
 }
 
 void Vga::write_crtc(uint8_t value) {
