@@ -128,7 +128,8 @@ void Vga::draw_to(uint32_t lines) {
   const uint32_t shown = timing_.shown_lines;
   if (lines > shown) lines = shown;
   if (lines > drawn_) {
-    scanout_.draw(setup(), memory_.planes(), drawn_, lines, gen());
+    scanout_.draw(setup(), memory_.planes(), drawn_, lines, gen(), memory_stamps());
+    ++epoch_;
     drawn_ = lines;
   }
   if (drawn_ >= shown) {
@@ -144,7 +145,10 @@ void Vga::deliver() {
   const uint32_t lines = timing_.shown_lines;
   const vga::DisplaySetup s = setup();
   if (!scanout_.reusable(gen(), s.width, lines)) {
-    if (drawn_ < lines) scanout_.draw(s, memory_.planes(), drawn_, lines, gen());
+    if (drawn_ < lines) {
+      scanout_.draw(s, memory_.planes(), drawn_, lines, gen(), memory_stamps());
+      ++epoch_;
+    }
     scanout_.finish(lines, gen());
   }
   drawn_ = lines;
@@ -172,7 +176,7 @@ void Vga::deliver() {
   const uint32_t start = crtc_.start_address();
   if (start != start_) {
     start_ = start;
-    changed_ = true;
+    display_changed();
   }
   ++frames_;
   schedule();

@@ -29,7 +29,8 @@ void Vga::reset() {
   start_ = 0;
   frames_ = 0;
   polls_ = 0;
-  changed_ = true;
+  display_changed();
+  stamps_.fill(epoch_);
   begin_frame(clock_.now);
   schedule();
 }
@@ -43,7 +44,10 @@ void Vga::reset() {
 uint32_t Vga::store_words(uint32_t offset, uint32_t words, uint16_t value) {
   if (!memory_.plain_write()) return 0;
   if (!armed_) return memory_.first_store_change(offset, words, value);
-  if (memory_.store_run(offset, words, value)) changed_ = true;
+  if (memory_.store_run(offset, words, value)) {
+    changed_ = true;
+    stamp_range(offset, 2 * words);
+  }
   return words;
 }
 
@@ -54,9 +58,18 @@ uint32_t Vga::copy_bytes(uint32_t src, uint32_t dst, uint32_t bytes) {
     done = memory_.first_copy_change(src, dst, bytes);
   } else if (memory_.copy_run(src, dst, bytes)) {
     changed_ = true;
+    stamp_range(dst, bytes);
   }
   if (done != 0) polls_ = 0;
   return done;
+}
+
+void Vga::stamp_range(uint32_t off, uint32_t words) {
+  if (words == 0) return;
+  const uint32_t last = (off + words - 1) >> vga::kStampShift;
+  for (uint32_t b = (off >> vga::kStampShift); b <= last; ++b) {
+    stamps_[b & (vga::kStampBlocks - 1)] = epoch_;
+  }
 }
 
 // --- Register writes -------------------------------------------------------
@@ -74,7 +87,7 @@ void Vga::write_sequencer(uint8_t value) {
       if (!seq_.changes(value)) return;
       before_change();
       seq_.write(value);
-      changed_ = true;
+      display_changed();
       if (i == Sequencer::ClockingMode) retime();
       return;
     case Sequencer::MemoryMode:
@@ -99,7 +112,7 @@ void Vga::write_crtc(uint8_t value) {
   before_change();
   if (i == Crtc::MaximumScanLine && drawn_ > 0) repeat_changed_ = true;
   crtc_ = next;
-  changed_ = true;
+  display_changed();
   retime();
 }
 
@@ -115,7 +128,7 @@ void Vga::write_attribute(uint8_t value) {
   if (next.write(value)) {
     before_change();
     attr_ = next;
-    changed_ = true;
+    display_changed();
     colors_stale_ = true;
   } else {
     attr_ = next;
@@ -130,7 +143,7 @@ void Vga::write_dac(uint8_t value) {
     if (changes) {
       before_change();
       dac_.write_data(value);
-      changed_ = true;
+      display_changed();
       colors_stale_ = true;
       return;
     }
@@ -142,7 +155,7 @@ void Vga::write_pel_mask(uint8_t value) {
   if (dac_.pel_mask == value) return;
   before_change();
   dac_.pel_mask = value;
-  changed_ = true;
+  display_changed();
   colors_stale_ = true;
 }
 
@@ -150,7 +163,7 @@ void Vga::write_misc(uint8_t value) {
   if (misc_ == value) return;
   before_change();
   misc_ = value;
-  changed_ = true;
+  display_changed();
   retime();
 }
 

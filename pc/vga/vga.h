@@ -92,6 +92,7 @@ class Vga {
       if (word != *slot) {
         *slot = word;
         changed_ = true;
+        stamp(offset);
       }
       return;
     }
@@ -105,6 +106,7 @@ class Vga {
     before_change();
     *slot = word;
     changed_ = true;
+    stamp(static_cast<uint32_t>(slot - memory_.planes()));
   }
 
   // Runs of string instructions (vga.cpp): `words` word stores of `value`
@@ -238,6 +240,19 @@ class Vga {
     }
     return gen_;
   }
+  // A change of registers, DAC or Start Address (not of memory).
+  void display_changed() {
+    changed_ = true;
+    ++display_gen_;
+  }
+  // Memory changes, block by block (vga::MemoryStamps): plane offset `off`
+  // changed in the current epoch; the epoch moves on after each drawing.
+  void stamp(uint32_t off) { stamps_[(off & 0xFFFFu) >> vga::kStampShift] = epoch_; }
+  void stamp_range(uint32_t off, uint32_t words);
+  vga::MemoryStamps memory_stamps() const { return {stamps_.data(), epoch_, display_gen_}; }
+  uint64_t display_gen_ = 1;
+  uint64_t epoch_ = 1;
+  std::array<uint64_t, vga::kStampBlocks> stamps_{};
   bool repeat_changed_ = false;  // Maximum Scan Line changed within this frame
   vga::Scanout scanout_;
 
