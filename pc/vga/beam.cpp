@@ -143,7 +143,7 @@ void Vga::draw_to(uint32_t lines) {
 
 void Vga::deliver() {
   const uint32_t lines = timing_.shown_lines;
-  const vga::DisplaySetup s = setup();
+  const vga::DisplaySetup& s = setup();
   if (!scanout_.reusable(gen(), s.width, lines)) {
     if (drawn_ < lines) {
       scanout_.draw(s, memory_.planes(), drawn_, lines, gen(), memory_stamps());

@@ -193,10 +193,16 @@ void Vga::rebuild_colors() {
   colors_stale_ = false;
 }
 
-vga::DisplaySetup Vga::setup() {
+// Every change of what decode_display reads (registers, DAC, latched Start
+// Address, timing) goes through display_changed().
+const vga::DisplaySetup& Vga::setup() {
   if (colors_stale_) rebuild_colors();
-  return vga::decode_display(timing_, seq_, crtc_, gc_, attr_, start_, rgb16_.data(),
-                             rgb256_.data());
+  if (setup_gen_ != display_gen_) {
+    setup_ = vga::decode_display(timing_, seq_, crtc_, gc_, attr_, start_, rgb16_.data(),
+                                 rgb256_.data());
+    setup_gen_ = display_gen_;
+  }
+  return setup_;
 }
 
 std::array<uint32_t, 256> Vga::dac_rgb_table() const {

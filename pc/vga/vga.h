@@ -169,7 +169,8 @@ class Vga {
   }
   void catch_up();
   void draw_to(uint32_t lines);
-  vga::DisplaySetup setup();
+  // The display setup of the current state, decoded again after a change.
+  const vga::DisplaySetup& setup();
   void rebuild_colors();
   // Rebuild of the CPU-side caches after a sequencer or GC write.
   void decode_memory();
@@ -211,6 +212,8 @@ class Vga {
   std::array<uint32_t, 16> rgb16_{};
   std::array<uint32_t, 256> rgb256_{};
   bool colors_stale_ = true;
+  vga::DisplaySetup setup_;
+  uint64_t setup_gen_ = 0;  // display_gen_ of setup_
 
   // Beam: line anchor_line_ of this frame began at anchor_time_.
   Picos anchor_time_ = 0;
