@@ -16,32 +16,30 @@ uint32_t before_wrap(uint32_t off, uint32_t bytes) {
 }  // namespace
 
 bool VideoMemory::store_run(uint32_t addr, uint32_t words, uint16_t value) {
+  // Stores that change nothing are skipped; from the first change on, all
+  // are made.
+  const uint32_t first = first_store_change(addr, words, value);
+  if (first == words) return false;
   const uint32_t keep = ~map_lanes_;
   const uint32_t lo = spread(value) & map_lanes_;
   const uint32_t hi = spread(value >> 8u) & map_lanes_;
-  uint32_t diff = 0;
-  const uint32_t bytes = 2u * words;
+  const uint32_t bytes = 2u * (words - first);
+  const uint32_t from = addr + 2u * first;
   for (uint32_t done = 0; done < bytes;) {
-    const uint32_t off = (addr + done) & 0xFFFFu;
+    const uint32_t off = (from + done) & 0xFFFFu;
     const uint32_t len = before_wrap(off, bytes - done);
     uint32_t* p = &planes_[off];
-    if (lo == hi) {
-      for (uint32_t k = 0; k < len; ++k) {
-        const uint32_t w = (p[k] & keep) | lo;
-        diff |= p[k] ^ w;
-        p[k] = w;
-      }
+    if (lo == hi && keep == 0) {
+      std::fill_n(p, len, lo);
+    } else if (lo == hi) {
+      for (uint32_t k = 0; k < len; ++k) p[k] = (p[k] & keep) | lo;
     } else {
       // Byte `done + k` of the run is a low byte when even.
-      for (uint32_t k = 0; k < len; ++k) {
-        const uint32_t w = (p[k] & keep) | (((done + k) & 1u) ? hi : lo);
-        diff |= p[k] ^ w;
-        p[k] = w;
-      }
+      for (uint32_t k = 0; k < len; ++k) p[k] = (p[k] & keep) | (((done + k) & 1u) ? hi : lo);
     }
     done += len;
   }
-  return diff != 0;
+  return true;
 }
 
 uint32_t VideoMemory::first_store_change(uint32_t addr, uint32_t words, uint16_t value) const {
