@@ -204,7 +204,7 @@ uint8_t Vga::input_status() {
   }
   // Only a value the loop has already seen and gone on reading is safe to
   // repeat: a new value may end the loop.
-  if (polls_ >= 3 && poll_step_ > 0 && status == last_status_) skip_idle_polls();
+  if (polls_ >= 3 && poll_step_ > 0 && status == last_status_) skip_idle_polls(line, dot);
   last_poll_ = clock_.now;
   last_status_ = status;
   poll_gen_ = gen();
@@ -214,20 +214,18 @@ uint8_t Vga::input_status() {
 // A loop that only reads Input Status 1, at a steady step, sees the same
 // value until the status next changes: move time on to the last read before
 // that change (never past the next beam event), as if those reads happened.
-void Vga::skip_idle_polls() {
+void Vga::skip_idle_polls(uint32_t line, uint32_t dot) {
   const Picos now = clock_.now;
   const Picos step = poll_step_;
   const Picos limit = clock_.next_event;
   if (limit <= now) return;
-  const Picos target = next_status_change(now, limit);
+  const Picos target = next_status_change(line, dot, limit);
   if (target <= now + step) return;
   const Picos reads = (target - now + step - 1) / step;
   clock_.now = now + (reads - 1) * step;
 }
 
-Picos Vga::next_status_change(Picos from, Picos limit) const {
-  uint32_t line, dot;
-  position(from, line, dot);
+Picos Vga::next_status_change(uint32_t line, uint32_t dot, Picos limit) const {
   const uint8_t s0 = timing_.status(line, dot);
   const uint32_t hs = timing_.hblank_start, he = timing_.hblank_end;
   for (uint32_t guard = 0; guard < 4096; ++guard) {
@@ -240,9 +238,11 @@ Picos Vga::next_status_change(Picos from, Picos limit) const {
     } else {
       dot = next;
     }
-    const Picos t = anchor_time_ + timing_.span(line - anchor_line_, dot);
-    if (t >= limit) return limit;
-    if (timing_.status(line, dot) != s0) return t;
+    // Time grows with the position: only the first change needs its time.
+    if (timing_.status(line, dot) != s0) {
+      const Picos t = anchor_time_ + timing_.span(line - anchor_line_, dot);
+      return t >= limit ? limit : t;
+    }
   }
   return limit;
 }

@@ -180,8 +180,9 @@ class Vga {
   void deliver();
   void schedule();
   uint8_t input_status();
-  void skip_idle_polls();
-  Picos next_status_change(Picos from, Picos limit) const;
+  // Both start from the beam position (line, dot) at clock.now.
+  void skip_idle_polls(uint32_t line, uint32_t dot);
+  Picos next_status_change(uint32_t line, uint32_t dot, Picos limit) const;
   void position(Picos t, uint32_t& line, uint32_t& dot) const;
 
   void write_sequencer(uint8_t value);
