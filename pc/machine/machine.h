@@ -140,8 +140,9 @@ class Machine final : public FrameSink {
   }
   // Accesses of a run, each of `size` bytes upward from `p` and costing
   // `cost`, that lie in the window before the segment's or the window's end
-  // and end before the next beam event (at most `count`).
-  uint32_t window_run(FarPtr p, uint32_t count, uint32_t size, Picos cost) const;
+  // and end before the next beam event that matters to them (at most
+  // `count`): for writes, the adapter's run_until.
+  uint32_t window_run(FarPtr p, uint32_t count, uint32_t size, Picos cost, bool writes) const;
   void record(const BusEvent& e) { trace_->events.push_back(e); }
   void load_rom();
 

@@ -9,15 +9,17 @@
 
 namespace pc {
 
-uint32_t Machine::window_run(FarPtr p, uint32_t count, uint32_t size, Picos cost) const {
+uint32_t Machine::window_run(FarPtr p, uint32_t count, uint32_t size, Picos cost,
+                             bool writes) const {
   const uint32_t rel = p.linear() - vga.window_base();
   if (rel >= vga.window_size()) return 0;
   uint32_t n = std::min(count, (0x10000u - p.off) / size);
   n = std::min(n, (vga.window_size() - rel) / size);
-  if (clock.next_event <= clock.now) return 0;
+  const Picos until = writes ? vga.run_until(rel, n * size) : clock.next_event;
+  if (until <= clock.now) return 0;
   // Access k (from 0) ends at now + (k + 1) x cost, which must stay before
   // the event.
-  const Picos room = (clock.next_event - clock.now - 1) / cost;
+  const Picos room = (until - clock.now - 1) / cost;
   return room < n ? static_cast<uint32_t>(room) : n;
 }
 
@@ -26,7 +28,7 @@ void Machine::store_words(FarPtr dst, uint16_t count, uint16_t value) {
   uint32_t left = count;
   while (left != 0) {
     const bool runs = trace_ == nullptr && !power_off_;
-    const uint32_t n = runs ? window_run(dst, left, 2, cost) : 0;
+    const uint32_t n = runs ? window_run(dst, left, 2, cost, true) : 0;
     const uint32_t done = n != 0 ? vga.store_words(dst.linear() - vga.window_base(), n, value) : 0;
     if (done != 0) {
       clock.now += done * cost;
@@ -45,8 +47,8 @@ void Machine::copy_bytes(FarPtr src, FarPtr dst, uint16_t count) {
   uint32_t left = count;
   while (left != 0) {
     const bool runs = trace_ == nullptr && !power_off_;
-    uint32_t n = runs ? window_run(src, left, 1, cost) : 0;
-    if (n != 0) n = window_run(dst, n, 1, cost);
+    uint32_t n = runs ? window_run(src, left, 1, cost, false) : 0;
+    if (n != 0) n = window_run(dst, n, 1, cost, true);
     const uint32_t base = vga.window_base();
     const uint32_t done = n != 0 ? vga.copy_bytes(src.linear() - base, dst.linear() - base, n) : 0;
     if (done != 0) {

@@ -64,6 +64,27 @@ uint32_t Vga::copy_bytes(uint32_t src, uint32_t dst, uint32_t bytes) {
   return done;
 }
 
+Picos Vga::run_until(uint32_t offset, uint32_t bytes) const {
+  const Picos next = clock_.next_event;
+  if (!armed_ || setup_gen_ != display_gen_ || colors_stale_) return next;
+  // The plane words this frame shows: linear 256 colours without a split.
+  const vga::DisplaySetup& s = setup_;
+  const bool linear = s.address_shift == 0 && s.count_shift == 0 && !s.sub13 && !s.sub14;
+  if (s.format != vga::Format::Color256 || !linear || s.line_compare < s.lines || s.lines == 0 ||
+      s.row_lines == 0) {
+    return next;
+  }
+  const uint32_t last_row = (((s.lines - 1) >> (s.doubling ? 1 : 0)) + s.preset) / s.row_lines;
+  const uint64_t shown = uint64_t{last_row} * s.row_advance + (s.shift + s.width + 3) / 4 + 1;
+  if (shown >= vga::kPlaneBytes || bytes >= vga::kPlaneBytes) return next;
+  // Disjoint on the 64K circle of plane offsets.
+  const uint32_t from = s.start & 0xFFFFu;
+  const uint32_t off = offset & 0xFFFFu;
+  const bool apart = ((off - from) & 0xFFFFu) >= shown && ((from - off) & 0xFFFFu) >= bytes;
+  if (!apart) return next;
+  return delivered_ ? frame_end_ : retrace_;
+}
+
 void Vga::stamp_range(uint32_t off, uint32_t words) {
   if (words == 0) return;
   const uint32_t last = (off + words - 1) >> vga::kStampShift;

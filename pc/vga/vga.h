@@ -119,6 +119,12 @@ class Vga {
   // within the accesses made here.
   uint32_t store_words(uint32_t offset, uint32_t words, uint16_t value);
   uint32_t copy_bytes(uint32_t src, uint32_t dst, uint32_t bytes);
+  // Time up to which a run writing window offsets [offset, offset + bytes)
+  // can go on without servicing the beam: clock.next_event, or, when the
+  // beam is armed only to draw lines that cannot show those offsets, the
+  // frame's next retrace or end (the lines are then drawn later, from the
+  // same registers and the same memory they show).
+  Picos run_until(uint32_t offset, uint32_t bytes) const;
 
   // Called by the machine whenever clock.now >= clock.next_event: advances
   // the beam, delivers the frame at the start of vertical retrace.
