@@ -119,7 +119,7 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
         std::memcpy(out, f.rgb.data() + size_t{n} * f.width, size_t{b.width} * sizeof(uint32_t));
         last_line_ = UINT32_MAX;
       } else {
-        draw_line(s, planes, n, out);
+        draw_line(s, planes, n, out, stamps);
       }
     }
     b.tag[n] = gen;
@@ -253,7 +253,8 @@ bool Scanout::still_shown(const DisplaySetup& s, const Picture& p, uint32_t n,
   return true;
 }
 
-void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n, uint32_t* out) {
+void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n, uint32_t* out,
+                        const MemoryStamps& stamps) {
   const uint32_t width = std::min(s.width, kMaxWidth);
   if (s.format == Format::Black) {
     std::fill(out, out + width, 0u);
@@ -278,7 +279,10 @@ void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t 
   const bool scan_matters = s.format == Format::Text || s.sub13 || s.sub14;
   const uint64_t key = (uint64_t{ma} << 32) | (uint64_t{scan_matters ? scan : 0} << 8) | shift;
   Picture& b = back();
-  if (n > 0 && last_line_ + 1 == n && last_key_ == key && b.tag[n - 1] == last_gen_) {
+  // A repeated row: the line above shows the same words, drawn in this
+  // batch or unchanged since.
+  if (n > 0 && last_line_ + 1 == n && last_key_ == key &&
+      (b.tag[n - 1] == last_gen_ || still_shown(s, b, n - 1, stamps))) {
     std::memcpy(out, b.line(n - 1), size_t{width} * sizeof(uint32_t));
   } else {
     switch (s.format) {

@@ -118,7 +118,8 @@ class Scanout {
 
  private:
   Picture& back() { return pic_[front_ ^ 1]; }
-  void draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n, uint32_t* out);
+  void draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n, uint32_t* out,
+                 const MemoryStamps& stamps);
   // Whether line n of `p` still shows what it would show now.
   static bool still_shown(const DisplaySetup& s, const Picture& p, uint32_t n,
                           const MemoryStamps& stamps);
