@@ -55,7 +55,7 @@ void bar_body(uint16_t row, int16_t x1, uint16_t stride, int16_t x2, uint16_t ro
       pc::poke8(at, colour);
       at += 1;
     }
-    for (uint16_t i = middle / 2; i != 0; --i, at += 2) pc::poke16(at, word);
+    pc::store_words(at, static_cast<uint16_t>(middle / 2), word);
   }
 }
 

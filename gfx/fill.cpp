@@ -21,12 +21,12 @@ void fast_fill(uint16_t segment, uint16_t offset, uint16_t count, uint16_t value
     p += 1;
   }
   const uint16_t word = static_cast<uint16_t>(byte | byte << 8);
-  for (uint16_t i = count / 2; i != 0; --i, p += 2) pc::poke16(p, word);
+  pc::store_words(p, static_cast<uint16_t>(count / 2), word);
 }
 
 void video_copy(uint16_t src_segment, uint16_t src_offset, uint16_t count, uint16_t dst_segment,
                 uint16_t dst_offset) {
   pc::FarPtr src(src_segment, src_offset);
   pc::FarPtr dst(dst_segment, dst_offset);
-  for (uint16_t i = count; i != 0; --i, src += 1, dst += 1) pc::poke8(dst, pc::peek8(src));
+  pc::copy_bytes(src, dst, count);
 }

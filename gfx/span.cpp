@@ -15,7 +15,7 @@ void fill_middle(pc::FarPtr at, uint16_t count, uint8_t colour) {
     at += 1;
   }
   const uint16_t word = static_cast<uint16_t>(colour | colour << 8);
-  for (uint16_t i = count / 2; i != 0; --i, at += 2) pc::poke16(at, word);
+  pc::store_words(at, static_cast<uint16_t>(count / 2), word);
 }
 
 void read_write(pc::FarPtr at, uint8_t colour) {

@@ -54,6 +54,16 @@ inline uint16_t peek16(FarPtr p) {
 inline void poke16(FarPtr p, uint16_t v) {
   g_machine->write16(p, v);
 }
+// String instructions, as rep stosw and rep movsb make them: the same
+// memory, latches, time and trace as the loops of single accesses.
+// `count` poke16 of `value` upward from `dst`.
+inline void store_words(FarPtr dst, uint16_t count, uint16_t value) {
+  g_machine->store_words(dst, count, value);
+}
+// `count` times poke8(dst, peek8(src)), both upward.
+inline void copy_bytes(FarPtr src, FarPtr dst, uint16_t count) {
+  g_machine->copy_bytes(src, dst, count);
+}
 inline uint8_t peek8(uint16_t seg, uint16_t off) {
   return peek8(FarPtr(seg, off));
 }

@@ -79,8 +79,9 @@ void BM_ScanoutFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanoutFloor);
 
-// One frame of unchained 320x200 (400 scan lines, each row on two), changed
-// by one byte during the retrace so that every line is drawn again.
+// One frame of unchained 320x200 (400 scan lines, each row on two), with a
+// DAC entry changed during the retrace so that every line is drawn again
+// (lines whose registers and memory are unchanged would be copied).
 void BM_ScanoutFrame320x200(benchmark::State& state) {
   auto m = std::make_unique<pc::Machine>();
   set_unchained(*m);
@@ -91,7 +92,10 @@ void BM_ScanoutFrame320x200(benchmark::State& state) {
   m->idle_until(m->vga.next_retrace());
   uint8_t v = 0;
   for (auto _ : state) {
-    pc::poke8(0xA000, 0, ++v);
+    pc::out8(0x3C8, 0xFF);
+    pc::out8(0x3C9, static_cast<uint8_t>(++v & 0x3F));
+    pc::out8(0x3C9, 0);
+    pc::out8(0x3C9, 0);
     m->idle_until(m->vga.next_retrace());
   }
   benchmark::DoNotOptimize(m->last_frame()->rgb[0]);

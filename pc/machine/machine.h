@@ -68,6 +68,14 @@ class Machine final : public FrameSink {
   uint16_t read16(FarPtr p);
   void write16(FarPtr p, uint16_t v);
 
+  // String instructions (string_ops.cpp), equal in every respect (memory,
+  // latches, time, beam, trace) to the loops of single accesses they stand
+  // for; offsets wrap within each segment.
+  // rep stosw: `count` write16 of `value` upward from `dst`.
+  void store_words(FarPtr dst, uint16_t count, uint16_t value);
+  // rep movsb: `count` times write8(dst, read8(src)), both upward.
+  void copy_bytes(FarPtr src, FarPtr dst, uint16_t count);
+
   // --- CPU side: ports ----------------------------------------------------
   uint8_t port_in(uint16_t port);
   void port_out8(uint16_t port, uint8_t v);
@@ -130,6 +138,11 @@ class Machine final : public FrameSink {
       write_plain(lin, v);
     }
   }
+  // Accesses of a run, each of `size` bytes upward from `p` and costing
+  // `cost`, that lie in the window before the segment's or the window's end
+  // and end before the next beam event that matters to them (at most
+  // `count`): for writes, the adapter's run_until.
+  uint32_t window_run(FarPtr p, uint32_t count, uint32_t size, Picos cost, bool writes) const;
   void record(const BusEvent& e) { trace_->events.push_back(e); }
   void load_rom();
 

@@ -128,7 +128,8 @@ void Vga::draw_to(uint32_t lines) {
   const uint32_t shown = timing_.shown_lines;
   if (lines > shown) lines = shown;
   if (lines > drawn_) {
-    scanout_.draw(setup(), memory_.planes(), drawn_, lines, gen());
+    scanout_.draw(setup(), memory_.planes(), drawn_, lines, gen(), memory_stamps());
+    ++epoch_;
     drawn_ = lines;
   }
   if (drawn_ >= shown) {
@@ -142,9 +143,12 @@ void Vga::draw_to(uint32_t lines) {
 
 void Vga::deliver() {
   const uint32_t lines = timing_.shown_lines;
-  const vga::DisplaySetup s = setup();
+  const vga::DisplaySetup& s = setup();
   if (!scanout_.reusable(gen(), s.width, lines)) {
-    if (drawn_ < lines) scanout_.draw(s, memory_.planes(), drawn_, lines, gen());
+    if (drawn_ < lines) {
+      scanout_.draw(s, memory_.planes(), drawn_, lines, gen(), memory_stamps());
+      ++epoch_;
+    }
     scanout_.finish(lines, gen());
   }
   drawn_ = lines;
@@ -172,7 +176,7 @@ void Vga::deliver() {
   const uint32_t start = crtc_.start_address();
   if (start != start_) {
     start_ = start;
-    changed_ = true;
+    display_changed();
   }
   ++frames_;
   schedule();
@@ -200,7 +204,7 @@ uint8_t Vga::input_status() {
   }
   // Only a value the loop has already seen and gone on reading is safe to
   // repeat: a new value may end the loop.
-  if (polls_ >= 3 && poll_step_ > 0 && status == last_status_) skip_idle_polls();
+  if (polls_ >= 3 && poll_step_ > 0 && status == last_status_) skip_idle_polls(line, dot);
   last_poll_ = clock_.now;
   last_status_ = status;
   poll_gen_ = gen();
@@ -210,20 +214,18 @@ uint8_t Vga::input_status() {
 // A loop that only reads Input Status 1, at a steady step, sees the same
 // value until the status next changes: move time on to the last read before
 // that change (never past the next beam event), as if those reads happened.
-void Vga::skip_idle_polls() {
+void Vga::skip_idle_polls(uint32_t line, uint32_t dot) {
   const Picos now = clock_.now;
   const Picos step = poll_step_;
   const Picos limit = clock_.next_event;
   if (limit <= now) return;
-  const Picos target = next_status_change(now, limit);
+  const Picos target = next_status_change(line, dot, limit);
   if (target <= now + step) return;
   const Picos reads = (target - now + step - 1) / step;
   clock_.now = now + (reads - 1) * step;
 }
 
-Picos Vga::next_status_change(Picos from, Picos limit) const {
-  uint32_t line, dot;
-  position(from, line, dot);
+Picos Vga::next_status_change(uint32_t line, uint32_t dot, Picos limit) const {
   const uint8_t s0 = timing_.status(line, dot);
   const uint32_t hs = timing_.hblank_start, he = timing_.hblank_end;
   for (uint32_t guard = 0; guard < 4096; ++guard) {
@@ -236,9 +238,11 @@ Picos Vga::next_status_change(Picos from, Picos limit) const {
     } else {
       dot = next;
     }
-    const Picos t = anchor_time_ + timing_.span(line - anchor_line_, dot);
-    if (t >= limit) return limit;
-    if (timing_.status(line, dot) != s0) return t;
+    // Time grows with the position: only the first change needs its time.
+    if (timing_.status(line, dot) != s0) {
+      const Picos t = anchor_time_ + timing_.span(line - anchor_line_, dot);
+      return t >= limit ? limit : t;
+    }
   }
   return limit;
 }

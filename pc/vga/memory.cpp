@@ -8,7 +8,7 @@ namespace pc::vga {
 void VideoMemory::decode(const Sequencer& seq, const GraphicsController& gc) {
   using G = GraphicsController;
   const auto& g = gc.reg;
-  map_lanes_ = kLane[get(seq.reg, Sequencer::kPlaneEnable)];
+  decode_map_mask(seq);
   chain4_ = flag(seq.reg, Sequencer::kChain4);
   odd_even_write_ = !flag(seq.reg, Sequencer::kOddEvenOff);
   odd_even_read_ = flag(g, G::kHostOddEven);
@@ -25,6 +25,11 @@ void VideoMemory::decode(const Sequencer& seq, const GraphicsController& gc) {
   fast_write_ = write_mode_ == 0 && rotate_ == 0 && function_ == G::Replace &&
                 enable_set_reset_ == 0 && bit_mask_ == 0xFFFFFFFFu;
   plain_write_ = fast_write_ && !chain4_ && !odd_even_write_;
+  latch_copy_ = write_mode_ == 1 && !chain4_ && !odd_even_write_ && !odd_even_read_;
+}
+
+void VideoMemory::decode_map_mask(const Sequencer& seq) {
+  map_lanes_ = kLane[get(seq.reg, Sequencer::kPlaneEnable)];
 }
 
 void VideoMemory::clear() {

@@ -28,7 +28,9 @@ class VideoMemory {
   VideoMemory() : planes_(new uint32_t[kPlaneBytes]()) {}
 
   // Rebuilds the access paths from the registers: the one place they change.
+  // A Map Mask write changes only the plane lanes (decode_map_mask).
   void decode(const Sequencer& seq, const GraphicsController& gc);
+  void decode_map_mask(const Sequencer& seq);
   void clear();
 
   // Computes the word that a CPU write of `value` at `addr` leaves at
@@ -59,6 +61,24 @@ class VideoMemory {
   uint32_t plain_word(uint32_t old, uint8_t value) const {
     return (old & ~map_lanes_) | (spread(value) & map_lanes_);
   }
+
+  // Runs of string instructions (memory_runs.cpp). Offsets are window
+  // offsets; plane offsets wrap at 64 KiB as single accesses do.
+  //
+  // Unchained word stores (plain_write()): `words` words of `value`, low
+  // byte first, upward from `addr`. store_run stores them and returns whether
+  // any plane byte changed; first_store_change gives the index of the first
+  // word whose store changes memory (`words` if none).
+  bool store_run(uint32_t addr, uint32_t words, uint16_t value);
+  uint32_t first_store_change(uint32_t addr, uint32_t words, uint16_t value) const;
+  // Write mode 1 with unchained reads and writes: byte copies from `src` to
+  // `dst` upward, each a read (latches loaded) then a write of the latches.
+  bool latch_copy() const { return latch_copy_; }
+  // copy_run makes `bytes` copies and returns whether any changed memory;
+  // first_copy_change makes the copies up to the first that would change
+  // memory (its reads load the latches) and returns their number.
+  bool copy_run(uint32_t src, uint32_t dst, uint32_t bytes);
+  uint32_t first_copy_change(uint32_t src, uint32_t dst, uint32_t bytes);
 
   uint8_t read(uint32_t addr) {
     uint32_t off = addr & 0xFFFFu;
@@ -137,6 +157,7 @@ class VideoMemory {
   uint8_t function_ = 0;
   bool fast_write_ = true;    // mode 0, no rotate, replace, no Set/Reset, Bit Mask FFh
   bool plain_write_ = false;  // fast_write_ without chain-4 or odd/even
+  bool latch_copy_ = false;   // write mode 1, no chain-4, no odd/even reads or writes
   bool compare_read_ = false;
   bool chain4_ = false;
   bool odd_even_write_ = false;

@@ -74,6 +74,8 @@ void Picture::reshape(uint32_t new_width, uint32_t new_lines, uint32_t keep) {
   }
   std::vector<uint32_t> px(size_t{new_width} * new_lines, 0);
   std::vector<uint64_t> tags(new_lines, 0);
+  std::vector<uint64_t> displays(new_lines, 0);
+  std::vector<uint64_t> epochs(new_lines, 0);
   const bool same = new_width == width;
   const uint32_t copied = same ? std::min(room, new_lines) : std::min({keep, lines, new_lines});
   const uint32_t w = std::min(width, new_width);
@@ -81,9 +83,13 @@ void Picture::reshape(uint32_t new_width, uint32_t new_lines, uint32_t keep) {
     std::memcpy(px.data() + size_t{n} * new_width, rgb.data() + size_t{n} * width,
                 size_t{w} * sizeof(uint32_t));
     tags[n] = same ? tag[n] : 0;
+    displays[n] = same ? display[n] : 0;
+    epochs[n] = same ? epoch[n] : 0;
   }
   rgb.swap(px);
   tag.swap(tags);
+  display.swap(displays);
+  epoch.swap(epochs);
   width = new_width;
   lines = new_lines;
 }
@@ -94,7 +100,7 @@ void Scanout::begin_frame() {
 }
 
 void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from, uint32_t to,
-                   uint64_t gen) {
+                   uint64_t gen, const MemoryStamps& stamps) {
   if (from >= to) return;
   Picture& b = back();
   const Picture& f = pic_[front_];
@@ -104,18 +110,21 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
   drawn_ = true;
   last_gen_ = gen;
   for (uint32_t n = from; n < to; ++n) {
-    if (b.tag[n] == gen) {
-      last_line_ = UINT32_MAX;
-      continue;
-    }
-    uint32_t* out = b.line(n);
-    if (n < f.lines && f.width == b.width && f.tag[n] == gen) {
-      std::memcpy(out, f.rgb.data() + size_t{n} * f.width, size_t{b.width} * sizeof(uint32_t));
+    if (b.tag[n] == gen || still_shown(s, b, n, stamps)) {
       last_line_ = UINT32_MAX;
     } else {
-      draw_line(s, planes, n, out);
+      uint32_t* out = b.line(n);
+      const bool same_size = n < f.lines && f.width == b.width;
+      if (same_size && (f.tag[n] == gen || still_shown(s, f, n, stamps))) {
+        std::memcpy(out, f.rgb.data() + size_t{n} * f.width, size_t{b.width} * sizeof(uint32_t));
+        last_line_ = UINT32_MAX;
+      } else {
+        draw_line(s, planes, n, out, stamps);
+      }
     }
     b.tag[n] = gen;
+    b.display[n] = stamps.display;
+    b.epoch[n] = stamps.epoch;
   }
 }
 
@@ -215,7 +224,37 @@ void draw_text(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint3
 
 }  // namespace
 
-void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n, uint32_t* out) {
+// Only linear 256-colour lines are followed block by block; the address of
+// line n is worked out as draw_line does.
+bool Scanout::still_shown(const DisplaySetup& s, const Picture& p, uint32_t n,
+                          const MemoryStamps& stamps) {
+  if (p.display[n] != stamps.display || s.format != Format::Color256) return false;
+  const bool linear = s.address_shift == 0 && s.count_shift == 0 && !s.sub13 && !s.sub14;
+  if (!linear || s.width > kMaxWidth) return false;
+  uint32_t m = n;
+  uint32_t base = s.start;
+  uint32_t shift = s.shift;
+  if (n > s.line_compare) {
+    m = n - s.line_compare - 1;
+    base = 0;
+    if (s.pan_split) shift = 0;
+  }
+  if (s.doubling) m >>= 1;
+  const uint32_t row = (m + s.preset) / s.row_lines;
+  const uint32_t ma = (base + row * s.row_advance) & 0xFFFFu;
+  // The words the line fetches: ma onward, one per four pixels.
+  const uint32_t words = (shift + s.width + 3) / 4;
+  if (words == 0) return true;
+  const uint32_t last = (ma + words - 1) >> kStampShift;
+  const uint64_t drawn = p.epoch[n];
+  for (uint32_t blk = ma >> kStampShift; blk <= last; ++blk) {
+    if (stamps.blocks[blk & (kStampBlocks - 1)] > drawn) return false;
+  }
+  return true;
+}
+
+void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n, uint32_t* out,
+                        const MemoryStamps& stamps) {
   const uint32_t width = std::min(s.width, kMaxWidth);
   if (s.format == Format::Black) {
     std::fill(out, out + width, 0u);
@@ -240,7 +279,10 @@ void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t 
   const bool scan_matters = s.format == Format::Text || s.sub13 || s.sub14;
   const uint64_t key = (uint64_t{ma} << 32) | (uint64_t{scan_matters ? scan : 0} << 8) | shift;
   Picture& b = back();
-  if (n > 0 && last_line_ + 1 == n && last_key_ == key && b.tag[n - 1] == last_gen_) {
+  // A repeated row: the line above shows the same words, drawn in this
+  // batch or unchanged since.
+  if (n > 0 && last_line_ + 1 == n && last_key_ == key &&
+      (b.tag[n - 1] == last_gen_ || still_shown(s, b, n - 1, stamps))) {
     std::memcpy(out, b.line(n - 1), size_t{width} * sizeof(uint32_t));
   } else {
     switch (s.format) {

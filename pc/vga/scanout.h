@@ -61,6 +61,20 @@ struct DisplaySetup {
   }
 };
 
+// Where display memory changed: the plane offsets in blocks of
+// kStampWords words, each with the epoch of its last change. A line drawn
+// in epoch e still shows its memory while no block it reads has a later
+// stamp. `display` is the generation of the registers, DAC and latched
+// Start Address alone.
+inline constexpr uint32_t kStampShift = 6;
+inline constexpr uint32_t kStampWords = 1u << kStampShift;
+inline constexpr uint32_t kStampBlocks = 0x10000u >> kStampShift;
+struct MemoryStamps {
+  const uint64_t* blocks = nullptr;  // kStampBlocks epochs
+  uint64_t epoch = 0;                // epoch of the lines drawn now
+  uint64_t display = 0;
+};
+
 DisplaySetup decode_display(const Timing& timing, const Sequencer& seq, const Crtc& crtc,
                             const GraphicsController& gc, const AttributeController& attr,
                             uint32_t start, const uint32_t* rgb16, const uint32_t* rgb256);
@@ -70,6 +84,8 @@ DisplaySetup decode_display(const Timing& timing, const Sequencer& seq, const Cr
 struct Picture {
   std::vector<uint32_t> rgb;
   std::vector<uint64_t> tag;
+  std::vector<uint64_t> display;  // display generation of each line
+  std::vector<uint64_t> epoch;    // memory epoch each line was drawn in
   uint32_t width = 0;
   uint32_t lines = 0;
 
@@ -83,9 +99,11 @@ class Scanout {
  public:
   // Starts drawing a new frame into the back picture.
   void begin_frame();
-  // Draws scan lines [from, to) of the frame from state generation `gen`.
-  void draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from, uint32_t to,
-            uint64_t gen);
+  // Draws scan lines [from, to) of the frame from state generation `gen`; a
+  // line whose display state and memory have not changed since a picture
+  // showed it is copied from there.
+  void draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from, uint32_t to, uint64_t gen,
+            const MemoryStamps& stamps);
   // Finishes the back picture at `lines` lines and makes it the front one.
   // When nothing changed since the front picture was drawn, the front one
   // stays as it is. Returns the front picture.
@@ -100,7 +118,11 @@ class Scanout {
 
  private:
   Picture& back() { return pic_[front_ ^ 1]; }
-  void draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n, uint32_t* out);
+  void draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n, uint32_t* out,
+                 const MemoryStamps& stamps);
+  // Whether line n of `p` still shows what it would show now.
+  static bool still_shown(const DisplaySetup& s, const Picture& p, uint32_t n,
+                          const MemoryStamps& stamps);
 
   std::array<Picture, 2> pic_;
   uint32_t front_ = 0;

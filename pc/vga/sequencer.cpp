@@ -1,15 +1,7 @@
-// Sequencer register writes and the font map layout.
+// Sequencer: the font map layout.
 #include "pc/vga/sequencer.h"
 
 namespace pc::vga {
-
-bool Sequencer::write(uint8_t value) {
-  if (index >= kCount) return false;
-  const uint8_t v = static_cast<uint8_t>(value & kWritable[index]);
-  if (reg[index] == v) return false;
-  reg[index] = v;
-  return true;
-}
 
 uint32_t Sequencer::font_base(uint32_t select) {
   // Maps 0-3 at 16K steps, maps 4-7 8K above them.

@@ -45,8 +45,16 @@ struct Sequencer {
 
   // Data port read: FFh for an index that selects nothing.
   uint8_t read() const { return index < kCount ? reg[index] : 0xFF; }
+  // Whether a data port write of `value` would change a register.
+  bool changes(uint8_t value) const {
+    return index < kCount && reg[index] != (value & kWritable[index]);
+  }
   // Data port write; returns whether the register changed.
-  bool write(uint8_t value);
+  bool write(uint8_t value) {
+    if (!changes(value)) return false;
+    reg[index] = static_cast<uint8_t>(value & kWritable[index]);
+    return true;
+  }
   // Plane offset (within 0-65535) of text font map `select` (0-7).
   static uint32_t font_base(uint32_t select);
 };

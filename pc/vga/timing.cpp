@@ -36,15 +36,6 @@ uint64_t Timing::dots_in(Picos t) const {
   return static_cast<uint64_t>(p / kPicosPerSecond);
 }
 
-uint8_t Timing::status(uint32_t line, uint32_t dot) const {
-  uint8_t s = 0;
-  const bool hblank = dot >= hblank_start && dot < hblank_end;
-  const bool vblank = line >= vblank_start && line < vblank_end;
-  if (hblank || vblank) s |= kStatusDisplayOff;
-  if (line >= retrace_start && line < retrace_end) s |= kStatusRetrace;
-  return s;
-}
-
 Timing decode_timing(uint8_t misc, const Sequencer& seq, const Crtc& crtc) {
   Timing t;
   t.dot_hz = (misc & 0x04) ? kDotClock28 : kDotClock25;

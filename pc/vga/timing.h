@@ -43,6 +43,18 @@ struct Timing {
   uint8_t status(uint32_t line, uint32_t dot) const;
 };
 
+inline constexpr uint8_t kStatusDisplayOff = 0x01;  // horizontal or vertical blanking
+inline constexpr uint8_t kStatusRetrace = 0x08;     // vertical retrace
+
+inline uint8_t Timing::status(uint32_t line, uint32_t dot) const {
+  uint8_t s = 0;
+  const bool hblank = dot >= hblank_start && dot < hblank_end;
+  const bool vblank = line >= vblank_start && line < vblank_end;
+  if (hblank || vblank) s |= kStatusDisplayOff;
+  if (line >= retrace_start && line < retrace_end) s |= kStatusRetrace;
+  return s;
+}
+
 // Decodes the timing of Misc Output, sequencer and CRTC.
 //   total lines   = Vertical Total + 2;     shown lines = Vertical Display End + 1
 //   line          = (Horizontal Total + 5) characters of 8 or 9 dots
@@ -53,8 +65,5 @@ struct Timing {
 // retrace) equal the end register, cut at the total: an interval never
 // reaches into the next line or frame.
 Timing decode_timing(uint8_t misc, const Sequencer& seq, const Crtc& crtc);
-
-inline constexpr uint8_t kStatusDisplayOff = 0x01;  // horizontal or vertical blanking
-inline constexpr uint8_t kStatusRetrace = 0x08;     // vertical retrace
 
 }  // namespace pc::vga

@@ -29,23 +29,93 @@ void Vga::reset() {
   start_ = 0;
   frames_ = 0;
   polls_ = 0;
-  changed_ = true;
+  display_changed();
+  stamps_.fill(epoch_);
   begin_frame(clock_.now);
   schedule();
+}
+
+// --- Runs of string instructions ------------------------------------------
+
+// Until the beam is armed only the stores that change nothing go at once
+// (they are invisible); the first that changes memory arms the beam through
+// mem_write. Armed, every line is drawn as it starts, so the run's changes
+// reach the lines below the beam just as single stores would.
+uint32_t Vga::store_words(uint32_t offset, uint32_t words, uint16_t value) {
+  if (!memory_.plain_write()) return 0;
+  if (!armed_) return memory_.first_store_change(offset, words, value);
+  if (memory_.store_run(offset, words, value)) {
+    changed_ = true;
+    stamp_range(offset, 2 * words);
+  }
+  return words;
+}
+
+uint32_t Vga::copy_bytes(uint32_t src, uint32_t dst, uint32_t bytes) {
+  if (!memory_.latch_copy()) return 0;
+  uint32_t done = bytes;
+  if (!armed_) {
+    done = memory_.first_copy_change(src, dst, bytes);
+  } else if (memory_.copy_run(src, dst, bytes)) {
+    changed_ = true;
+    stamp_range(dst, bytes);
+  }
+  if (done != 0) polls_ = 0;
+  return done;
+}
+
+Picos Vga::run_until(uint32_t offset, uint32_t bytes) const {
+  const Picos next = clock_.next_event;
+  if (!armed_ || setup_gen_ != display_gen_ || colors_stale_) return next;
+  // The plane words this frame shows: linear 256 colours without a split.
+  const vga::DisplaySetup& s = setup_;
+  const bool linear = s.address_shift == 0 && s.count_shift == 0 && !s.sub13 && !s.sub14;
+  if (s.format != vga::Format::Color256 || !linear || s.line_compare < s.lines || s.lines == 0 ||
+      s.row_lines == 0) {
+    return next;
+  }
+  const uint32_t last_row = (((s.lines - 1) >> (s.doubling ? 1 : 0)) + s.preset) / s.row_lines;
+  const uint64_t shown = uint64_t{last_row} * s.row_advance + (s.shift + s.width + 3) / 4 + 1;
+  if (shown >= vga::kPlaneBytes || bytes >= vga::kPlaneBytes) return next;
+  // Disjoint on the 64K circle of plane offsets.
+  const uint32_t from = s.start & 0xFFFFu;
+  const uint32_t off = offset & 0xFFFFu;
+  const bool apart = ((off - from) & 0xFFFFu) >= shown && ((from - off) & 0xFFFFu) >= bytes;
+  if (!apart) return next;
+  return delivered_ ? frame_end_ : retrace_;
+}
+
+void Vga::stamp_range(uint32_t off, uint32_t words) {
+  if (words == 0) return;
+  const uint32_t last = (off + words - 1) >> vga::kStampShift;
+  for (uint32_t b = (off >> vga::kStampShift); b <= last; ++b) {
+    stamps_[b & (vga::kStampBlocks - 1)] = epoch_;
+  }
 }
 
 // --- Register writes -------------------------------------------------------
 
 void Vga::write_sequencer(uint8_t value) {
-  Sequencer next = seq_;
-  if (!next.write(value)) return;
   const uint8_t i = seq_.index;
-  const bool picture = i == Sequencer::ClockingMode || i == Sequencer::CharacterMapSelect;
-  if (picture) before_change();
-  seq_ = next;
-  if (picture) changed_ = true;
-  if (i == Sequencer::ClockingMode) retime();
-  decode_memory();
+  switch (i) {
+    case Sequencer::MapMask:
+      // The most frequent write: only the plane lanes follow it.
+      if (seq_.write(value)) memory_.decode_map_mask(seq_);
+      return;
+    case Sequencer::ClockingMode:
+    case Sequencer::CharacterMapSelect:
+      // These change the picture: the beam is caught up first.
+      if (!seq_.changes(value)) return;
+      before_change();
+      seq_.write(value);
+      display_changed();
+      if (i == Sequencer::ClockingMode) retime();
+      return;
+    case Sequencer::MemoryMode:
+      if (seq_.write(value)) decode_memory();
+      return;
+    default: seq_.write(value); return;
+  }
 }
 
 void Vga::write_crtc(uint8_t value) {
@@ -63,7 +133,7 @@ void Vga::write_crtc(uint8_t value) {
   before_change();
   if (i == Crtc::MaximumScanLine && drawn_ > 0) repeat_changed_ = true;
   crtc_ = next;
-  changed_ = true;
+  display_changed();
   retime();
 }
 
@@ -79,7 +149,7 @@ void Vga::write_attribute(uint8_t value) {
   if (next.write(value)) {
     before_change();
     attr_ = next;
-    changed_ = true;
+    display_changed();
     colors_stale_ = true;
   } else {
     attr_ = next;
@@ -94,7 +164,7 @@ void Vga::write_dac(uint8_t value) {
     if (changes) {
       before_change();
       dac_.write_data(value);
-      changed_ = true;
+      display_changed();
       colors_stale_ = true;
       return;
     }
@@ -106,7 +176,7 @@ void Vga::write_pel_mask(uint8_t value) {
   if (dac_.pel_mask == value) return;
   before_change();
   dac_.pel_mask = value;
-  changed_ = true;
+  display_changed();
   colors_stale_ = true;
 }
 
@@ -114,7 +184,7 @@ void Vga::write_misc(uint8_t value) {
   if (misc_ == value) return;
   before_change();
   misc_ = value;
-  changed_ = true;
+  display_changed();
   retime();
 }
 
@@ -144,10 +214,16 @@ void Vga::rebuild_colors() {
   colors_stale_ = false;
 }
 
-vga::DisplaySetup Vga::setup() {
+// Every change of what decode_display reads (registers, DAC, latched Start
+// Address, timing) goes through display_changed().
+const vga::DisplaySetup& Vga::setup() {
   if (colors_stale_) rebuild_colors();
-  return vga::decode_display(timing_, seq_, crtc_, gc_, attr_, start_, rgb16_.data(),
-                             rgb256_.data());
+  if (setup_gen_ != display_gen_) {
+    setup_ = vga::decode_display(timing_, seq_, crtc_, gc_, attr_, start_, rgb16_.data(),
+                                 rgb256_.data());
+    setup_gen_ = display_gen_;
+  }
+  return setup_;
 }
 
 std::array<uint32_t, 256> Vga::dac_rgb_table() const {

@@ -92,6 +92,7 @@ class Vga {
       if (word != *slot) {
         *slot = word;
         changed_ = true;
+        stamp(offset);
       }
       return;
     }
@@ -105,7 +106,25 @@ class Vga {
     before_change();
     *slot = word;
     changed_ = true;
+    stamp(static_cast<uint32_t>(slot - memory_.planes()));
   }
+
+  // Runs of string instructions (vga.cpp): `words` word stores of `value`
+  // upward from `offset` (low byte first), or `bytes` byte copies from `src`
+  // to `dst` (a read, then a write of what it read). Each makes at once the
+  // leading accesses of the run that need no single-access handling and
+  // returns their number (0 when the write path has no run of its own); the
+  // caller charges their time, makes the next access the single way (it may
+  // arm the beam) and goes on. The caller makes sure no beam event falls
+  // within the accesses made here.
+  uint32_t store_words(uint32_t offset, uint32_t words, uint16_t value);
+  uint32_t copy_bytes(uint32_t src, uint32_t dst, uint32_t bytes);
+  // Time up to which a run writing window offsets [offset, offset + bytes)
+  // can go on without servicing the beam: clock.next_event, or, when the
+  // beam is armed only to draw lines that cannot show those offsets, the
+  // frame's next retrace or end (the lines are then drawn later, from the
+  // same registers and the same memory they show).
+  Picos run_until(uint32_t offset, uint32_t bytes) const;
 
   // Called by the machine whenever clock.now >= clock.next_event: advances
   // the beam, delivers the frame at the start of vertical retrace.
@@ -156,7 +175,8 @@ class Vga {
   }
   void catch_up();
   void draw_to(uint32_t lines);
-  vga::DisplaySetup setup();
+  // The display setup of the current state, decoded again after a change.
+  const vga::DisplaySetup& setup();
   void rebuild_colors();
   // Rebuild of the CPU-side caches after a sequencer or GC write.
   void decode_memory();
@@ -166,8 +186,9 @@ class Vga {
   void deliver();
   void schedule();
   uint8_t input_status();
-  void skip_idle_polls();
-  Picos next_status_change(Picos from, Picos limit) const;
+  // Both start from the beam position (line, dot) at clock.now.
+  void skip_idle_polls(uint32_t line, uint32_t dot);
+  Picos next_status_change(uint32_t line, uint32_t dot, Picos limit) const;
   void position(Picos t, uint32_t& line, uint32_t& dot) const;
 
   void write_sequencer(uint8_t value);
@@ -198,6 +219,8 @@ class Vga {
   std::array<uint32_t, 16> rgb16_{};
   std::array<uint32_t, 256> rgb256_{};
   bool colors_stale_ = true;
+  vga::DisplaySetup setup_;
+  uint64_t setup_gen_ = 0;  // display_gen_ of setup_
 
   // Beam: line anchor_line_ of this frame began at anchor_time_.
   Picos anchor_time_ = 0;
@@ -227,6 +250,19 @@ class Vga {
     }
     return gen_;
   }
+  // A change of registers, DAC or Start Address (not of memory).
+  void display_changed() {
+    changed_ = true;
+    ++display_gen_;
+  }
+  // Memory changes, block by block (vga::MemoryStamps): plane offset `off`
+  // changed in the current epoch; the epoch moves on after each drawing.
+  void stamp(uint32_t off) { stamps_[(off & 0xFFFFu) >> vga::kStampShift] = epoch_; }
+  void stamp_range(uint32_t off, uint32_t words);
+  vga::MemoryStamps memory_stamps() const { return {stamps_.data(), epoch_, display_gen_}; }
+  uint64_t display_gen_ = 1;
+  uint64_t epoch_ = 1;
+  std::array<uint64_t, vga::kStampBlocks> stamps_{};
   bool repeat_changed_ = false;  // Maximum Scan Line changed within this frame
   vga::Scanout scanout_;
 

@@ -1,0 +1,69 @@
+// String instructions: runs of word stores and byte copies. A run goes to
+// the adapter in pieces that end before the next beam event, so the beam is
+// serviced between the same two accesses as in the loop of single accesses;
+// anything else (ordinary memory, a run that wraps or leaves the window, an
+// active trace, a write path without runs) takes the single accesses.
+#include <algorithm>
+
+#include "pc/machine/machine.h"
+
+namespace pc {
+
+uint32_t Machine::window_run(FarPtr p, uint32_t count, uint32_t size, Picos cost,
+                             bool writes) const {
+  const uint32_t rel = p.linear() - vga.window_base();
+  if (rel >= vga.window_size()) return 0;
+  uint32_t n = std::min(count, (0x10000u - p.off) / size);
+  n = std::min(n, (vga.window_size() - rel) / size);
+  const Picos until = writes ? vga.run_until(rel, n * size) : clock.next_event;
+  if (until <= clock.now) return 0;
+  // Access k (from 0) ends at now + (k + 1) x cost, which must stay before
+  // the event.
+  const Picos room = (until - clock.now - 1) / cost;
+  return room < n ? static_cast<uint32_t>(room) : n;
+}
+
+void Machine::store_words(FarPtr dst, uint16_t count, uint16_t value) {
+  const Picos cost = timing_.vram_word;
+  uint32_t left = count;
+  while (left != 0) {
+    const bool runs = trace_ == nullptr && !power_off_;
+    const uint32_t n = runs ? window_run(dst, left, 2, cost, true) : 0;
+    const uint32_t done = n != 0 ? vga.store_words(dst.linear() - vga.window_base(), n, value) : 0;
+    if (done != 0) {
+      clock.now += done * cost;
+      dst += static_cast<int32_t>(2 * done);
+      left -= done;
+      continue;
+    }
+    write16(dst, value);
+    dst += 2;
+    --left;
+  }
+}
+
+void Machine::copy_bytes(FarPtr src, FarPtr dst, uint16_t count) {
+  const Picos cost = timing_.vram_read + timing_.vram_write;
+  uint32_t left = count;
+  while (left != 0) {
+    const bool runs = trace_ == nullptr && !power_off_;
+    uint32_t n = runs ? window_run(src, left, 1, cost, false) : 0;
+    if (n != 0) n = window_run(dst, n, 1, cost, true);
+    const uint32_t base = vga.window_base();
+    const uint32_t done = n != 0 ? vga.copy_bytes(src.linear() - base, dst.linear() - base, n) : 0;
+    if (done != 0) {
+      clock.now += done * cost;
+      src += static_cast<int32_t>(done);
+      dst += static_cast<int32_t>(done);
+      left -= done;
+      continue;
+    }
+    const uint8_t v = read8(src);
+    write8(dst, v);
+    src += 1;
+    dst += 1;
+    --left;
+  }
+}
+
+}  // namespace pc
