@@ -44,6 +44,7 @@ Picos Vga::next_retrace() const {
 void Vga::begin_frame(Picos t) {
   anchor_time_ = t;
   anchor_line_ = 0;
+  status_until_ = 0;
   delivered_ = false;
   drawn_ = 0;
   catch_due_ = timing_.shown_lines > 0 ? t : kNever;
@@ -63,6 +64,7 @@ void Vga::retime() {
   timing_ = t;
   anchor_time_ = line_start;
   anchor_line_ = line;
+  status_until_ = 0;
   // A frame already past the new total ends with this line; a retrace start
   // already passed is not seen this frame (the frame is delivered at its end).
   frame_end_ = line_start + t.span(line < t.total_lines ? t.total_lines - line : 1u);
@@ -187,10 +189,23 @@ void Vga::deliver() {
 
 uint8_t Vga::input_status() {
   attr_.data_next = false;
-  uint32_t line, dot;
-  position(clock_.now, line, dot);
-  const uint8_t status = timing_.status(line, dot);
   const Picos now = clock_.now;
+  // The status holds from the read that found it up to its next change.
+  Picos change;
+  uint8_t status;
+  if (now >= status_from_ && now < status_until_) {
+    status = status_;
+    change = status_until_;
+  } else {
+    uint32_t line, dot;
+    position(now, line, dot);
+    status = timing_.status(line, dot);
+    change = next_status_change(line, dot, kNever);
+    status_ = status;
+    status_from_ = now;
+    // No change found is not remembered: a later position may find one.
+    status_until_ = change == kNever ? 0 : change;
+  }
   if (polls_ == 0 || gen() != poll_gen_) {
     polls_ = 1;
   } else {
@@ -204,7 +219,7 @@ uint8_t Vga::input_status() {
   }
   // Only a value the loop has already seen and gone on reading is safe to
   // repeat: a new value may end the loop.
-  if (polls_ >= 3 && poll_step_ > 0 && status == last_status_) skip_idle_polls(line, dot);
+  if (polls_ >= 3 && poll_step_ > 0 && status == last_status_) skip_idle_polls(change);
   last_poll_ = clock_.now;
   last_status_ = status;
   poll_gen_ = gen();
@@ -212,14 +227,15 @@ uint8_t Vga::input_status() {
 }
 
 // A loop that only reads Input Status 1, at a steady step, sees the same
-// value until the status next changes: move time on to the last read before
-// that change (never past the next beam event), as if those reads happened.
-void Vga::skip_idle_polls(uint32_t line, uint32_t dot) {
+// value until the status next changes (at `change`): move time on to the last
+// read before that change (never past the next beam event), as if those
+// reads happened.
+void Vga::skip_idle_polls(Picos change) {
   const Picos now = clock_.now;
   const Picos step = poll_step_;
   const Picos limit = clock_.next_event;
   if (limit <= now) return;
-  const Picos target = next_status_change(line, dot, limit);
+  const Picos target = change >= limit ? limit : change;
   if (target <= now + step) return;
   const Picos reads = (target - now + step - 1) / step;
   clock_.now = now + (reads - 1) * step;

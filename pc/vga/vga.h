@@ -186,8 +186,9 @@ class Vga {
   void deliver();
   void schedule();
   uint8_t input_status();
-  // Both start from the beam position (line, dot) at clock.now.
-  void skip_idle_polls(uint32_t line, uint32_t dot);
+  void skip_idle_polls(Picos change);
+  // Time of the first status change after beam position (line, dot), at
+  // most `limit`.
   Picos next_status_change(uint32_t line, uint32_t dot, Picos limit) const;
   void position(Picos t, uint32_t& line, uint32_t& dot) const;
 
@@ -272,6 +273,11 @@ class Vga {
   Picos poll_step_ = 0;
   uint8_t last_status_ = 0;
   uint64_t poll_gen_ = 0;  // gen() at the last poll
+  // Input Status 1 is status_ over [status_from_, status_until_) (none after
+  // a new frame or new timing).
+  uint8_t status_ = 0;
+  Picos status_from_ = 0;
+  Picos status_until_ = 0;
 };
 
 }  // namespace pc
