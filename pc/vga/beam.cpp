@@ -61,7 +61,7 @@ void Vga::retime() {
   uint32_t line, dot;
   position(clock_.now, line, dot);
   const Picos line_start = anchor_time_ + timing_.span(line - anchor_line_);
-  set_timing(t);
+  timing_ = t;
   anchor_time_ = line_start;
   anchor_line_ = line;
   status_until_ = 0;
@@ -190,35 +190,22 @@ void Vga::deliver() {
 uint8_t Vga::input_status() {
   attr_.data_next = false;
   const Picos now = clock_.now;
-  // The status holds from the read that found it (or from the change that
-  // began it) up to its next change at change_line_, change_dot_.
-  if (status_until_ != 0 && now >= status_until_) {
-    // Most often the next status follows the change just passed.
-    uint32_t line = change_line_, dot = change_dot_;
-    const uint8_t next = timing_.status(line, dot);
-    const Picos from = status_until_;
-    const Picos until = find_status_change(line, dot);
-    if (now < until && until != kNever) {
-      status_ = next;
-      status_from_ = from;
-      status_until_ = until;
-      change_line_ = line;
-      change_dot_ = dot;
-    }
-  }
-  if (!(now >= status_from_ && now < status_until_)) {
+  // The status holds from the read that found it up to its next change.
+  Picos change;
+  uint8_t status;
+  if (now >= status_from_ && now < status_until_) {
+    status = status_;
+    change = status_until_;
+  } else {
     uint32_t line, dot;
     position(now, line, dot);
-    status_ = timing_.status(line, dot);
+    status = timing_.status(line, dot);
+    change = next_status_change(line, dot, kNever);
+    status_ = status;
     status_from_ = now;
-    const Picos until = find_status_change(line, dot);
     // No change found is not remembered: a later position may find one.
-    status_until_ = until == kNever ? 0 : until;
-    change_line_ = line;
-    change_dot_ = dot;
+    status_until_ = change == kNever ? 0 : change;
   }
-  const uint8_t status = status_;
-  const Picos change = status_until_ == 0 ? kNever : status_until_;
   if (polls_ == 0 || gen() != poll_gen_) {
     polls_ = 1;
   } else {
@@ -254,7 +241,7 @@ void Vga::skip_idle_polls(Picos change) {
   clock_.now = now + (reads - 1) * step;
 }
 
-Picos Vga::find_status_change(uint32_t& line, uint32_t& dot) {
+Picos Vga::next_status_change(uint32_t line, uint32_t dot, Picos limit) const {
   const uint8_t s0 = timing_.status(line, dot);
   const uint32_t hs = timing_.hblank_start, he = timing_.hblank_end;
   for (uint32_t guard = 0; guard < 4096; ++guard) {
@@ -268,24 +255,12 @@ Picos Vga::find_status_change(uint32_t& line, uint32_t& dot) {
       dot = next;
     }
     // Time grows with the position: only the first change needs its time.
-    if (timing_.status(line, dot) != s0)
-      return anchor_time_ + change_span(line - anchor_line_, dot);
+    if (timing_.status(line, dot) != s0) {
+      const Picos t = anchor_time_ + timing_.span(line - anchor_line_, dot);
+      return t >= limit ? limit : t;
+    }
   }
-  return kNever;
-}
-
-Picos Vga::change_span(uint32_t lines, uint32_t dot) {
-  // A change lies at dot 0, at the blanking start or at the blanking end.
-  const uint32_t kind = dot == 0 ? 0u : dot == timing_.hblank_start ? 1u : 2u;
-  const size_t i = size_t{lines} * 3u + kind;
-  if (i >= span_memo_.size()) return timing_.span(lines, dot);
-  if (span_memo_[i] == kNever) span_memo_[i] = timing_.span(lines, dot);
-  return span_memo_[i];
-}
-
-void Vga::set_timing(const vga::Timing& t) {
-  timing_ = t;
-  span_memo_.assign(size_t{t.total_lines + 1u} * 3u, kNever);
+  return limit;
 }
 
 }  // namespace pc

@@ -25,7 +25,7 @@ void Vga::reset() {
   memory_.clear();
   decode_memory();
   colors_stale_ = true;
-  set_timing(vga::decode_timing(misc_, seq_, crtc_));
+  timing_ = vga::decode_timing(misc_, seq_, crtc_);
   start_ = 0;
   frames_ = 0;
   polls_ = 0;

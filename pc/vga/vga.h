@@ -34,7 +34,6 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "pc/clock/clock.h"
 #include "pc/machine/frame.h"
@@ -188,12 +187,9 @@ class Vga {
   void schedule();
   uint8_t input_status();
   void skip_idle_polls(Picos change);
-  // Moves (line, dot) on to the first status change after it and returns
-  // its time; kNever when none is found.
-  Picos find_status_change(uint32_t& line, uint32_t& dot);
-  // timing_.span(lines, dot) of a status change, remembered per timing.
-  Picos change_span(uint32_t lines, uint32_t dot);
-  void set_timing(const vga::Timing& t);
+  // Time of the first status change after beam position (line, dot), at
+  // most `limit`.
+  Picos next_status_change(uint32_t line, uint32_t dot, Picos limit) const;
   void position(Picos t, uint32_t& line, uint32_t& dot) const;
 
   void write_sequencer(uint8_t value);
@@ -282,9 +278,6 @@ class Vga {
   uint8_t status_ = 0;
   Picos status_from_ = 0;
   Picos status_until_ = 0;
-  uint32_t change_line_ = 0;  // beam position of status_until_
-  uint32_t change_dot_ = 0;
-  std::vector<Picos> span_memo_;  // change_span by (lines, kind of dot)
 };
 
 }  // namespace pc
