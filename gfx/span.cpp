@@ -23,6 +23,41 @@ void read_write(pc::FarPtr at, uint8_t colour) {
   pc::poke8(at, colour);
 }
 
+// The span writer of hspan (kReadFirst false: the middle in word stores) and
+// hspan_rbw (true: every byte read just before it is written, byte stores).
+template <bool kReadFirst>
+void write_span(uint16_t row, int16_t x1, int16_t x2, uint8_t c) {
+  const auto store = [c](pc::FarPtr at) {
+    if constexpr (kReadFirst) {
+      read_write(at, c);
+    } else {
+      pc::poke8(at, c);
+    }
+  };
+  pc::out8(kSeqIndex, kSeqMapMask);
+  const uint8_t left = left_mask(x1);
+  const uint8_t right = right_mask(x2);
+  const uint16_t l = pixel_offset(row, x1);
+  const uint16_t r = pixel_offset(row, x2);
+  if (l == r) {
+    pc::out8(kSeqData, left & right);
+    store(vram(l));
+    return;
+  }
+  pc::out8(kSeqData, left);
+  store(vram(l));
+  pc::out8(kSeqData, right);
+  store(vram(r));
+  pc::out8(kSeqData, 0x0F);
+  pc::FarPtr at = vram(static_cast<uint16_t>(l + 1));
+  const uint16_t middle = static_cast<uint16_t>(r - l - 1);
+  if constexpr (kReadFirst) {
+    for (uint16_t i = middle; i != 0; --i, at += 1) read_write(at, c);
+  } else {
+    fill_middle(at, middle, c);
+  }
+}
+
 }  // namespace
 
 void hspan(uint16_t row, int16_t x1, int16_t x2, uint16_t colour) {
@@ -31,44 +66,11 @@ void hspan(uint16_t row, int16_t x1, int16_t x2, uint16_t colour) {
     hspan_rbw(row, x1, x2, colour);
     return;
   }
-  const uint8_t c = lo8(colour);
-  pc::out8(kSeqIndex, kSeqMapMask);
-  const uint8_t left = left_mask(x1);
-  const uint8_t right = right_mask(x2);
-  const uint16_t l = pixel_offset(row, x1);
-  const uint16_t r = pixel_offset(row, x2);
-  if (l == r) {
-    pc::out8(kSeqData, left & right);
-    pc::poke8(vram(l), c);
-    return;
-  }
-  pc::out8(kSeqData, left);
-  pc::poke8(vram(l), c);
-  pc::out8(kSeqData, right);
-  pc::poke8(vram(r), c);
-  pc::out8(kSeqData, 0x0F);
-  fill_middle(vram(static_cast<uint16_t>(l + 1)), static_cast<uint16_t>(r - l - 1), c);
+  write_span<false>(row, x1, x2, lo8(colour));
 }
 
 void hspan_rbw(uint16_t row, int16_t x1, int16_t x2, uint16_t colour) {
-  const uint8_t c = lo8(colour);
-  pc::out8(kSeqIndex, kSeqMapMask);
-  const uint8_t left = left_mask(x1);
-  const uint8_t right = right_mask(x2);
-  const uint16_t l = pixel_offset(row, x1);
-  const uint16_t r = pixel_offset(row, x2);
-  if (l == r) {
-    pc::out8(kSeqData, left & right);
-    read_write(vram(l), c);
-    return;
-  }
-  pc::out8(kSeqData, left);
-  read_write(vram(l), c);
-  pc::out8(kSeqData, right);
-  read_write(vram(r), c);
-  pc::out8(kSeqData, 0x0F);
-  pc::FarPtr at = vram(static_cast<uint16_t>(l + 1));
-  for (uint16_t i = static_cast<uint16_t>(r - l - 1); i != 0; --i, at += 1) read_write(at, c);
+  write_span<true>(row, x1, x2, lo8(colour));
 }
 
 void vspan(uint16_t row, int16_t x, uint16_t stride, uint16_t count, uint16_t colour) {
