@@ -224,13 +224,17 @@ void draw_text(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint3
 
 }  // namespace
 
-// Only linear 256-colour lines are followed block by block; the address of
-// line n is worked out as draw_line does.
-bool Scanout::still_shown(const DisplaySetup& s, const Picture& p, uint32_t n,
-                          const MemoryStamps& stamps) {
-  if (p.display[n] != stamps.display || s.format != Format::Color256) return false;
-  const bool linear = s.address_shift == 0 && s.count_shift == 0 && !s.sub13 && !s.sub14;
-  if (!linear || s.width > kMaxWidth) return false;
+namespace {
+
+// Where scan line n fetches its first word: below the line compare split the
+// address counter restarts at 0 (and panning too, when pan_split is set).
+struct LineFetch {
+  uint32_t ma;     // memory address of the line's first character clock
+  uint32_t scan;   // scan line within its character row
+  uint32_t shift;  // pixel panning in force
+};
+
+inline LineFetch line_fetch(const DisplaySetup& s, uint32_t n) {
   uint32_t m = n;
   uint32_t base = s.start;
   uint32_t shift = s.shift;
@@ -240,14 +244,32 @@ bool Scanout::still_shown(const DisplaySetup& s, const Picture& p, uint32_t n,
     if (s.pan_split) shift = 0;
   }
   if (s.doubling) m >>= 1;
-  const uint32_t row = (m + s.preset) / s.row_lines;
-  const uint32_t ma = (base + row * s.row_advance) & 0xFFFFu;
+  const uint32_t count = m + s.preset;
+  const uint32_t row = count / s.row_lines;
+  return {(base + row * s.row_advance) & 0xFFFFu, count % s.row_lines, shift};
+}
+
+// Addresses follow one another: no word or doubleword rotation, and no row
+// scan counter in place of address bits 13 or 14.
+inline bool is_linear(const DisplaySetup& s) {
+  return s.address_shift == 0 && s.count_shift == 0 && !s.sub13 && !s.sub14;
+}
+
+}  // namespace
+
+// Only linear 256-colour lines are followed block by block; the address of
+// line n is worked out as draw_line does.
+bool Scanout::still_shown(const DisplaySetup& s, const Picture& p, uint32_t n,
+                          const MemoryStamps& stamps) {
+  if (p.display[n] != stamps.display || s.format != Format::Color256) return false;
+  if (!is_linear(s) || s.width > kMaxWidth) return false;
+  const LineFetch f = line_fetch(s, n);
   // The words the line fetches: ma onward, one per four pixels.
-  const uint32_t words = (shift + s.width + 3) / 4;
+  const uint32_t words = (f.shift + s.width + 3) / 4;
   if (words == 0) return true;
-  const uint32_t last = (ma + words - 1) >> kStampShift;
+  const uint32_t last = (f.ma + words - 1) >> kStampShift;
   const uint64_t drawn = p.epoch[n];
-  for (uint32_t blk = ma >> kStampShift; blk <= last; ++blk) {
+  for (uint32_t blk = f.ma >> kStampShift; blk <= last; ++blk) {
     if (stamps.blocks[blk & (kStampBlocks - 1)] > drawn) return false;
   }
   return true;
@@ -261,21 +283,9 @@ void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t 
     last_line_ = UINT32_MAX;
     return;
   }
-  // Below the line compare split the address counter restarts at 0.
-  uint32_t m = n;
-  uint32_t base = s.start;
-  uint32_t shift = s.shift;
-  if (n > s.line_compare) {
-    m = n - s.line_compare - 1;
-    base = 0;
-    if (s.pan_split) shift = 0;
-  }
-  if (s.doubling) m >>= 1;
-  const uint32_t count = m + s.preset;
-  const uint32_t row = count / s.row_lines;
-  const uint32_t scan = count % s.row_lines;
-  const uint32_t ma = (base + row * s.row_advance) & 0xFFFFu;
-  const bool linear = s.address_shift == 0 && s.count_shift == 0 && !s.sub13 && !s.sub14;
+  const LineFetch f = line_fetch(s, n);
+  const uint32_t ma = f.ma, scan = f.scan, shift = f.shift;
+  const bool linear = is_linear(s);
   const bool scan_matters = s.format == Format::Text || s.sub13 || s.sub14;
   const uint64_t key = (uint64_t{ma} << 32) | (uint64_t{scan_matters ? scan : 0} << 8) | shift;
   Picture& b = back();
