@@ -1,17 +1,13 @@
 // Filled rectangles: the clipped bar and the unclipped column-then-rows
 // writer beneath it, plus the clipped rectangle outline.
+#include <utility>
+
 #include "gfx/gfx.h"
 #include "gfx/internal.h"
 
 using namespace gfx_hw;
 
 namespace {
-
-void swap16(int16_t& a, int16_t& b) {
-  const int16_t t = a;
-  a = b;
-  b = t;
-}
 
 // `rows` bytes down from `at`, `stride` apart; each read first when asked.
 void column(pc::FarPtr at, uint16_t stride, uint16_t rows, uint8_t colour, bool read_first) {
@@ -62,8 +58,8 @@ void bar_body(uint16_t row, int16_t x1, uint16_t stride, int16_t x2, uint16_t ro
 }  // namespace
 
 void bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
-  if (x1 > x2) swap16(x1, x2);
-  if (y1 > y2) swap16(y1, y2);
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
   if (x1 < clip_x1) x1 = clip_x1;
   if (x2 > clip_x2) x2 = clip_x2;
   if (y1 < clip_y1) y1 = clip_y1;

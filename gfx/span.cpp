@@ -1,5 +1,7 @@
 // Horizontal and vertical runs of one colour: the unclipped spans on a row
 // offset and the clipped lines on the work page.
+#include <utility>
+
 #include "gfx/gfx.h"
 #include "gfx/internal.h"
 
@@ -86,11 +88,7 @@ void vspan(uint16_t row, int16_t x, uint16_t stride, uint16_t count, uint16_t co
 }
 
 void hline(int16_t x1, int16_t y, int16_t x2, uint16_t colour) {
-  if (x1 > x2) {
-    const int16_t t = x1;
-    x1 = x2;
-    x2 = t;
-  }
+  if (x1 > x2) std::swap(x1, x2);
   if (x1 < clip_x1) x1 = clip_x1;
   if (x2 > clip_x2) x2 = clip_x2;
   if (x1 > x2 || y < clip_y1 || y > clip_y2) return;
@@ -98,11 +96,7 @@ void hline(int16_t x1, int16_t y, int16_t x2, uint16_t colour) {
 }
 
 void vline(int16_t x, int16_t y1, int16_t y2, uint16_t colour) {
-  if (y1 > y2) {
-    const int16_t t = y1;
-    y1 = y2;
-    y2 = t;
-  }
+  if (y1 > y2) std::swap(y1, y2);
   if (y1 < clip_y1) y1 = clip_y1;
   if (y2 > clip_y2) y2 = clip_y2;
   if (x < clip_x1 || x > clip_x2 || y1 > y2) return;
