@@ -50,10 +50,11 @@ extern uint8_t read_before_write;  // writers read each byte before writing it
 extern FarPtr font_ptr;            // 8x8 glyphs, 8 bytes per code
 
 inline uint16_t RowRef::operator[](int32_t y) const {
-  const int32_t i = first + y;
+  // The sum in 64 bits: any first and y, however far apart, name one row.
+  const int64_t i = int64_t{first} + y;
   if (i >= 0 && i < kRowTableSize) return row_table[i];
   // Past the table: the offset its rule gives, i x row_bytes modulo 65536.
-  return static_cast<uint16_t>(static_cast<uint32_t>(i) * row_bytes);
+  return static_cast<uint16_t>(static_cast<uint64_t>(i) * row_bytes);
 }
 
 // Puts every field back to its load value (zeros), as at program start.

@@ -133,6 +133,29 @@ TEST_F(GfxTest, RowsPastTheTableFollowTheTableRule) {
   EXPECT_EQ(page_table[3][479], static_cast<uint16_t>(1919 * 80));
 }
 
+// A page reference near the limits of its 32-bit entry: the row is
+// first + y exactly, never a wrapped sum that lands back in the table.
+TEST_F(GfxTest, RowsAtTheIntegerLimitsFollowTheTableRule) {
+  set_page_geometry(320, 240);  // row_bytes 80
+  row_table[0] = 7;             // a wrapped sum of 0 would read this
+  row_table[5] = 9;
+  struct Case {
+    int32_t first, y;
+    uint16_t offset;
+  };
+  const Case cases[] = {
+      {INT32_MAX, 1, 0},               // 2^31 x 80 = 0 mod 65536
+      {INT32_MAX, INT32_MAX, 65376},   // (2^32 - 2) x 80 = -160
+      {INT32_MIN, -1, 65456},          // (-2^31 - 1) x 80 = -80
+      {INT32_MIN, INT32_MIN, 0},       // -2^32: not entry 0
+      {INT32_MAX, -INT32_MAX + 5, 9},  // back inside: entry 5
+      {INT32_MIN, INT32_MAX, 65456},   // -1
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RowRef{c.first}[c.y], c.offset) << c.first << " + " << c.y;
+  }
+}
+
 TEST_F(GfxTest, LogicalWidthUsesTheLowByte) {
   const Events w = writes(rig.record([] { set_logical_width(0x1234); }));
   EXPECT_EQ(w, (Events{out8(0x3D4, 0x13), out8(0x3D5, 0x34)}));
