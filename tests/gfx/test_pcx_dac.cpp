@@ -87,15 +87,22 @@ TEST_F(PcxDacTest, PaletteReachesTheDacRightAfterTheRetraceBegins) {
 
 // Every file the fuzzer starts from or has found keeps the loader's
 // promises under every flag combination.
+// Each file by its path below tests/, so that names and messages are the
+// same in every checkout.
 class PcxFileTest : public ::testing::TestWithParam<std::string> {};
 
+const std::filesystem::path& tests_dir() {
+  static const std::filesystem::path dir =
+      std::filesystem::path(__FILE__).parent_path().parent_path();
+  return dir;
+}
+
 std::vector<std::string> fuzz_files() {
-  const std::filesystem::path tests = std::filesystem::path(__FILE__).parent_path().parent_path();
   std::vector<std::string> files;
   for (const char* sub : {"fuzz/corpus", "pcx_regress"}) {
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(tests / sub, ec)) {
-      files.push_back(e.path().string());
+    for (const auto& e : std::filesystem::directory_iterator(tests_dir() / sub, ec)) {
+      files.push_back(e.path().lexically_relative(tests_dir()).generic_string());
     }
   }
   std::sort(files.begin(), files.end());
@@ -106,7 +113,7 @@ TEST_P(PcxFileTest, KeepsTheLoadersPromises) {
   wxl_test::TempDir dir;
   Rig rig(wxl_test::config_in(dir));
   rig.init();
-  std::filesystem::copy_file(GetParam(), std::filesystem::path(dir.path()) / "f.pcx");
+  std::filesystem::copy_file(tests_dir() / GetParam(), std::filesystem::path(dir.path()) / "f.pcx");
   EXPECT_EQ(pcx_check::check_file("f.pcx"), "") << GetParam();
 }
 

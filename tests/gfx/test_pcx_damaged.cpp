@@ -3,7 +3,10 @@
 // changed outside the image buffer.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
+#include <ostream>
+#include <string>
 
 #include "gfx/gfx.h"
 #include "pcx_rig.h"
@@ -296,12 +299,26 @@ TEST_P(DamagedPcxTest, HasItsExactOutcome) {
   EXPECT_EQ(o.palette, c.palette ? *c.palette : repeat(0xEE, 768));
 }
 
+// Named by what it is: "final run past the end, caller's buffer" becomes
+// final_run_past_the_end_caller_s_buffer, and prints as its words (not as
+// the bytes of the whole case).
 std::string case_name(const ::testing::TestParamInfo<DamagedCase>& param) {
   std::string name;
+  bool gap = false;
   for (const char* p = param.param.what; *p; ++p) {
-    if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    if (std::isalnum(static_cast<unsigned char>(*p))) {
+      if (gap && !name.empty()) name += '_';
+      name += *p;
+      gap = false;
+    } else {
+      gap = true;
+    }
   }
   return name;
+}
+
+void PrintTo(const DamagedCase& c, std::ostream* os) {
+  *os << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedPcxTest, ::testing::ValuesIn(cases()), case_name);
