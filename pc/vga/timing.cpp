@@ -7,9 +7,32 @@ namespace pc::vga {
 
 namespace {
 
-uint64_t mul_div_ceil(uint64_t a, uint64_t b, uint64_t d) {
-  const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
-  return static_cast<uint64_t>((p + d - 1) / d);
+// a * b / d in 64-bit parts, for products past 64 bits: the product as two
+// halves from 32-bit pieces, then long division one bit at a time (0 < d <
+// 2^63, so the doubled remainder stays within 64 bits). The quotient keeps
+// its low 64 bits; `inexact` says a remainder was left.
+struct Quotient {
+  uint64_t value;
+  bool inexact;
+};
+Quotient mul_div(uint64_t a, uint64_t b, uint64_t d) {
+  const uint64_t a_lo = a & 0xFFFF'FFFFu, a_hi = a >> 32;
+  const uint64_t b_lo = b & 0xFFFF'FFFFu, b_hi = b >> 32;
+  const uint64_t ll = a_lo * b_lo, lh = a_lo * b_hi, hl = a_hi * b_lo, hh = a_hi * b_hi;
+  const uint64_t mid = (ll >> 32) + (lh & 0xFFFF'FFFFu) + (hl & 0xFFFF'FFFFu);
+  const uint64_t hi = hh + (lh >> 32) + (hl >> 32) + (mid >> 32);
+  const uint64_t lo = (mid << 32) | (ll & 0xFFFF'FFFFu);
+  uint64_t q = 0, r = 0;
+  for (int i = 127; i >= 0; --i) {
+    const uint64_t bit = (i >= 64 ? hi >> (i - 64) : lo >> i) & 1u;
+    r = (r << 1) | bit;
+    q <<= 1;
+    if (r >= d) {
+      r -= d;
+      q |= 1u;
+    }
+  }
+  return {q, r != 0};
 }
 
 // Length of an interval that starts at `start` and ends where the count's
@@ -21,19 +44,19 @@ uint32_t interval(uint32_t start, uint32_t end, uint32_t mask) {
 }  // namespace
 
 // Both stay within 64 bits for anything up to a frame (the common case, and
-// cheaper than the 128-bit division).
+// cheaper than the long division).
 Picos Timing::span(uint64_t lines, uint64_t dots) const {
   const uint64_t d = lines * line_dots + dots;
   if (d <= (UINT64_MAX - dot_hz) / kPicosPerSecond) {
     return (d * kPicosPerSecond + dot_hz - 1) / dot_hz;
   }
-  return mul_div_ceil(d, kPicosPerSecond, dot_hz);
+  const Quotient q = mul_div(d, kPicosPerSecond, dot_hz);
+  return q.value + (q.inexact ? 1u : 0u);
 }
 
 uint64_t Timing::dots_in(Picos t) const {
   if (t <= UINT64_MAX / dot_hz) return t * dot_hz / kPicosPerSecond;
-  const unsigned __int128 p = static_cast<unsigned __int128>(t) * dot_hz;
-  return static_cast<uint64_t>(p / kPicosPerSecond);
+  return mul_div(t, dot_hz, kPicosPerSecond).value;
 }
 
 Timing decode_timing(uint8_t misc, const Sequencer& seq, const Crtc& crtc) {

@@ -176,5 +176,37 @@ TEST_F(VgaTiming, AHostThrowingOutOfAFrameLeavesTheBeamRunning) {
   m.set_host(&recorder);
 }
 
+// Times and dot counts whose products pass 64 bits take the long division;
+// both sides of the threshold and values far past it, at both dot clocks
+// (expected values worked out with exact integers: ceil(d x 10^12 / hz) and
+// floor(t x hz / 10^12)).
+TEST(VgaTimingArithmetic, SpansAndDotCountsStayExactPastSixtyFourBitProducts) {
+  struct Case {
+    uint64_t dot_hz;
+    uint64_t dots;   // span(0, dots)
+    pc::Picos span;  // its time
+    pc::Picos t;     // dots_in(t)
+    uint64_t dots_in;
+  };
+  const Case cases[] = {
+      {pc::vga::kDotClock25, 18446744, 732740575969, 732740578896, 18446744},
+      {pc::vga::kDotClock25, 18446745, 732740615691, 732740578897, 18446744},
+      {pc::vga::kDotClock25, 1ull << 40, 43674741917616684, (1ull << 62) + 7, 116099195513909},
+      {pc::vga::kDotClock25, (1ull << 52) + 12345, 12871046231662337343u, UINT64_MAX,
+       464396782055637},
+      {pc::vga::kDotClock28, 18446744, 651322081774, 651322084376, 18446744},
+      {pc::vga::kDotClock28, 18446745, 651322117083, 651322084377, 18446744},
+      {pc::vga::kDotClock28, 1ull << 40, 38821821473624745, (1ull << 62) + 7, 130612171413900},
+      {pc::vga::kDotClock28, (1ull << 52) + 12345, 11440228166726418793u, UINT64_MAX,
+       522448685655601},
+  };
+  for (const Case& c : cases) {
+    pc::vga::Timing timing;
+    timing.dot_hz = c.dot_hz;
+    EXPECT_EQ(timing.span(0, c.dots), c.span) << c.dot_hz << " Hz, " << c.dots << " dots";
+    EXPECT_EQ(timing.dots_in(c.t), c.dots_in) << c.dot_hz << " Hz, " << c.t << " ps";
+  }
+}
+
 }  // namespace
 }  // namespace vga_test
