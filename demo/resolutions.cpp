@@ -11,8 +11,8 @@ namespace demo {
 namespace {
 
 constexpr int kResolutions = 9;
-constexpr int16_t resolution_widths[kResolutions] = {320, 320, 320, 320, 320, 320, 360, 360, 300};
-constexpr int16_t resolution_heights[kResolutions] = {200, 350, 400, 480, 240, 175, 200, 240, 200};
+constexpr int16_t kResolutionWidths[kResolutions] = {320, 320, 320, 320, 320, 320, 360, 360, 300};
+constexpr int16_t kResolutionHeights[kResolutions] = {200, 350, 400, 480, 240, 175, 200, 240, 200};
 
 struct WarningLine {
   int16_t y;
@@ -31,7 +31,7 @@ void demo_resolutions() {
   int16_t width = 0;
   int16_t height = 0;
   for (int i = 0; i < kResolutions; ++i) {
-    set_resolution(resolution_widths[i], resolution_heights[i], &width, &height);
+    set_resolution(kResolutionWidths[i], kResolutionHeights[i], &width, &height);
     clear_work_page();
     const int16_t cx = static_cast<int16_t>(clip_x2 / 2);
     const int16_t cy = static_cast<int16_t>(clip_y2 / 2);
@@ -39,8 +39,8 @@ void demo_resolutions() {
     for (const WarningLine& w : kWarning) draw_text(50, w.y, w.text, 224, 96);
     // The table's size, not the one set_resolution reports.
     char text[40];
-    std::snprintf(text, sizeof text, "Resolution %3d x %3d 256Color", resolution_widths[i],
-                  resolution_heights[i]);
+    std::snprintf(text, sizeof text, "Resolution %3d x %3d 256Color", kResolutionWidths[i],
+                  kResolutionHeights[i]);
     draw_text(50, 150, text, 224, 96);
     pc::key_read();
   }

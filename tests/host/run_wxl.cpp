@@ -46,22 +46,22 @@ std::vector<std::string> list_dir(const std::string& dir) {
   return names;
 }
 
-int start_wxl(const RunSpec& spec, const std::string& capture_dir) {
+int start_wxl(const RunRequest& request, const std::string& capture_dir) {
   const std::string out = capture_dir + "/stdout";
   const std::string err = capture_dir + "/stderr";
   const pid_t pid = fork();
   if (pid != 0) return pid;
   // Child.
-  if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) _exit(126);
+  if (!request.cwd.empty() && chdir(request.cwd.c_str()) != 0) _exit(126);
   const int fo = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int fe = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fo < 0 || fe < 0) _exit(126);
   dup2(fo, 1);
   dup2(fe, 2);
-  for (const std::string& e : spec.env) putenv(strdup(e.c_str()));
+  for (const std::string& e : request.env) putenv(strdup(e.c_str()));
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(WXL_BINARY));
-  for (const std::string& a : spec.args) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : request.args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   execv(WXL_BINARY, argv.data());
   _exit(127);
@@ -89,10 +89,10 @@ RunResult finish_wxl(int pid, const std::string& capture_dir, double timeout_sec
   return r;
 }
 
-RunResult run_wxl(const RunSpec& spec) {
+RunResult run_wxl(const RunRequest& request) {
   const std::string capture = make_temp_dir();
-  const int pid = start_wxl(spec, capture);
-  return finish_wxl(pid, capture, spec.timeout_seconds);
+  const int pid = start_wxl(request, capture);
+  return finish_wxl(pid, capture, request.timeout_seconds);
 }
 
 }  // namespace host_test

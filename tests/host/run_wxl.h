@@ -14,7 +14,7 @@ struct RunResult {
   std::string out, err;
 };
 
-struct RunSpec {
+struct RunRequest {
   std::vector<std::string> args;
   std::string cwd;               // empty: the test's own
   std::vector<std::string> env;  // NAME=VALUE added or replaced
@@ -22,10 +22,10 @@ struct RunSpec {
 };
 
 // Starts wxl; returns its pid (output goes to files under `capture_dir`).
-int start_wxl(const RunSpec& spec, const std::string& capture_dir);
+int start_wxl(const RunRequest& request, const std::string& capture_dir);
 // Waits for a started run.
 RunResult finish_wxl(int pid, const std::string& capture_dir, double timeout_seconds);
-RunResult run_wxl(const RunSpec& spec);
+RunResult run_wxl(const RunRequest& request);
 
 // A fresh empty directory under the system's temporary directory.
 std::string make_temp_dir();

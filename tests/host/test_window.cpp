@@ -123,7 +123,7 @@ TEST(WxlWindow, OpensPresentsTakesTheScreenshotAndClosesCleanly) {
 
   // The headless picture of the same script.
   const std::string ref_dir = host_test::make_temp_dir();
-  host_test::RunSpec ref;
+  host_test::RunRequest ref;
   ref.args = {"--headless", "--program", "selfdemo", "--screenshot", "ref.png"};
   ref.cwd = ref_dir;
   ASSERT_EQ(host_test::run_wxl(ref).status, 3);
@@ -132,14 +132,14 @@ TEST(WxlWindow, OpensPresentsTakesTheScreenshotAndClosesCleanly) {
 
   const std::string dir = host_test::make_temp_dir();
   const std::string capture = host_test::make_temp_dir();
-  host_test::RunSpec spec;
-  spec.args = {"--program", "selfdemo", "--scale", "2"};
-  spec.cwd = dir;
+  host_test::RunRequest request;
+  request.args = {"--program", "selfdemo", "--scale", "2"};
+  request.cwd = dir;
   // Under the sanitizers: the display libraries SDL loads (D-Bus, and X11
   // modules it unloads again) keep allocations to the end, which the leak
   // checker would count; the headless runs keep leak checking.
-  spec.env = {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"};
-  const int pid = host_test::start_wxl(spec, capture);
+  request.env = {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"};
+  const int pid = host_test::start_wxl(request, capture);
 
   Display* x = XOpenDisplay(display.name().c_str());
   ASSERT_NE(x, nullptr);

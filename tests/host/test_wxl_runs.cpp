@@ -14,16 +14,16 @@
 
 namespace {
 
+using host_test::RunRequest;
 using host_test::RunResult;
-using host_test::RunSpec;
 
 RunResult wxl(std::vector<std::string> args, const std::string& cwd = "") {
-  RunSpec spec;
-  spec.args = std::move(args);
-  spec.cwd = cwd;
+  RunRequest request;
+  request.args = std::move(args);
+  request.cwd = cwd;
   // No display for headless runs or bad options: a window must never open.
-  spec.env = {"DISPLAY=", "WAYLAND_DISPLAY="};
-  return host_test::run_wxl(spec);
+  request.env = {"DISPLAY=", "WAYLAND_DISPLAY="};
+  return host_test::run_wxl(request);
 }
 
 int count_lines(const std::string& s) {
@@ -166,13 +166,14 @@ TEST(WxlHeadless, RecordingDecodesBackToTheFrames) {
 
 TEST(WxlHeadless, InterruptedRunLeavesNoFile) {
   const std::string dir = host_test::make_temp_dir();
-  RunSpec spec;
-  spec.args = {"--headless", "--program",      "selfdemo", "--keys",       "86000s x", "--record",
-               "r.gif",      "--frame-hashes", "h",        "--screenshot", "s.png"};
-  spec.cwd = dir;
-  spec.env = {"DISPLAY="};
+  RunRequest request;
+  request.args = {"--headless", "--program",    "selfdemo", "--keys",
+                  "86000s x",   "--record",     "r.gif",    "--frame-hashes",
+                  "h",          "--screenshot", "s.png"};
+  request.cwd = dir;
+  request.env = {"DISPLAY="};
   const std::string capture = host_test::make_temp_dir();
-  const int pid = host_test::start_wxl(spec, capture);
+  const int pid = host_test::start_wxl(request, capture);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   kill(pid, SIGINT);
   const RunResult r = host_test::finish_wxl(pid, capture, 30);
