@@ -2,6 +2,8 @@
 // and the stretch effect into text mode.
 #include "demo/program.h"
 
+#include <utility>
+
 #include "demo/demo.h"
 #include "pc/pc.h"
 
@@ -36,7 +38,7 @@ constexpr uint8_t kKeyEsc = 27;
 constexpr uint8_t kKeyFirst = 'a';
 constexpr uint8_t kKeyRedraw = 'q';
 
-AfterDemoHook g_after_demo = nullptr;
+AfterDemoHook g_after_demo;
 
 // Draws the menu on page 0, reads keys until one is handled; 0 after ESC.
 int main_menu() {
@@ -60,7 +62,7 @@ int main_menu() {
     if (key == kKeyRedraw) return 1;
     const DemoEntry& entry = kDemos[key - kKeyFirst];
     entry.run();
-    if (g_after_demo != nullptr) g_after_demo(entry.key);
+    if (g_after_demo) g_after_demo(entry.key);
     return 1;
   }
 }
@@ -68,7 +70,7 @@ int main_menu() {
 }  // namespace
 
 void set_after_demo_hook(AfterDemoHook hook) {
-  g_after_demo = hook;
+  g_after_demo = std::move(hook);
 }
 
 void reset_program() {

@@ -2,6 +2,8 @@
 // demonstrations, and the hook a host uses to stop after one of them.
 #pragma once
 
+#include <functional>
+
 namespace demo {
 
 // The program's entry (what DOS would call main): fade, menu loop, shutdown.
@@ -22,9 +24,10 @@ struct DemoEntry {
 extern const DemoEntry kDemos[16];
 
 // Called by the menu right after a demonstration returns, before the menu is
-// drawn again; null (the default) for none. A host that wants the picture of
-// one demonstration powers the machine off from it.
-using AfterDemoHook = void (*)(char key);
+// drawn again, with the demonstration's menu key; empty (the default) for
+// none. The hook carries its own context (a host captures itself), so a host
+// that wants the picture of one demonstration ends its run from it.
+using AfterDemoHook = std::function<void(char key)>;
 void set_after_demo_hook(AfterDemoHook hook);
 
 }  // namespace demo

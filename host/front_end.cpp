@@ -14,15 +14,10 @@
 #include "host/selfdemo.h"
 #include "host/vram_dump.h"
 #include "pc/machine/program.h"
-#if WXL_HAVE_DEMO
-#include "demo/program.h"
-#endif
 
 namespace host {
 
 namespace {
-
-FrontEnd* g_front_end = nullptr;
 
 void say(const std::string& message) {
   std::fprintf(stderr, "wxl: %s\n", message.c_str());
@@ -30,16 +25,10 @@ void say(const std::string& message) {
 
 }  // namespace
 
-void after_demo_hook(char key) {
-  if (g_front_end != nullptr) g_front_end->after_demo(key);
-}
-
 FrontEnd::FrontEnd(const Options& options)
     : ScriptedHost(RunLimits{options.frames, options.seconds}), options_(options) {}
 
-FrontEnd::~FrontEnd() {
-  if (g_front_end == this) g_front_end = nullptr;
-}
+FrontEnd::~FrontEnd() = default;
 
 bool FrontEnd::prepare(std::string& error) {
   if (!options_.keys.empty()) {
@@ -82,7 +71,7 @@ void FrontEnd::console_output(std::string_view text) {
   std::fflush(stdout);
 }
 
-int FrontEnd::run() {
+int FrontEnd::run(const wxl::Program& program) {
   std::string error;
   if (!start_display(error)) {
     say(error);
@@ -93,27 +82,31 @@ int FrontEnd::run() {
   config.speed = options_.speed;
   config.dir = options_.dir;
   pc::Machine machine(config);
-  machine_ = &machine;
-  write_prompt(machine, options_.program == ProgramChoice::Demo);
+  const bool given = options_.program == ProgramChoice::Demo;
+  if (given) {
+    write_prompt(machine, program.about, program.command);
+  } else {
+    write_prompt(machine, false);
+  }
   machine.set_host(this);
-  g_front_end = this;
 
   void (*entry)() = selfdemo_main;
-#if WXL_HAVE_DEMO
-  if (options_.program == ProgramChoice::Demo) {
-    demo::reset_program();
-    demo::set_after_demo_hook(options_.demo_key != 0 ? after_demo_hook : nullptr);
-    entry = demo::program_main;
+  // With --demo the run ends when that menu item returns and its last
+  // picture has been displayed.
+  const bool hooked = given && options_.demo_key != 0 && program.set_after_item_hook != nullptr;
+  if (given) {
+    if (program.reset != nullptr) program.reset();
+    if (hooked) {
+      program.set_after_item_hook(
+          [this, &machine](char /*key*/) { end_run_after_frame(machine, 0, ""); });
+    }
+    entry = program.entry;
   }
-#endif
   const auto wall_start = std::chrono::steady_clock::now();
   const pc::ProgramResult result = pc::run_program(machine, entry);
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_start;
-#if WXL_HAVE_DEMO
-  demo::set_after_demo_hook(nullptr);
-#endif
+  if (hooked) program.set_after_item_hook(nullptr);
   machine.set_host(nullptr);
-  g_front_end = nullptr;
 
   int status = 0;
   if (ended()) {
@@ -131,7 +124,6 @@ int FrontEnd::run() {
     say(line);
   }
   stop_display();
-  machine_ = nullptr;
   return status;
 }
 
@@ -209,11 +201,6 @@ void FrontEnd::on_frame(pc::Machine& machine, const pc::Frame& frame) {
     }
   }
   apply_frame_rules(machine, frame);
-}
-
-void FrontEnd::after_demo(char /*key*/) {
-  // The demonstration's last picture is the next frame the monitor shows.
-  end_run_after_frame(*machine_, 0, "");
 }
 
 }  // namespace host

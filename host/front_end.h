@@ -13,6 +13,7 @@
 #include "host/options.h"
 #include "host/output_file.h"
 #include "host/scripted_host.h"
+#include "host/wxl.h"
 #include "pc/machine/machine.h"
 
 namespace host {
@@ -25,8 +26,9 @@ class FrontEnd : public ScriptedHost {
   // Reads the key script and opens the outputs; false with a one-line
   // message in `error` (a bad command line).
   bool prepare(std::string& error);
-  // Runs the program to its end; the exit status.
-  int run();
+  // Runs `program` (or, as the options say, the self-demonstration) to its
+  // end; the exit status.
+  int run(const wxl::Program& program);
 
   void console_output(std::string_view text) override;
 
@@ -39,14 +41,11 @@ class FrontEnd : public ScriptedHost {
   virtual void stop_display() {}
 
  private:
-  friend void after_demo_hook(char key);
-  void after_demo(char key);
   bool finish_outputs(pc::Machine& machine);
   // Says the message that ended the run on standard error.
   void run_ended(const std::string& message) override;
 
   Options options_;
-  pc::Machine* machine_ = nullptr;
   OutputFile hashes_;
   GifRecorder recorder_;
 };

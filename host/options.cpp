@@ -133,9 +133,8 @@ ParsedOptions parse_options(const std::vector<std::string>& args, const std::str
   return r;
 }
 
-std::string help_text() {
-  return R"(Usage: wxl [OPTION]...
-Runs the WXL GRAPHIC FUNCTION demonstration on an emulated PC with a VGA:
+std::string help_text(const std::string& title) {
+  return "Usage: wxl [OPTION]...\nRuns " + title + R"( on an emulated PC with a VGA:
 in a window, or with --headless as fast as the host allows.
 
 Running:

@@ -45,7 +45,8 @@ struct ParsedOptions {
 ParsedOptions parse_options(const std::vector<std::string>& args, const std::string& default_dir,
                             bool have_demo);
 
-std::string help_text();
+// `title`: what the command runs, as the second line says it.
+std::string help_text(const std::string& title = "the WXL GRAPHIC FUNCTION demonstration");
 std::string version_text();
 
 }  // namespace host

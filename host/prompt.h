@@ -3,11 +3,21 @@
 // just typed.
 #pragma once
 
+#include <string_view>
+
 #include "pc/machine/machine.h"
 
 namespace host {
 
-// `demo`: the demonstration program (else the self-demonstration).
+// The demonstration program's line above the prompt, and its command.
+inline constexpr char kDemoAbout[] =
+    "Menu keys: a to p run a demonstration, q redraws the menu, ESC quits.";
+inline constexpr char kDemoCommand[] = "WXL";
+
+// `about` on the top line (none when empty), then the prompt with `command`.
+void write_prompt(pc::Machine& machine, std::string_view about, std::string_view command);
+
+// `demo`: the demonstration program's screen (else the self-demonstration's).
 void write_prompt(pc::Machine& machine, bool demo);
 
 }  // namespace host

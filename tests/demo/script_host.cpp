@@ -57,20 +57,13 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-namespace {
-void power_off_after_demo(char) {
-  pc::g_machine->power_off();
-}
-char g_stop_key = 0;
-void stop_after_key(char key) {
-  if (key == g_stop_key) power_off_after_demo(key);
-}
-}  // namespace
-
 pc::ProgramResult run_demo_program(pc::Machine& machine, ScriptHost& host, char stop_after) {
   machine.set_host(&host);
-  g_stop_key = stop_after;
-  demo::set_after_demo_hook(stop_after != 0 ? stop_after_key : nullptr);
+  if (stop_after != 0) {
+    demo::set_after_demo_hook([&machine, stop_after](char key) {
+      if (key == stop_after) machine.power_off();
+    });
+  }
   demo::reset_program();
   const pc::ProgramResult result = pc::run_program(machine, demo::program_main);
   demo::set_after_demo_hook(nullptr);

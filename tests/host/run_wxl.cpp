@@ -59,11 +59,12 @@ int start_wxl(const RunRequest& request, const std::string& capture_dir) {
   dup2(fo, 1);
   dup2(fe, 2);
   for (const std::string& e : request.env) putenv(strdup(e.c_str()));
+  const char* binary = request.binary.empty() ? WXL_BINARY : request.binary.c_str();
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(WXL_BINARY));
+  argv.push_back(const_cast<char*>(binary));
   for (const std::string& a : request.args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  execv(WXL_BINARY, argv.data());
+  execv(binary, argv.data());
   _exit(127);
 }
 

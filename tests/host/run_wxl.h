@@ -15,6 +15,7 @@ struct RunResult {
 };
 
 struct RunRequest {
+  std::string binary;  // empty: wxl
   std::vector<std::string> args;
   std::string cwd;               // empty: the test's own
   std::vector<std::string> env;  // NAME=VALUE added or replaced
