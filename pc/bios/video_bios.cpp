@@ -7,20 +7,14 @@
 #include "pc/machine/machine.h"
 #include "pc/memory/memory_map.h"
 #include "pc/pc.h"
+#include "pc/vga/ports.h"
 
 namespace pc {
 
 namespace {
 
-constexpr uint16_t kSeqIndex = 0x3C4;
-constexpr uint16_t kCrtcIndex = 0x3D4;
-constexpr uint16_t kGcIndex = 0x3CE;
-constexpr uint16_t kAttr = 0x3C0;
-constexpr uint16_t kMiscWrite = 0x3C2;
-constexpr uint16_t kInputStatus1 = 0x3DA;
-constexpr uint16_t kDacMask = 0x3C6;
-constexpr uint16_t kDacWriteIndex = 0x3C8;
-constexpr uint16_t kDacData = 0x3C9;
+using namespace vga;
+
 constexpr uint16_t kVideoSeg = 0xA000;
 constexpr uint16_t kTextSeg = 0xB800;
 
@@ -31,55 +25,58 @@ void set_indexed(Machine& m, uint16_t index_port, uint8_t index, uint8_t value) 
 
 void load_registers(Machine& m, const ModeRegisters& r) {
   // Sequencer under synchronous reset while the clock changes.
-  set_indexed(m, kSeqIndex, 0x00, 0x01);
-  m.port_out8(kMiscWrite, r.misc);
+  set_indexed(m, kSeqIndex, SeqReg::Reset, 0x01);
+  m.port_out8(kMiscOutputWrite, r.misc);
   for (uint8_t i = 1; i < r.seq.size(); ++i) set_indexed(m, kSeqIndex, i, r.seq[i]);
-  set_indexed(m, kSeqIndex, 0x00, 0x03);
+  set_indexed(m, kSeqIndex, SeqReg::Reset, 0x03);
   // CRTC: lift the protect bit first, set it (as the table has it) last.
-  set_indexed(m, kCrtcIndex, 0x11, static_cast<uint8_t>(r.crtc[0x11] & 0x7F));
+  set_indexed(m, kCrtcIndex, CrtcReg::VerticalRetraceEnd,
+              static_cast<uint8_t>(r.crtc[CrtcReg::VerticalRetraceEnd] & 0x7F));
   for (uint8_t i = 0; i < r.crtc.size(); ++i) {
-    set_indexed(m, kCrtcIndex, i, i == 0x11 ? static_cast<uint8_t>(r.crtc[i] & 0x7F) : r.crtc[i]);
+    set_indexed(
+        m, kCrtcIndex, i,
+        i == CrtcReg::VerticalRetraceEnd ? static_cast<uint8_t>(r.crtc[i] & 0x7F) : r.crtc[i]);
   }
-  set_indexed(m, kCrtcIndex, 0x11, r.crtc[0x11]);
+  set_indexed(m, kCrtcIndex, CrtcReg::VerticalRetraceEnd, r.crtc[CrtcReg::VerticalRetraceEnd]);
   for (uint8_t i = 0; i < r.gc.size(); ++i) set_indexed(m, kGcIndex, i, r.gc[i]);
   // Attribute controller: reset the flip-flop, index then data, then turn the
   // screen on (palette address source, bit 5).
   m.port_in(kInputStatus1);
   for (uint8_t i = 0; i < r.attr.size(); ++i) {
-    m.port_out8(kAttr, i);
-    m.port_out8(kAttr, r.attr[i]);
+    m.port_out8(kAttrIndexData, i);
+    m.port_out8(kAttrIndexData, r.attr[i]);
   }
-  m.port_out8(kAttr, 0x20);
+  m.port_out8(kAttrIndexData, AttrReg::kPaletteSource);
 }
 
 void load_dac(Machine& m, const DacTable& dac) {
-  m.port_out8(kDacMask, 0xFF);
+  m.port_out8(kDacPelMask, 0xFF);
   m.port_out8(kDacWriteIndex, 0);
   for (uint8_t v : dac) m.port_out8(kDacData, v);
 }
 
 void clear_planes(Machine& m, const ModeRegisters& r) {
   // All four planes, unchained, every byte, through a 64K window at A0000h.
-  set_indexed(m, kSeqIndex, 0x04, 0x06);
-  set_indexed(m, kSeqIndex, 0x02, 0x0F);
-  set_indexed(m, kGcIndex, 0x05, 0x00);
-  set_indexed(m, kGcIndex, 0x06, 0x05);
+  set_indexed(m, kSeqIndex, SeqReg::MemoryMode, 0x06);
+  set_indexed(m, kSeqIndex, SeqReg::MapMask, 0x0F);
+  set_indexed(m, kGcIndex, GcReg::GraphicsMode, 0x00);
+  set_indexed(m, kGcIndex, GcReg::Miscellaneous, 0x05);
   for (uint32_t off = 0; off < 0x10000; off += 2) {
     m.write16(FarPtr(kVideoSeg, static_cast<uint16_t>(off)), 0);
   }
-  set_indexed(m, kSeqIndex, 0x04, r.seq[4]);
-  set_indexed(m, kSeqIndex, 0x02, r.seq[2]);
-  set_indexed(m, kGcIndex, 0x05, r.gc[5]);
-  set_indexed(m, kGcIndex, 0x06, r.gc[6]);
+  set_indexed(m, kSeqIndex, SeqReg::MemoryMode, r.seq[SeqReg::MemoryMode]);
+  set_indexed(m, kSeqIndex, SeqReg::MapMask, r.seq[SeqReg::MapMask]);
+  set_indexed(m, kGcIndex, GcReg::GraphicsMode, r.gc[GcReg::GraphicsMode]);
+  set_indexed(m, kGcIndex, GcReg::Miscellaneous, r.gc[GcReg::Miscellaneous]);
 }
 
 // The 8x16 text font goes into plane 2, 32 bytes per character.
 void load_text_font(Machine& m) {
-  set_indexed(m, kSeqIndex, 0x02, 0x04);
-  set_indexed(m, kSeqIndex, 0x04, 0x07);
-  set_indexed(m, kGcIndex, 0x04, 0x02);
-  set_indexed(m, kGcIndex, 0x05, 0x00);
-  set_indexed(m, kGcIndex, 0x06, 0x04);
+  set_indexed(m, kSeqIndex, SeqReg::MapMask, 0x04);
+  set_indexed(m, kSeqIndex, SeqReg::MemoryMode, 0x07);
+  set_indexed(m, kGcIndex, GcReg::ReadMapSelect, 0x02);
+  set_indexed(m, kGcIndex, GcReg::GraphicsMode, 0x00);
+  set_indexed(m, kGcIndex, GcReg::Miscellaneous, 0x04);
   const FarPtr font(kRomSeg, kFont8x16Off);
   for (uint32_t code = 0; code < 256; ++code) {
     for (uint32_t row = 0; row < 32; ++row) {
@@ -87,11 +84,11 @@ void load_text_font(Machine& m) {
       m.write8(FarPtr(kVideoSeg, static_cast<uint16_t>(code * 32 + row)), bits);
     }
   }
-  set_indexed(m, kSeqIndex, 0x02, kMode03.seq[2]);
-  set_indexed(m, kSeqIndex, 0x04, kMode03.seq[4]);
-  set_indexed(m, kGcIndex, 0x04, kMode03.gc[4]);
-  set_indexed(m, kGcIndex, 0x05, kMode03.gc[5]);
-  set_indexed(m, kGcIndex, 0x06, kMode03.gc[6]);
+  set_indexed(m, kSeqIndex, SeqReg::MapMask, kMode03.seq[SeqReg::MapMask]);
+  set_indexed(m, kSeqIndex, SeqReg::MemoryMode, kMode03.seq[SeqReg::MemoryMode]);
+  set_indexed(m, kGcIndex, GcReg::ReadMapSelect, kMode03.gc[GcReg::ReadMapSelect]);
+  set_indexed(m, kGcIndex, GcReg::GraphicsMode, kMode03.gc[GcReg::GraphicsMode]);
+  set_indexed(m, kGcIndex, GcReg::Miscellaneous, kMode03.gc[GcReg::Miscellaneous]);
 }
 
 void clear_text(Machine& m) {

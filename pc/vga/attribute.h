@@ -7,26 +7,11 @@
 #include <cstdint>
 
 #include "pc/vga/field.h"
+#include "pc/vga/ports.h"
 
 namespace pc::vga {
 
-struct AttributeController {
-  enum Index : uint8_t {
-    Palette0,
-    Palette15 = 0x0F,
-    ModeControl,
-    OverscanColor,
-    ColorPlaneEnable,
-    HorizontalPixelPanning,
-    ColorSelect,
-    kCount
-  };
-
-  // Index port: bits 0-4 the register, bit 5 palette address source
-  // (1 = the display reads the palette; 0 = the picture is black).
-  static constexpr uint8_t kIndexBits = 0x1F;
-  static constexpr uint8_t kPaletteSource = 0x20;
-
+struct AttributeController : AttrReg {
   // 1 = graphics, 0 = text.
   static constexpr Field kGraphics{ModeControl, 0, 1};
   // 1 = text codes C0h-DFh repeat dot 7 into the 9th dot (line graphics).

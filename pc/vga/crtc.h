@@ -7,39 +7,11 @@
 #include <cstdint>
 
 #include "pc/vga/field.h"
+#include "pc/vga/ports.h"
 
 namespace pc::vga {
 
-struct Crtc {
-  enum Index : uint8_t {
-    HorizontalTotal,
-    HorizontalDisplayEnd,
-    StartHorizontalBlanking,
-    EndHorizontalBlanking,
-    StartHorizontalRetrace,
-    EndHorizontalRetrace,
-    VerticalTotal,
-    Overflow,
-    PresetRowScan,
-    MaximumScanLine,
-    CursorStart,
-    CursorEnd,
-    StartAddressHigh,
-    StartAddressLow,
-    CursorLocationHigh,
-    CursorLocationLow,
-    VerticalRetraceStart,
-    VerticalRetraceEnd,
-    VerticalDisplayEnd,
-    Offset,
-    UnderlineLocation,
-    StartVerticalBlanking,
-    EndVerticalBlanking,
-    ModeControl,
-    LineCompare,
-    kCount
-  };
-
+struct Crtc : CrtcReg {
   // End Horizontal Blanking bits 0-4 (bit 5 in End Horizontal Retrace bit 7).
   static constexpr Field kHBlankEndLow{EndHorizontalBlanking, 0, 5};
   static constexpr Field kHBlankEndBit5{EndHorizontalRetrace, 7, 1};

@@ -6,22 +6,11 @@
 #include <cstdint>
 
 #include "pc/vga/field.h"
+#include "pc/vga/ports.h"
 
 namespace pc::vga {
 
-struct GraphicsController {
-  enum Index : uint8_t {
-    SetReset,
-    EnableSetReset,
-    ColorCompare,
-    DataRotate,
-    ReadMapSelect,
-    GraphicsMode,
-    Miscellaneous,
-    ColorDontCare,
-    BitMask,
-    kCount
-  };
+struct GraphicsController : GcReg {
   enum Function : uint8_t { Replace, And, Or, Xor };
 
   // Bit p: the Set/Reset value (all ones or zeros) for plane p.

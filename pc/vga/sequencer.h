@@ -6,12 +6,11 @@
 #include <cstdint>
 
 #include "pc/vga/field.h"
+#include "pc/vga/ports.h"
 
 namespace pc::vga {
 
-struct Sequencer {
-  enum Index : uint8_t { Reset, ClockingMode, MapMask, CharacterMapSelect, MemoryMode, kCount };
-
+struct Sequencer : SeqReg {
   // Reset: bit 0 0 = asynchronous reset, bit 1 0 = synchronous reset. Stored
   // only: the model keeps running under reset.
   static constexpr Field kResetBits{Reset, 0, 2};

@@ -7,6 +7,7 @@
 
 #include "pc/clock/clock.h"
 #include "pc/vga/crtc.h"
+#include "pc/vga/ports.h"
 #include "pc/vga/sequencer.h"
 
 namespace pc::vga {
@@ -42,9 +43,6 @@ struct Timing {
   // Input Status 1 bits 0 and 3 at a beam position.
   uint8_t status(uint32_t line, uint32_t dot) const;
 };
-
-inline constexpr uint8_t kStatusDisplayOff = 0x01;  // horizontal or vertical blanking
-inline constexpr uint8_t kStatusRetrace = 0x08;     // vertical retrace
 
 inline uint8_t Timing::status(uint32_t line, uint32_t dot) const {
   uint8_t s = 0;

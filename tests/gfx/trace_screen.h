@@ -13,6 +13,7 @@
 
 #include "gfx/gfx.h"
 #include "pc/pc.h"
+#include "pc/vga/ports.h"
 
 namespace wxl_test {
 
@@ -30,16 +31,18 @@ struct TraceScreen {
   }
 
   void replay(const pc::Trace& trace) {
+    using namespace pc::vga;
     for (const pc::BusEvent& e : trace.events) {
       switch (e.kind) {
         case pc::BusEvent::PortOut8:
-          if (e.port == 0x3C4) seq_index = static_cast<uint8_t>(e.value);
-          if (e.port == 0x3C5 && seq_index == 2) set_mask(static_cast<uint8_t>(e.value));
+          if (e.port == kSeqIndex) seq_index = static_cast<uint8_t>(e.value);
+          if (e.port == kSeqData && seq_index == SeqReg::MapMask)
+            set_mask(static_cast<uint8_t>(e.value));
           break;
         case pc::BusEvent::PortOut16:
-          if (e.port == 0x3C4) {
+          if (e.port == kSeqIndex) {
             seq_index = static_cast<uint8_t>(e.value);
-            if (seq_index == 2) set_mask(static_cast<uint8_t>(e.value >> 8));
+            if (seq_index == SeqReg::MapMask) set_mask(static_cast<uint8_t>(e.value >> 8));
           }
           break;
         case pc::BusEvent::MemWrite8: store(e.addr.off, static_cast<uint8_t>(e.value)); break;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc/pc.h"
+#include "pc/vga/ports.h"
 
 namespace vga_test {
 
@@ -49,22 +50,26 @@ class VgaTest : public ::testing::Test {
     return vga().next_frame_start() + vga().timing().span(line, dot);
   }
 
-  static void seq(uint8_t index, uint8_t value) { pc::out16(0x3C4, pair(index, value)); }
-  static void gc(uint8_t index, uint8_t value) { pc::out16(0x3CE, pair(index, value)); }
-  static void crtc(uint8_t index, uint8_t value) { pc::out16(0x3D4, pair(index, value)); }
-  static uint8_t read_seq(uint8_t index) { return read_indexed(0x3C4, index); }
-  static uint8_t read_gc(uint8_t index) { return read_indexed(0x3CE, index); }
-  static uint8_t read_crtc(uint8_t index) { return read_indexed(0x3D4, index); }
+  static void seq(uint8_t index, uint8_t value) {
+    pc::out16(pc::vga::kSeqIndex, pair(index, value));
+  }
+  static void gc(uint8_t index, uint8_t value) { pc::out16(pc::vga::kGcIndex, pair(index, value)); }
+  static void crtc(uint8_t index, uint8_t value) {
+    pc::out16(pc::vga::kCrtcIndex, pair(index, value));
+  }
+  static uint8_t read_seq(uint8_t index) { return read_indexed(pc::vga::kSeqIndex, index); }
+  static uint8_t read_gc(uint8_t index) { return read_indexed(pc::vga::kGcIndex, index); }
+  static uint8_t read_crtc(uint8_t index) { return read_indexed(pc::vga::kCrtcIndex, index); }
   static void attr(uint8_t index, uint8_t value) {
-    pc::in8(0x3DA);
-    pc::out8(0x3C0, index);
-    pc::out8(0x3C0, value);
+    pc::in8(pc::vga::kInputStatus1);
+    pc::out8(pc::vga::kAttrIndexData, index);
+    pc::out8(pc::vga::kAttrIndexData, value);
   }
   static void set_dac(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
-    pc::out8(0x3C8, index);
-    pc::out8(0x3C9, r);
-    pc::out8(0x3C9, g);
-    pc::out8(0x3C9, b);
+    pc::out8(pc::vga::kDacWriteIndex, index);
+    pc::out8(pc::vga::kDacData, r);
+    pc::out8(pc::vga::kDacData, g);
+    pc::out8(pc::vga::kDacData, b);
   }
 
   // Mode 13h through the BIOS, then unchained as the library does it.
@@ -129,7 +134,7 @@ class VgaTest : public ::testing::Test {
   // Misc Output under a sequencer reset.
   static void set_misc(uint8_t value) {
     seq(0x00, 0x01);
-    pc::out8(0x3C2, value);
+    pc::out8(pc::vga::kMiscOutputWrite, value);
     seq(0x00, 0x03);
   }
 
