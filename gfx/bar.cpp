@@ -5,7 +5,7 @@
 #include "gfx/gfx.h"
 #include "gfx/internal.h"
 
-using namespace gfx_hw;
+using namespace gfx_internal;
 
 namespace {
 
@@ -21,19 +21,18 @@ void column(pc::FarPtr at, uint16_t stride, uint16_t rows, uint8_t colour, bool 
 // written and stores the middle one byte at a time.
 void bar_body(uint16_t row, int16_t x1, uint16_t stride, int16_t x2, uint16_t rows, uint8_t colour,
               bool read_first) {
-  pc::out8(kSeqIndex, kSeqMapMask);
   const uint16_t l = pixel_offset(row, x1);
   const uint16_t r = pixel_offset(row, x2);
   if (l == r) {
-    pc::out8(kSeqData, left_mask(x1) & right_mask(x2));
+    select_map_mask(left_mask(x1) & right_mask(x2));
     column(vram(l), stride, rows, colour, read_first);
     return;
   }
-  pc::out8(kSeqData, left_mask(x1));
+  select_map_mask(left_mask(x1));
   column(vram(l), stride, rows, colour, read_first);
-  pc::out8(kSeqData, right_mask(x2));
+  rewrite_map_mask(right_mask(x2));
   column(vram(r), stride, rows, colour, read_first);
-  pc::out8(kSeqData, 0x0F);
+  rewrite_map_mask(0x0F);
   const uint16_t middle = static_cast<uint16_t>(r - l - 1);
   if (middle == 0) return;
   const uint16_t word = static_cast<uint16_t>(colour | colour << 8);

@@ -41,7 +41,7 @@ void blit(uint16_t buf_seg, uint16_t buf_off, uint16_t buf_stride, int16_t width
           uint16_t row, int16_t x, uint16_t screen_stride, uint16_t code) {
   // Counts below 1 would run the column loop (almost) without end.
   if (width <= 0 || height <= 0) return;
-  uint16_t dst = column_offset(row, x);
+  uint16_t dst = pixel_offset(row, x);
   PlaneByte plane = PlaneByte::of_column(x);
   select_map_mask(plane.bits);
   const uint16_t h_stride = u16(height * buf_stride);
@@ -63,7 +63,7 @@ void blit(uint16_t buf_seg, uint16_t buf_off, uint16_t buf_stride, int16_t width
       dst = u16(dst + screen_stride);
     }
     dst = u16(dst + plane.rotate());
-    pc::out8(kSeqData, plane.bits);
+    rewrite_map_mask(plane.bits);
     dst = u16(dst - dst_span);
     column_start = u16(column_start + walk.across);
   }

@@ -1,7 +1,7 @@
 // Brightness: palette runs scaled by a percentage, in colour or as grey
 // levels, made in memory (the DAC is not touched).
 #include "gfx/gfx.h"
-#include "gfx/plane_walk.h"
+#include "gfx/internal.h"
 
 using namespace gfx_internal;
 

@@ -4,7 +4,7 @@
 #include "gfx/gfx.h"
 #include "gfx/internal.h"
 
-using namespace gfx_hw;
+using namespace gfx_internal;
 
 namespace {
 
@@ -12,27 +12,27 @@ namespace {
 struct Midpoint {
   int16_t a = 0, b, d, de = 3, dse;
 
-  explicit Midpoint(int16_t r) : b(r), d(wrap16(1 - r)), dse(wrap16(5 - 2 * r)) {}
+  explicit Midpoint(int16_t r) : b(r), d(s16(1 - r)), dse(s16(5 - 2 * r)) {}
   bool more() const { return b >= a; }
   void step() {
-    a = wrap16(a + 1);
+    a = s16(a + 1);
     if (d < 0) {
-      d = wrap16(d + de);
+      d = s16(d + de);
     } else {
-      d = wrap16(d + dse);
-      dse = wrap16(dse + 2);
-      b = wrap16(b - 1);
+      d = s16(d + dse);
+      dse = s16(dse + 2);
+      b = s16(b - 1);
     }
-    de = wrap16(de + 2);
-    dse = wrap16(dse + 2);
+    de = s16(de + 2);
+    dse = s16(dse + 2);
   }
 };
 
 int16_t add(int16_t c, int16_t v) {
-  return wrap16(c + v);
+  return s16(c + v);
 }
 int16_t sub(int16_t c, int16_t v) {
-  return wrap16(c - v);
+  return s16(c - v);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Clipped front end of the oriented blits: cuts the footprint to the clip
 // rectangle and passes on the visible part of the buffer.
 #include "gfx/gfx.h"
-#include "gfx/plane_walk.h"
+#include "gfx/internal.h"
 
 using namespace gfx_internal;
 

@@ -3,7 +3,7 @@
 #include "gfx/gfx.h"
 #include "gfx/internal.h"
 
-using namespace gfx_hw;
+using namespace gfx_internal;
 
 void fast_fill(uint16_t segment, uint16_t offset, uint16_t count, uint16_t value) {
   if (count == 0) return;

@@ -4,7 +4,7 @@
 #include "gfx/gfx.h"
 #include "gfx/internal.h"
 
-using namespace gfx_hw;
+using namespace gfx_internal;
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include "gfx/gfx.h"
 #include "gfx/internal.h"
 
-using namespace gfx_hw;
+using namespace gfx_internal;
 
 void set_logical_width(uint16_t units) {
   const uint8_t offset = lo8(units);
-  crtc_write(kCrtcOffset, offset);
+  crtc_write(CrtcReg::Offset, offset);
   row_bytes = static_cast<uint16_t>(offset * 2);
 }
 
@@ -22,5 +22,5 @@ int16_t set_page_geometry(int16_t width, int16_t height) {
   for (int32_t k = 0; k < 4; ++k) page_table[k] = RowRef{k * height};
   page_rows = height;
   page_bytes = static_cast<uint16_t>(row_bytes * static_cast<uint16_t>(page_rows));
-  return wrap16(row_bytes * 4);
+  return s16(row_bytes * 4);
 }

@@ -37,7 +37,7 @@ void zoom_glyphs(FarPtr source, uint16_t bytes_per_row, uint16_t rows, uint16_t 
   const uint16_t src_span = u16(rows * bytes_per_row);
   const uint16_t dst_span = u16(rows * stride * y_factor);
   const uint8_t c = static_cast<uint8_t>(colour);
-  uint16_t dst = column_offset(row, x);
+  uint16_t dst = pixel_offset(row, x);
   PlaneByte plane = PlaneByte::of_column(x);
   select_map_mask(plane.bits);
   // A local copy: the compiler cannot keep a global across the stores.
@@ -55,7 +55,7 @@ void zoom_glyphs(FarPtr source, uint16_t bytes_per_row, uint16_t rows, uint16_t 
           src += bytes_per_row;
         }
         dst = u16(dst + plane.rotate());
-        pc::out8(kSeqData, plane.bits);
+        rewrite_map_mask(plane.bits);
         src -= src_span;
         dst = u16(dst - dst_span);
       }

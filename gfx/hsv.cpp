@@ -1,7 +1,7 @@
 // Integer hue-saturation-value colours (96 hue units to a turn, magenta 0,
 // red 16) and the palette adjustment built on them.
 #include "gfx/gfx.h"
-#include "gfx/plane_walk.h"
+#include "gfx/internal.h"
 
 using namespace gfx_internal;
 

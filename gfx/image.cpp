@@ -1,7 +1,7 @@
 // Image capture: a screen rectangle into an image buffer, one plane per
 // column through the graphics controller's Read Map Select.
 #include "gfx/gfx.h"
-#include "gfx/plane_walk.h"
+#include "gfx/internal.h"
 
 using namespace gfx_internal;
 
@@ -9,10 +9,10 @@ void get_image(uint16_t row, int16_t x, uint16_t screen_stride, int16_t width, i
                uint16_t buf_seg, uint16_t buf_off, uint16_t buf_stride) {
   // Counts below 1 would run the column loop (almost) without end.
   if (width <= 0 || height <= 0) return;
-  FarPtr src(video_seg, column_offset(row, x));
+  FarPtr src(video_seg, pixel_offset(row, x));
   FarPtr dst(buf_seg, buf_off);
   uint8_t plane = static_cast<uint8_t>(static_cast<uint16_t>(x) & 3u);
-  pc::out8(kGcIndex, kGcReadMap);
+  pc::out8(kGcIndex, GcReg::ReadMapSelect);
   pc::out8(kGcData, plane);
   const uint16_t src_span = u16(height * screen_stride);
   const uint16_t dst_span = u16(height * buf_stride);

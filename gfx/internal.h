@@ -1,47 +1,37 @@
-// Private helpers of the library: VGA port numbers and register indices,
-// the plane masks of the span writers, display-memory addressing. Never
-// included by gfx.h.
+// Private helpers of the library, never included by gfx.h: the VGA's ports
+// and register indices (pc/vga/ports.h), 16-bit arithmetic as the 8086 does
+// it, the plane masks of the span writers, display-memory addressing and
+// the indexed register writes.
 #pragma once
 
 #include <cstdint>
 
 #include "gfx/gfx.h"
 #include "pc/pc.h"
+#include "pc/vga/ports.h"
 
-namespace gfx_hw {
+namespace gfx_internal {
 
-// --- Ports (colour I/O addresses) ----------------------------------------
-inline constexpr uint16_t kAttrPort = 0x3C0;       // attribute index/data (flip-flop)
-inline constexpr uint16_t kMiscWrite = 0x3C2;      // Miscellaneous Output, write
-inline constexpr uint16_t kSeqIndex = 0x3C4;       // sequencer index
-inline constexpr uint16_t kSeqData = 0x3C5;        // sequencer data
-inline constexpr uint16_t kDacReadIndex = 0x3C7;   // DAC read index
-inline constexpr uint16_t kDacWriteIndex = 0x3C8;  // DAC write index
-inline constexpr uint16_t kDacData = 0x3C9;        // DAC data, three bytes an entry
-inline constexpr uint16_t kMiscRead = 0x3CC;       // Miscellaneous Output, read
-inline constexpr uint16_t kGcIndex = 0x3CE;        // graphics controller index
-inline constexpr uint16_t kGcData = 0x3CF;         // graphics controller data
-inline constexpr uint16_t kCrtcIndex = 0x3D4;      // CRTC index
-inline constexpr uint16_t kCrtcData = 0x3D5;       // CRTC data
-inline constexpr uint16_t kInputStatus1 = 0x3DA;   // bit 0 display disabled, bit 3 vertical retrace
+using namespace pc::vga;
 
-// --- Register indices ------------------------------------------------------
-inline constexpr uint8_t kSeqReset = 0x00;
-inline constexpr uint8_t kSeqClockingMode = 0x01;  // bit 5 Screen Off
-inline constexpr uint8_t kSeqMapMask = 0x02;       // bits 0-3 enable planes 0-3
-inline constexpr uint8_t kGcReadMapSelect = 0x04;
-inline constexpr uint8_t kGcGraphicsMode = 0x05;  // bits 0-1 write mode
-inline constexpr uint8_t kCrtcMaxScanLine = 0x09;
-inline constexpr uint8_t kCrtcStartHigh = 0x0C;
-inline constexpr uint8_t kCrtcStartLow = 0x0D;
-inline constexpr uint8_t kCrtcRetraceEnd = 0x11;  // bit 7 protects 00h-07h
-inline constexpr uint8_t kCrtcOffset = 0x13;
-inline constexpr uint8_t kAttrPanning = 0x33;  // Horizontal Pixel Panning, screen-on bit 5 set
-
+// Attribute index of Horizontal Pixel Panning with the palette address
+// source set, so that the write leaves the screen on.
+inline constexpr uint8_t kAttrPanning = AttrReg::HorizontalPixelPanning | AttrReg::kPaletteSource;
 // Input Status 1: both bits set while the adapter is in vertical retrace.
-inline constexpr uint8_t kInRetrace = 0x09;
+inline constexpr uint8_t kInRetrace = kStatusDisplayOff | kStatusRetrace;
 
-// --- Byte helpers -----------------------------------------------------------
+// --- 16-bit arithmetic, as the 8086 registers do it ---------------------------
+constexpr uint16_t u16(int32_t v) {
+  return static_cast<uint16_t>(v);
+}
+constexpr int16_t s16(int32_t v) {
+  return static_cast<int16_t>(static_cast<uint16_t>(v));
+}
+// Low 16 bits of a product, read as signed (an 8086 IMUL kept in AX).
+constexpr int16_t mul16(int32_t a, int32_t b) {
+  return static_cast<int16_t>(
+      static_cast<uint16_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)));
+}
 constexpr uint8_t lo8(uint32_t v) {
   return static_cast<uint8_t>(v);
 }
@@ -77,11 +67,6 @@ inline pc::FarPtr vram(uint16_t offset) {
   return pc::FarPtr(video_seg, offset);
 }
 
-// 16-bit signed wrap of an int result.
-constexpr int16_t wrap16(int32_t v) {
-  return static_cast<int16_t>(static_cast<uint16_t>(v));
-}
-
 // --- Indexed registers: index to the index port, then the data port ---------
 inline uint8_t crtc_read(uint8_t index) {
   pc::out8(kCrtcIndex, index);
@@ -99,5 +84,13 @@ inline void seq_write(uint8_t index, uint8_t value) {
   pc::out8(kSeqIndex, index);
   pc::out8(kSeqData, value);
 }
+// Selects the sequencer Map Mask and writes `mask` to it.
+inline void select_map_mask(uint8_t mask) {
+  seq_write(SeqReg::MapMask, mask);
+}
+// Writes the Map Mask again while the sequencer index still selects it.
+inline void rewrite_map_mask(uint8_t mask) {
+  pc::out8(kSeqData, mask);
+}
 
-}  // namespace gfx_hw
+}  // namespace gfx_internal

@@ -5,7 +5,7 @@
 #include "gfx/gfx.h"
 #include "gfx/internal.h"
 
-using namespace gfx_hw;
+using namespace gfx_internal;
 
 namespace {
 
@@ -69,8 +69,8 @@ void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
     std::swap(c1, c2);
   }
   // The infinite line through both points: 16-bit differences, sign-extended.
-  const int32_t dx = wrap16(x2 - x1);
-  const int32_t dy = wrap16(y2 - y1);
+  const int32_t dx = s16(x2 - x1);
+  const int32_t dy = s16(y2 - y1);
   const int32_t k = sub32(mul32(x2, y1), mul32(x1, y2));
   const int16_t xt = crossing(sub32(mul32(clip_y1, dx), k), dy);
   const int16_t yl = crossing(add32(mul32(clip_x1, dy), k), dx);

@@ -6,7 +6,7 @@
 #include "gfx/gfx.h"
 #include "gfx/internal.h"
 
-using namespace gfx_hw;
+using namespace gfx_internal;
 
 namespace {
 
@@ -20,8 +20,7 @@ struct Pen {
       : at(vram(pixel_offset(row, x))),
         mask(rotl8(0x11, static_cast<unsigned>(x & 3))),
         colour(lo8(c)) {
-    pc::out8(kSeqIndex, kSeqMapMask);
-    pc::out8(kSeqData, mask);
+    select_map_mask(mask);
   }
   // Every pixel write is preceded by a word read, which loads the latches.
   void put() const {
@@ -31,13 +30,13 @@ struct Pen {
   void right() {
     const bool carry = (mask & 0x80) != 0;
     mask = rotl8(mask, 1);
-    pc::out8(kSeqData, mask);
+    rewrite_map_mask(mask);
     if (carry) at += 1;
   }
   void left() {
     const bool carry = (mask & 0x01) != 0;
     mask = rotl8(mask, 7);
-    pc::out8(kSeqData, mask);
+    rewrite_map_mask(mask);
     if (carry) at -= 1;
   }
 };
@@ -116,8 +115,8 @@ void line_y_back(uint16_t row, int16_t x, int16_t adx, int16_t ady, uint16_t str
 
 void line_raw(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
   // Absolute differences of the 16-bit values.
-  const int16_t dx = wrap16(x1 - x2);
-  const int16_t dy = wrap16(y1 - y2);
+  const int16_t dx = s16(x1 - x2);
+  const int16_t dy = s16(y1 - y2);
   const uint16_t adx = static_cast<uint16_t>(dx < 0 ? -dx : dx);
   const uint16_t ady = static_cast<uint16_t>(dy < 0 ? -dy : dy);
   if (adx == 0 && ady == 0) {

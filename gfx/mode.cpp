@@ -4,7 +4,7 @@
 #include "gfx/gfx.h"
 #include "gfx/internal.h"
 
-using namespace gfx_hw;
+using namespace gfx_internal;
 
 namespace {
 
@@ -52,5 +52,5 @@ void unchain_vga() {
 }
 
 void set_write_planes(uint16_t mask) {
-  pc::out16(kSeqIndex, static_cast<uint16_t>(kSeqMapMask | (lo8(mask) << 8)));
+  pc::out16(kSeqIndex, static_cast<uint16_t>(SeqReg::MapMask | (lo8(mask) << 8)));
 }

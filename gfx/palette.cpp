@@ -2,7 +2,7 @@
 // with the vertical retrace.
 #include "gfx/dac_block.h"
 #include "gfx/gfx.h"
-#include "gfx/plane_walk.h"
+#include "gfx/internal.h"
 
 using namespace gfx_internal;
 

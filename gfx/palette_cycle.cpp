@@ -1,6 +1,6 @@
 // Palette cycling: a run of entries copied in rotated (or stepped) order.
 #include "gfx/gfx.h"
-#include "gfx/plane_walk.h"
+#include "gfx/internal.h"
 
 using namespace gfx_internal;
 

@@ -2,7 +2,7 @@
 #include "gfx/gfx.h"
 #include "gfx/internal.h"
 
-using namespace gfx_hw;
+using namespace gfx_internal;
 
 void set_color(uint16_t index, uint16_t red, uint16_t green, uint16_t blue) {
   pc::out8(kDacWriteIndex, lo8(index));

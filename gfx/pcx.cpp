@@ -6,8 +6,8 @@
 
 #include "gfx/dac_block.h"
 #include "gfx/gfx.h"
+#include "gfx/internal.h"
 #include "gfx/pcx_pixels.h"
-#include "gfx/plane_walk.h"
 
 using namespace gfx_internal;
 

@@ -3,7 +3,7 @@
 #include "gfx/pcx_pixels.h"
 
 #include "gfx/gfx.h"
-#include "gfx/plane_walk.h"
+#include "gfx/internal.h"
 
 namespace gfx_internal {
 

@@ -3,11 +3,11 @@
 #include "gfx/gfx.h"
 #include "gfx/internal.h"
 
-using namespace gfx_hw;
+using namespace gfx_internal;
 
 void plot_pixel(uint16_t row, int16_t x, uint16_t colour) {
   const pc::FarPtr at = vram(pixel_offset(row, x));
-  pc::out16(kSeqIndex, static_cast<uint16_t>(kSeqMapMask | pixel_mask(x) << 8));
+  pc::out16(kSeqIndex, static_cast<uint16_t>(SeqReg::MapMask | pixel_mask(x) << 8));
   if (read_before_write) pc::peek8(at);
   pc::poke8(at, lo8(colour));
 }
@@ -18,6 +18,6 @@ void put_pixel(int16_t x, int16_t y, uint16_t colour) {
 }
 
 uint16_t read_pixel(uint16_t row, int16_t x) {
-  pc::out16(kGcIndex, static_cast<uint16_t>(kGcReadMapSelect | (x & 3) << 8));
+  pc::out16(kGcIndex, static_cast<uint16_t>(GcReg::ReadMapSelect | (x & 3) << 8));
   return pc::peek8(vram(pixel_offset(row, x)));
 }

@@ -2,7 +2,7 @@
 // finds its source pixel by fixed-point stepping (8192 steps per source
 // pixel), with one quarter-wave sine table for every angle.
 #include "gfx/gfx.h"
-#include "gfx/plane_walk.h"
+#include "gfx/internal.h"
 
 using namespace gfx_internal;
 

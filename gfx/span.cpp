@@ -5,7 +5,7 @@
 #include "gfx/gfx.h"
 #include "gfx/internal.h"
 
-using namespace gfx_hw;
+using namespace gfx_internal;
 
 namespace {
 
@@ -36,21 +36,20 @@ void write_span(uint16_t row, int16_t x1, int16_t x2, uint8_t c) {
       pc::poke8(at, c);
     }
   };
-  pc::out8(kSeqIndex, kSeqMapMask);
   const uint8_t left = left_mask(x1);
   const uint8_t right = right_mask(x2);
   const uint16_t l = pixel_offset(row, x1);
   const uint16_t r = pixel_offset(row, x2);
   if (l == r) {
-    pc::out8(kSeqData, left & right);
+    select_map_mask(left & right);
     store(vram(l));
     return;
   }
-  pc::out8(kSeqData, left);
+  select_map_mask(left);
   store(vram(l));
-  pc::out8(kSeqData, right);
+  rewrite_map_mask(right);
   store(vram(r));
-  pc::out8(kSeqData, 0x0F);
+  rewrite_map_mask(0x0F);
   pc::FarPtr at = vram(static_cast<uint16_t>(l + 1));
   const uint16_t middle = static_cast<uint16_t>(r - l - 1);
   if constexpr (kReadFirst) {
@@ -79,8 +78,7 @@ void vspan(uint16_t row, int16_t x, uint16_t stride, uint16_t count, uint16_t co
   if (count == 0) return;
   const uint8_t c = lo8(colour);
   pc::FarPtr at = vram(pixel_offset(row, x));
-  pc::out8(kSeqIndex, kSeqMapMask);
-  pc::out8(kSeqData, pixel_mask(x));
+  select_map_mask(pixel_mask(x));
   for (uint16_t i = count; i != 0; --i, at += stride) {
     if (read_before_write) pc::peek8(at);
     pc::poke8(at, c);

@@ -1,6 +1,6 @@
 // Strings of 8x8 characters from the font, with an optional drop shadow.
 #include "gfx/gfx.h"
-#include "gfx/plane_walk.h"
+#include "gfx/internal.h"
 
 using namespace gfx_internal;
 

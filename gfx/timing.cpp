@@ -4,25 +4,9 @@
 #include "gfx/gfx.h"
 #include "gfx/internal.h"
 
-using namespace gfx_hw;
+using namespace gfx_internal;
 
 namespace {
-
-// CRTC registers of the timing groups.
-enum : uint8_t {
-  kHTotal = 0x00,
-  kHDisplayEnd = 0x01,
-  kHBlankStart = 0x02,
-  kHBlankEnd = 0x03,
-  kHRetraceStart = 0x04,
-  kHRetraceEnd = 0x05,
-  kVTotal = 0x06,
-  kOverflow = 0x07,
-  kVRetraceStart = 0x10,
-  kVDisplayEnd = 0x12,
-  kVBlankStart = 0x15,
-  kVBlankEnd = 0x16,
-};
 
 // Register = (old AND keep) OR bits.
 void crtc_modify(uint8_t index, uint8_t keep, uint32_t bits) {
@@ -36,10 +20,10 @@ uint32_t bit_at(uint32_t v, unsigned n, unsigned to) {
 }
 
 void unprotect() {
-  crtc_modify(kCrtcRetraceEnd, 0x7F, 0);
+  crtc_modify(CrtcReg::VerticalRetraceEnd, 0x7F, 0);
 }
 void protect() {
-  crtc_modify(kCrtcRetraceEnd, 0xFF, 0x80);
+  crtc_modify(CrtcReg::VerticalRetraceEnd, 0xFF, 0x80);
 }
 
 }  // namespace
@@ -47,18 +31,18 @@ void protect() {
 void set_htiming(int16_t total, int16_t display_end, int16_t blank_start, int16_t blank_end,
                  int16_t retrace_start, int16_t retrace_end, int16_t skew) {
   unprotect();
-  if (total > 0) crtc_write(kHTotal, lo8(total));
-  if (display_end > 0) crtc_write(kHDisplayEnd, lo8(display_end));
-  if (blank_start > 0) crtc_write(kHBlankStart, lo8(blank_start));
+  if (total > 0) crtc_write(CrtcReg::HorizontalTotal, lo8(total));
+  if (display_end > 0) crtc_write(CrtcReg::HorizontalDisplayEnd, lo8(display_end));
+  if (blank_start > 0) crtc_write(CrtcReg::StartHorizontalBlanking, lo8(blank_start));
   if (blank_end > 0) {
     const uint32_t e = blank_end & 0x3Fu;
-    crtc_modify(kHBlankEnd, 0xE0, e & 0x1Fu);
+    crtc_modify(CrtcReg::EndHorizontalBlanking, 0xE0, e & 0x1Fu);
     // End Horizontal Blanking bit 5 lives in End Horizontal Retrace bit 7.
-    crtc_modify(kHRetraceEnd, 0x7F, bit_at(e, 5, 7));
+    crtc_modify(CrtcReg::EndHorizontalRetrace, 0x7F, bit_at(e, 5, 7));
   }
-  if (retrace_start > 0) crtc_write(kHRetraceStart, lo8(retrace_start));
-  if (retrace_end > 0) crtc_modify(kHRetraceEnd, 0xE0, retrace_end & 0x1Fu);
-  if (skew >= 0) crtc_modify(kHRetraceEnd, 0x9F, (skew & 3u) << 5);
+  if (retrace_start > 0) crtc_write(CrtcReg::StartHorizontalRetrace, lo8(retrace_start));
+  if (retrace_end > 0) crtc_modify(CrtcReg::EndHorizontalRetrace, 0xE0, retrace_end & 0x1Fu);
+  if (skew >= 0) crtc_modify(CrtcReg::EndHorizontalRetrace, 0x9F, (skew & 3u) << 5);
   protect();
 }
 
@@ -67,42 +51,42 @@ void set_vtiming(int16_t total, int16_t display_end, int16_t blank_start, int16_
   unprotect();
   if (total > 0) {
     const uint32_t t = total & 0x3FFu;
-    crtc_write(kVTotal, lo8(t));
-    crtc_modify(kOverflow, 0xDE, bit_at(t, 8, 0) | bit_at(t, 9, 5));
+    crtc_write(CrtcReg::VerticalTotal, lo8(t));
+    crtc_modify(CrtcReg::Overflow, 0xDE, bit_at(t, 8, 0) | bit_at(t, 9, 5));
   }
   if (display_end > 0) {
     const uint32_t d = display_end & 0x3FFu;
-    crtc_write(kVDisplayEnd, lo8(d));
-    crtc_modify(kOverflow, 0xBD, bit_at(d, 8, 1) | bit_at(d, 9, 6));
+    crtc_write(CrtcReg::VerticalDisplayEnd, lo8(d));
+    crtc_modify(CrtcReg::Overflow, 0xBD, bit_at(d, 8, 1) | bit_at(d, 9, 6));
   }
   if (blank_start > 0) {
     const uint32_t b = blank_start & 0x3FFu;
-    crtc_write(kVBlankStart, lo8(b));
-    crtc_modify(kOverflow, 0xF7, bit_at(b, 8, 3));
-    crtc_modify(kCrtcMaxScanLine, 0xDF, bit_at(b, 9, 5));
+    crtc_write(CrtcReg::StartVerticalBlanking, lo8(b));
+    crtc_modify(CrtcReg::Overflow, 0xF7, bit_at(b, 8, 3));
+    crtc_modify(CrtcReg::MaximumScanLine, 0xDF, bit_at(b, 9, 5));
   }
-  if (blank_end > 0) crtc_write(kVBlankEnd, lo8(blank_end & 0x7Fu));
+  if (blank_end > 0) crtc_write(CrtcReg::EndVerticalBlanking, lo8(blank_end & 0x7Fu));
   if (retrace_start > 0) {
     const uint32_t s = retrace_start & 0x3FFu;
-    crtc_write(kVRetraceStart, lo8(s));
-    crtc_modify(kOverflow, 0x7B, bit_at(s, 8, 2) | bit_at(s, 9, 7));
+    crtc_write(CrtcReg::VerticalRetraceStart, lo8(s));
+    crtc_modify(CrtcReg::Overflow, 0x7B, bit_at(s, 8, 2) | bit_at(s, 9, 7));
   }
-  if (retrace_end > 0) crtc_modify(kCrtcRetraceEnd, 0xF0, retrace_end & 0x0Fu);
+  if (retrace_end > 0) crtc_modify(CrtcReg::VerticalRetraceEnd, 0xF0, retrace_end & 0x0Fu);
   protect();
 }
 
 void set_screen_off(int16_t off) {
-  const uint8_t old = seq_read(kSeqClockingMode);
-  seq_write(kSeqClockingMode, lo8((old & 0xDFu) | ((off & 1u) << 5)));
+  const uint8_t old = seq_read(SeqReg::ClockingMode);
+  seq_write(SeqReg::ClockingMode, lo8((old & 0xDFu) | ((off & 1u) << 5)));
 }
 
 void set_clock_select(int16_t lines, int16_t clock) {
-  uint32_t v = pc::in8(kMiscRead);
+  uint32_t v = pc::in8(kMiscOutputRead);
   // Sync polarity: 1 = 400 lines, 2 = 350, 3 = 480.
   if (lines >= 0) v = (v & 0x3Fu) | ((lines & 3u) << 6);
   // Clock select: 0 = 25 MHz, 1 = 28 MHz.
   if (clock >= 0) v = (v & 0xF3u) | ((clock & 3u) << 2);
-  seq_write(kSeqReset, 0x01);  // synchronous reset while the clock changes
-  pc::out8(kMiscWrite, lo8(v));
-  seq_write(kSeqReset, 0x03);
+  seq_write(SeqReg::Reset, 0x01);  // synchronous reset while the clock changes
+  pc::out8(kMiscOutputWrite, lo8(v));
+  seq_write(SeqReg::Reset, 0x03);
 }

@@ -17,7 +17,7 @@ void zoom_blit(uint16_t buf_seg, uint16_t buf_off, uint16_t buf_stride, int16_t 
   if (dst_width <= 0 || dst_height <= 0) return;
   const uint16_t src_span = u16(src_height * buf_stride);
   const uint16_t dst_span = u16(dst_height * screen_stride);
-  uint16_t dst = column_offset(row, x);
+  uint16_t dst = pixel_offset(row, x);
   PlaneByte plane = PlaneByte::of_column(x);
   select_map_mask(plane.bits);
   int16_t col_acc = 0;
@@ -46,7 +46,7 @@ void zoom_blit(uint16_t buf_seg, uint16_t buf_off, uint16_t buf_stride, int16_t 
       }
     }
     dst = u16(dst + plane.rotate());
-    pc::out8(kSeqData, plane.bits);
+    rewrite_map_mask(plane.bits);
     dst = u16(dst - dst_span);
     src = u16(src - col_rewind);
     col_acc = s16(col_acc + src_width);
