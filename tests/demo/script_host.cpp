@@ -25,9 +25,22 @@ ScriptHost::ScriptHost(const std::string& script) {
 
 void ScriptHost::frame(pc::Machine& machine, const pc::Frame& frame) {
   ++frames_;
+  last_period_ = frame.period;
   if (hash_frames_) hashes_.push_back(host::frame_hash(frame));
   if (frames_ >= frame_limit_) machine.power_off();
+  if (end_at_next_frame_ && frame.time >= end_request_time_ + frame.period) machine.power_off();
   feeder_.observe(machine, machine.frames_delivered());
+}
+
+void ScriptHost::demo_returned(pc::Machine& machine) {
+  if (show_last_picture_) {
+    // The program waits here, as in the wxl hook, while frames are shown.
+    end_at_next_frame_ = true;
+    end_request_time_ = machine.now();
+    const pc::Picos step = last_period_ != 0 ? last_period_ : pc::kPicosPerSecond / 70;
+    machine.idle_until(machine.now() + 3 * step);
+  }
+  machine.power_off();
 }
 
 void ScriptHost::wait_key(pc::Machine& machine) {
@@ -60,8 +73,8 @@ TempDir::~TempDir() {
 pc::ProgramResult run_demo_program(pc::Machine& machine, ScriptHost& host, char stop_after) {
   machine.set_host(&host);
   if (stop_after != 0) {
-    demo::set_after_demo_hook([&machine, stop_after](char key) {
-      if (key == stop_after) machine.power_off();
+    demo::set_after_demo_hook([&machine, &host, stop_after](char key) {
+      if (key == stop_after) host.demo_returned(machine);
     });
   }
   demo::reset_program();

@@ -27,6 +27,12 @@ class ScriptHost : public pc::Host {
 
   // Powers the machine off once this many frames have been delivered.
   void stop_after_frames(uint64_t frames) { frame_limit_ = frames; }
+  // A run that stops after a demonstration then ends, as `wxl --demo` does,
+  // at the first frame scanned wholly after the demonstration returned (the
+  // one that shows its last picture complete), rather than at once.
+  void show_last_picture() { show_last_picture_ = true; }
+  // Called when the demonstration the run stops after has returned.
+  void demo_returned(pc::Machine& machine);
   // The program waited for a key after the script's last one.
   bool starved() const { return starved_; }
   // Every key typed and taken, and the waits after the last one passed.
@@ -40,6 +46,10 @@ class ScriptHost : public pc::Host {
  private:
   host::KeyFeeder feeder_;
   uint64_t frame_limit_ = UINT64_MAX;
+  bool show_last_picture_ = false;
+  bool end_at_next_frame_ = false;
+  pc::Picos end_request_time_ = 0;
+  pc::Picos last_period_ = 0;
   bool starved_ = false;
   bool hash_frames_ = false;
   uint64_t frames_ = 0;

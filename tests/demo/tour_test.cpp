@@ -52,6 +52,12 @@ TEST(Tour, EndsCleanlyWithAnEmptyHeapAndTheSameFramesTwice) {
   RecordProperty("wall_seconds", std::to_string(first.wall_seconds));
   RecordProperty("frames", std::to_string(first.host.frames()));
 
+  // Pinned as `wxl --headless --keys @tour.keys --frame-hashes` gives them:
+  // the frame count and the last frame, the text screen after ESC.
+  EXPECT_EQ(first.host.frames(), 5172u);
+  ASSERT_FALSE(first.host.frame_hashes().empty());
+  EXPECT_EQ(first.host.frame_hashes().back(), 0xe05427aa52dbf4edull);
+
   TourRun second(script);
   EXPECT_EQ(second.result.end, pc::ProgramEnd::Returned);
   EXPECT_EQ(first.host.frame_hashes(), second.host.frame_hashes());

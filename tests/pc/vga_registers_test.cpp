@@ -3,6 +3,8 @@
 // Output and the CPU window.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "pc/bios/mode_tables.h"
 #include "vga_fixture.h"
 
@@ -64,6 +66,67 @@ TEST_F(VgaRegisters, ProtectBitGuardsTimingRegistersButNotLineCompareBit8) {
   crtc(0x11, 0x8E);
   crtc(0x00, 0x34);
   EXPECT_EQ(read_crtc(0x00), 0x12);
+}
+
+// Bits 8 and 9 of the vertical counts come from Overflow (07h) and Maximum
+// Scan Line (09h); each row sets one of those bits (or a mode's values) over
+// the same low bytes.
+TEST_F(VgaRegisters, ValuesThatSpanRegistersTakeEachHighBitFromItsPlace) {
+  struct Case {
+    uint8_t overflow, max_scan;
+    uint32_t total, display_end, retrace_start, blank_start, line_compare;
+  };
+  // Low bytes: total 0Bh, display end DFh, retrace start EAh, blank start
+  // E7h, line compare 90h.
+  const Case cases[] = {
+      {0x00, 0x00, 0x00B, 0x0DF, 0x0EA, 0x0E7, 0x090},
+      {0x01, 0x00, 0x10B, 0x0DF, 0x0EA, 0x0E7, 0x090},  // total bit 8
+      {0x02, 0x00, 0x00B, 0x1DF, 0x0EA, 0x0E7, 0x090},  // display end bit 8
+      {0x04, 0x00, 0x00B, 0x0DF, 0x1EA, 0x0E7, 0x090},  // retrace start bit 8
+      {0x08, 0x00, 0x00B, 0x0DF, 0x0EA, 0x1E7, 0x090},  // blank start bit 8
+      {0x10, 0x00, 0x00B, 0x0DF, 0x0EA, 0x0E7, 0x190},  // line compare bit 8
+      {0x20, 0x00, 0x20B, 0x0DF, 0x0EA, 0x0E7, 0x090},  // total bit 9
+      {0x40, 0x00, 0x00B, 0x2DF, 0x0EA, 0x0E7, 0x090},  // display end bit 9
+      {0x80, 0x00, 0x00B, 0x0DF, 0x2EA, 0x0E7, 0x090},  // retrace start bit 9
+      {0x00, 0x20, 0x00B, 0x0DF, 0x0EA, 0x2E7, 0x090},  // blank start bit 9
+      {0x00, 0x40, 0x00B, 0x0DF, 0x0EA, 0x0E7, 0x290},  // line compare bit 9
+      {0x00, 0x9F, 0x00B, 0x0DF, 0x0EA, 0x0E7, 0x090},  // scan count, doubling
+      {0xFF, 0x60, 0x30B, 0x3DF, 0x3EA, 0x3E7, 0x390},
+      {0x3E, 0x40, 0x20B, 0x1DF, 0x1EA, 0x1E7, 0x390},  // 480 lines, split at 912
+  };
+  crtc(0x11, 0x00);  // protection off
+  crtc(0x06, 0x0B);
+  crtc(0x12, 0xDF);
+  crtc(0x10, 0xEA);
+  crtc(0x15, 0xE7);
+  crtc(0x18, 0x90);
+  for (const Case& c : cases) {
+    crtc(0x07, c.overflow);
+    crtc(0x09, c.max_scan);
+    const pc::vga::Crtc& r = vga().crtc();
+    const std::string row =
+        "07h " + std::to_string(c.overflow) + " 09h " + std::to_string(c.max_scan);
+    EXPECT_EQ(r.vertical_total(), c.total) << row;
+    EXPECT_EQ(r.vertical_display_end(), c.display_end) << row;
+    EXPECT_EQ(r.vertical_retrace_start(), c.retrace_start) << row;
+    EXPECT_EQ(r.vertical_blank_start(), c.blank_start) << row;
+    EXPECT_EQ(r.line_compare(), c.line_compare) << row;
+  }
+  // Mode 13h: 449 lines, 400 shown, retrace from 412, blanking from 406,
+  // no split; its Start Address is 0 until a program sets one.
+  set_mode(0x13);
+  const pc::vga::Crtc& r = vga().crtc();
+  EXPECT_EQ(r.vertical_total(), 0x1BFu);
+  EXPECT_EQ(r.vertical_display_end(), 0x18Fu);
+  EXPECT_EQ(r.vertical_retrace_start(), 0x19Cu);
+  EXPECT_EQ(r.vertical_blank_start(), 0x196u);
+  EXPECT_EQ(r.line_compare(), 0x3FFu);
+  EXPECT_EQ(r.start_address(), 0u);
+  crtc(0x0C, 0xAB);
+  crtc(0x0D, 0xCD);
+  EXPECT_EQ(r.start_address(), 0xABCDu);
+  crtc(0x0C, 0x3E);
+  EXPECT_EQ(r.start_address(), 0x3ECDu) << "the high byte alone";
 }
 
 TEST_F(VgaRegisters, AttributeFlipFlopAlternatesAndStatusReadResetsIt) {

@@ -1,0 +1,93 @@
+// Pinned pictures: the hash of the last frame shown by each demonstration,
+// the menu and the tour, as `wxl --headless --frame-hashes` writes them for
+// the same keys (docs/gallery shows the pictures). A change to any of them
+// is a change to what the program draws or the machine shows: a commit that
+// means it updates the pin here and says why.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "script_host.h"
+
+namespace {
+
+struct Pin {
+  const char* name;    // test name
+  char key;            // menu key; 0 for none
+  const char* script;  // keys typed after it (the menu key comes first)
+  uint64_t frame_limit;
+  uint64_t hash;  // of the last frame shown
+};
+
+// Demonstrations that wait for keys get keys that end them at a fixed point;
+// the others end by themselves. The gallery's pictures are these runs (for
+// h, n and p, those that stop at a frame: N. HARDWARE SCROLL ends on a
+// cleared page, so its gallery picture is taken while it pans across
+// "HARDWARE PANNING").
+constexpr uint64_t kNoLimit = UINT64_MAX;
+constexpr const char* kAllNineScreens =
+    "1s space 1s space 1s space 1s space 1s space 1s space 1s space 1s space 1s space";
+const Pin kPins[] = {
+    {"Menu", 0, "2s", kNoLimit, 0xbc01dca016ee302dull},
+    {"A_DrawingPixel", 'a', "", kNoLimit, 0x3237c23a1a03f431ull},
+    {"B_Lines", 'b', "", kNoLimit, 0xc053514845224f49ull},
+    {"C_BoxAndBar", 'c', "", kNoLimit, 0x7eb78c43d44507a9ull},
+    {"D_FastClear", 'd', "", kNoLimit, 0xf9be9e655199cd7dull},
+    {"E_Circles", 'e', "", kNoLimit, 0xaa15f208ef1b926dull},
+    {"F_Triangles", 'f', "", kNoLimit, 0xa44ec83fb81fa371ull},
+    {"G_AreaFill", 'g', "", kNoLimit, 0x7b08706c7a10e271ull},
+    {"H_Palette", 'h', "3s space 2s space", kNoLimit, 0xcbe2844a61d9575dull},
+    {"H_PaletteGallery", 'h', "3s", 349, 0xf63af216bc04ff21ull},
+    {"I_GetImage", 'i', "", kNoLimit, 0x092c9e67b52d1fb9ull},
+    {"J_Sprites", 'j', "2s space", kNoLimit, 0x718d2149b2580705ull},
+    {"K_SpriteZoom", 'k', "2s space 15s space", kNoLimit, 0x5bd4bf2a7ef1a125ull},
+    {"L_Bitmap", 'l', "1s space", kNoLimit, 0x2ec837608adfeb8dull},
+    {"M_BitmapZoom", 'm', "1s space", kNoLimit, 0x336a1f2f331bb4cdull},
+    {"N_HardwareScroll", 'n', "", kNoLimit, 0x8e3aa8a0764c797dull},
+    {"N_HardwareScrollGallery", 'n', "", 1120, 0x5e060860d252a445ull},
+    {"O_PageFlip", 'o', "2500ms space", kNoLimit, 0x286e52a6392a3c7dull},
+    {"P_Resolutions", 'p', kAllNineScreens, kNoLimit, 0x514820dc32391a35ull},
+    {"P_ResolutionsGallery", 'p', "1s space 1s space 1s space 9s space", 354,
+     0xd45ba9936253bc98ull},
+};
+
+std::string hex(uint64_t v) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+  return text;
+}
+
+// The hash of the last frame of a run from a fresh start: the menu key
+// first, then the pin's keys, until the demonstration returns (or the frame
+// limit, or the end of the keys at the menu).
+uint64_t last_frame_hash(const Pin& pin) {
+  std::string script = pin.script;
+  if (pin.key != 0) script = std::string(1, pin.key) + " " + script;
+  pc::MachineConfig config;
+  config.dir = demo_test::data_dir();
+  pc::Machine machine(config);
+  demo_test::ScriptHost host(script);
+  host.keep_frame_hashes();
+  host.show_last_picture();
+  host.stop_after_frames(pin.frame_limit);
+  demo_test::run_demo_program(machine, host, pin.key);
+  return host.frame_hashes().empty() ? 0 : host.frame_hashes().back();
+}
+
+class PinnedPicture : public ::testing::TestWithParam<Pin> {};
+
+TEST_P(PinnedPicture, LastFrameShownKeepsItsHash) {
+  const Pin& pin = GetParam();
+  EXPECT_EQ(hex(last_frame_hash(pin)), hex(pin.hash));
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, PinnedPicture, ::testing::ValuesIn(kPins),
+                         [](const ::testing::TestParamInfo<Pin>& pin_info) {
+                           return std::string(pin_info.param.name);
+                         });
+
+}  // namespace
