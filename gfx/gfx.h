@@ -219,8 +219,12 @@ void set_latch_mask(uint16_t mask, uint16_t value);  // latches, then Bit Mask
 void set_latch_logic(uint16_t first, uint16_t second, uint16_t value);  // latches, then Data Rotate
 
 // ---------------------------------------------------------------------------
-// Glyphs and strings (glyph.cpp, text.cpp)
+// Glyphs and strings (glyph.cpp, text.cpp, font.cpp)
 // ---------------------------------------------------------------------------
+
+// font_ptr = the 8x8 font interrupt vector 43h points at (two memory reads,
+// no port access). Call it before drawing text; the vector is the BIOS's.
+void use_bios_font();
 
 // Unclipped. Bytes per row and rows are 1 to 127, factors 1 or more, and
 // the scaled bitmap at most 4 x 65,536 pixels (all of display memory);
@@ -230,7 +234,9 @@ void put_glyphs(FarPtr source, uint16_t bytes_per_row, uint16_t rows, uint16_t r
 void zoom_glyphs(FarPtr source, uint16_t bytes_per_row, uint16_t rows, uint16_t row, int16_t x,
                  uint16_t stride, uint16_t colour, uint16_t x_factor, uint16_t y_factor);
 // 8x8 characters of font_ptr, 8 pixels apart; shadow (if not 0) one pixel
-// right and down first. Unclipped.
+// right and down first. Unclipped. font_ptr must be set first (use_bios_font
+// or a font of one's own): at its load value, null, it draws the bytes at
+// 0000:0000 (the interrupt vectors), mostly nothing.
 void draw_text(int16_t x, int16_t y, const char* text, uint16_t colour, uint16_t shadow);
 
 // ---------------------------------------------------------------------------
