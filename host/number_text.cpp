@@ -1,27 +1,53 @@
-// Strict number parsing for option values.
+// Strict decimal number parsing for option values and key scripts.
 #include "host/number_text.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace host {
 
-bool parse_count(const std::string& text, uint64_t& out) {
-  if (text.empty() || text.size() > 12) return false;
+namespace {
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+bool parse_count(std::string_view text, uint64_t max, uint64_t& out) {
+  if (text.empty()) return false;
+  uint64_t value = 0;
   for (char c : text) {
-    if (c < '0' || c > '9') return false;
+    if (!is_digit(c)) return false;
+    const auto digit = static_cast<uint64_t>(c - '0');
+    if (value > (max - digit) / 10) return false;
+    value = value * 10 + digit;
   }
-  out = std::strtoull(text.c_str(), nullptr, 10);
+  out = value;
   return true;
 }
 
-bool parse_double(const std::string& text, double& out) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtod(text.c_str(), &end);
-  return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
+bool parse_decimal(std::string_view text, double& out) {
+  size_t digits = 0;
+  size_t points = 0;
+  for (char c : text) {
+    if (is_digit(c)) {
+      ++digits;
+    } else if (c == '.') {
+      ++points;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || points > 1) return false;
+  // The text is now plain decimal, which strtod reads without surprises;
+  // an overflow gives infinity, an underflow 0 or a tiny value.
+  const std::string copy(text);
+  const double value = std::strtod(copy.c_str(), nullptr);
+  if (!std::isfinite(value)) return false;
+  out = value;
+  return true;
 }
 
 }  // namespace host

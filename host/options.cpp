@@ -1,6 +1,9 @@
 // Command-line parsing: --name VALUE or --name=VALUE, one error line for
-// anything wrong.
+// anything wrong. Every option is one row of kOptions: parsing, --help and
+// the page's URL options all read it.
 #include "host/options.h"
+
+#include <cstdio>
 
 #include "host/number_text.h"
 
@@ -8,31 +11,264 @@ namespace host {
 
 namespace {
 
-// Options that take a value.
-const char* const kValued[] = {"--keys",         "--demo",       "--program",    "--frames",
-                               "--seconds",      "--screenshot", "--frames-dir", "--record",
-                               "--frame-hashes", "--dump-vram",  "--dir",        "--speed",
-                               "--adapter",      "--aspect",     "--scale"};
-// Options that take none.
-const char* const kFlags[] = {"--headless", "--aspect-png", "--fullscreen",
-                              "--help",     "-h",           "--version"};
+// The help text is laid out in sections; each option names its own.
+enum class Section : uint8_t { Running, Outputs, Window, Other };
 
-bool is_one_of(const std::string& name, const char* const* list, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    if (name == list[i]) return true;
+struct Context {
+  bool have_demo;
+};
+
+// Applies an option's value to the options; "" or the one-line error.
+using Setter = std::string (*)(Options& o, const std::string& value, const Context& c);
+
+struct OptionSpec {
+  const char* name;   // "--keys"
+  const char* value;  // the value's name in --help; nullptr: a flag
+  Setter set;         // what it sets
+  const char* help;   // its --help text (lines after the first indented); nullptr: not listed
+  Section section;    // where --help lists it
+  unsigned scope;     // kOnCommandLine, kInPage or both
+};
+
+// A text value that must not be empty (a file or directory name).
+std::string set_path(std::string& field, const std::string& name, const std::string& value) {
+  if (value.empty()) return name + " needs a value";
+  field = value;
+  return "";
+}
+
+const OptionSpec kOptions[] = {
+    {"--headless", nullptr,
+     [](Options& o, const std::string&, const Context&) {
+       o.headless = true;
+       return std::string();
+     },
+     "no window, no throttling; the same keys give the\nsame frames on every run", Section::Running,
+     kOnCommandLine},
+    {"--keys", "SCRIPT",
+     [](Options& o, const std::string& v, const Context&) {
+       o.keys = v;
+       o.keys_given = true;
+       return std::string();
+     },
+     "keys to type: inline or @FILE (see below)", Section::Running, kOnCommandLine | kInPage},
+    {"--demo", "KEY",
+     [](Options& o, const std::string& v, const Context&) {
+       if (v.size() != 1 || v[0] < 'a' || v[0] > 'p') {
+         return "--demo takes a menu key a to p, not '" + v + "'";
+       }
+       o.demo_key = v[0];
+       return std::string();
+     },
+     "type KEY (a to p) at the first menu and end when that\ndemonstration returns",
+     Section::Running, kOnCommandLine},
+    {"--frames", "N",
+     [](Options& o, const std::string& v, const Context&) {
+       if (!parse_count(v, kMaxFrames, o.frames) || o.frames == 0) {
+         return "--frames takes a whole number of frames above 0, not '" + v + "'";
+       }
+       return std::string();
+     },
+     "end after N displayed frames", Section::Running, kOnCommandLine | kInPage},
+    {"--seconds", "S",
+     [](Options& o, const std::string& v, const Context&) {
+       if (!parse_decimal(v, o.seconds) || o.seconds <= 0 || o.seconds > 86400) {
+         return "--seconds takes seconds above 0 (at most 86400), not '" + v + "'";
+       }
+       return std::string();
+     },
+     "end at S seconds of virtual time", Section::Running, kOnCommandLine | kInPage},
+    {"--program", "NAME",
+     [](Options& o, const std::string& v, const Context& c) {
+       if (v == "demo") {
+         if (!c.have_demo)
+           return std::string("this wxl was built without the demonstration program");
+         o.program = ProgramChoice::Demo;
+       } else if (v == "selfdemo") {
+         o.program = ProgramChoice::SelfDemo;
+       } else {
+         return "--program takes demo or selfdemo, not '" + v + "'";
+       }
+       return std::string();
+     },
+     "demo (the default) or selfdemo (the machine's own test\npicture)", Section::Running,
+     kOnCommandLine},
+    {"--dir", "DIR",
+     [](Options& o, const std::string& v, const Context&) { return set_path(o.dir, "--dir", v); },
+     "the program's current directory (its picture files)", Section::Running, kOnCommandLine},
+    {"--speed", "X",
+     [](Options& o, const std::string& v, const Context&) {
+       if (!parse_decimal(v, o.speed) || o.speed < 0.01 || o.speed > 100) {
+         return "--speed takes a factor from 0.01 to 100, not '" + v + "'";
+       }
+       return std::string();
+     },
+     "scale the machine's speed (0.01 to 100)", Section::Running, kOnCommandLine | kInPage},
+    {"--adapter", "vga|ega",
+     [](Options& o, const std::string& v, const Context&) {
+       if (v == "vga") {
+         o.adapter = pc::Adapter::Vga;
+       } else if (v == "ega") {
+         o.adapter = pc::Adapter::Ega;
+       } else {
+         return "--adapter takes vga or ega, not '" + v + "'";
+       }
+       return std::string();
+     },
+     "the display adapter (ega: the program declines it)", Section::Running,
+     kOnCommandLine | kInPage},
+    {"--hashes", "1",
+     [](Options& o, const std::string& v, const Context&) {
+       o.hashes = v == "1" || v == "true" || v == "yes";
+       return std::string();
+     },
+     nullptr, Section::Running, kInPage},
+
+    {"--screenshot", "FILE",
+     [](Options& o, const std::string& v, const Context&) {
+       return set_path(o.screenshot, "--screenshot", v);
+     },
+     "the last displayed frame as PNG", Section::Outputs, kOnCommandLine},
+    {"--aspect-png", nullptr,
+     [](Options& o, const std::string&, const Context&) {
+       o.aspect_png = true;
+       return std::string();
+     },
+     "write PNGs aspect-corrected in RGB (square pixels)", Section::Outputs, kOnCommandLine},
+    {"--frames-dir", "DIR",
+     [](Options& o, const std::string& v, const Context&) {
+       return set_path(o.frames_dir, "--frames-dir", v);
+     },
+     "every displayed frame as DIR/frame-NNNNNN.png", Section::Outputs, kOnCommandLine},
+    {"--record", "FILE",
+     [](Options& o, const std::string& v, const Context&) {
+       return set_path(o.record, "--record", v);
+     },
+     "an animated GIF of the run", Section::Outputs, kOnCommandLine},
+    {"--frame-hashes", "FILE",
+     [](Options& o, const std::string& v, const Context&) {
+       return set_path(o.frame_hashes, "--frame-hashes", v);
+     },
+     "one line per displayed frame: number and pixel hash", Section::Outputs, kOnCommandLine},
+    {"--dump-vram", "FILE",
+     [](Options& o, const std::string& v, const Context&) {
+       return set_path(o.dump_vram, "--dump-vram", v);
+     },
+     "the four planes, the DAC and the register files", Section::Outputs, kOnCommandLine},
+
+    {"--aspect", "4:3|square",
+     [](Options& o, const std::string& v, const Context&) {
+       if (v == "4:3") {
+         o.square = false;
+       } else if (v == "square") {
+         o.square = true;
+       } else {
+         return "--aspect takes 4:3 or square, not '" + v + "'";
+       }
+       return std::string();
+     },
+     "picture shape: a 4:3 monitor (default) or square pixels", Section::Window, kOnCommandLine},
+    {"--scale", "N",
+     [](Options& o, const std::string& v, const Context&) {
+       uint64_t n = 0;
+       if (!parse_count(v, 16, n) || n < 1) {
+         return "--scale takes a whole number from 1 to 16, not '" + v + "'";
+       }
+       o.scale = static_cast<int>(n);
+       return std::string();
+     },
+     "starting size: N times the picture (default: fit)", Section::Window, kOnCommandLine},
+    {"--fullscreen", nullptr,
+     [](Options& o, const std::string&, const Context&) {
+       o.fullscreen = true;
+       return std::string();
+     },
+     "start in fullscreen", Section::Window, kOnCommandLine},
+
+    {"--help", nullptr,
+     [](Options& o, const std::string&, const Context&) {
+       o.help = true;
+       return std::string();
+     },
+     "this text", Section::Other, kOnCommandLine},
+    {"-h", nullptr,
+     [](Options& o, const std::string&, const Context&) {
+       o.help = true;
+       return std::string();
+     },
+     nullptr, Section::Other, kOnCommandLine},
+    {"--version", nullptr,
+     [](Options& o, const std::string&, const Context&) {
+       o.version = true;
+       return std::string();
+     },
+     "the version", Section::Other, kOnCommandLine},
+};
+
+const OptionSpec* find_option(const std::string& name, unsigned scope) {
+  for (const OptionSpec& spec : kOptions) {
+    if (name == spec.name && (spec.scope & scope) != 0) return &spec;
   }
-  return false;
+  return nullptr;
+}
+
+// What --help says around the options of each section.
+struct SectionText {
+  Section section;
+  const char* before;  // heading (and any paragraphs) before the options
+  const char* after;   // lines after them
+};
+
+const SectionText kSections[] = {
+    {Section::Running, "Running:\n", ""},
+    {Section::Outputs, "\nOutputs (written when the run ends, or as frames come):\n", ""},
+    {Section::Window, "\nWindow:\n",
+     "  Alt+Enter             fullscreen on/off\n"
+     "  Alt+S                 screenshot to wxl-NNNN.png in the current directory\n"
+     "  Alt+R                 start/stop recording wxl-NNNN.gif\n"
+     "  Alt+P                 pause/resume\n"
+     "  Alt+Q                 quit (as does closing the window)\n"
+     "  Every other key goes to the program.\n"},
+    {Section::Other,
+     R"(
+Key scripts: items separated by spaces; a single character types that key;
+  esc enter space tab backspace hash f1-f12 up down left right home end pgup
+  pgdn ins del name keys; 30f waits 30 frames, 2s or 250ms virtual time;
+  # starts a comment. Each key is typed once the program has taken the key
+  before it and the waits before it have passed.
+
+Exit status: the program's own (0 when it returns, or at --frames/--seconds,
+  or when the window is closed); 1 for a run that failed (no display, a write
+  error); 2 for a bad command line; 3 when the program waits for a key and
+  the key script has none left.
+
+)",
+     ""},
+};
+
+// "  --name VALUE        help", continuation lines under the help column.
+std::string help_lines(const OptionSpec& spec) {
+  constexpr size_t kHelpColumn = 24;
+  std::string line = std::string("  ") + spec.name;
+  if (spec.value != nullptr) line += std::string(" ") + spec.value;
+  line += line.size() < kHelpColumn - 1 ? std::string(kHelpColumn - line.size(), ' ') : "  ";
+  for (const char* p = spec.help; *p != '\0'; ++p) {
+    line += *p;
+    if (*p == '\n') line += std::string(kHelpColumn, ' ');
+  }
+  return line + "\n";
 }
 
 }  // namespace
 
 ParsedOptions parse_options(const std::vector<std::string>& args, const std::string& default_dir,
-                            bool have_demo) {
+                            bool have_demo, unsigned scope) {
   ParsedOptions r;
   Options& o = r.options;
   o.dir = default_dir;
   o.program = have_demo ? ProgramChoice::Demo : ProgramChoice::SelfDemo;
   o.command_line = "WXL";
+  const Context context{have_demo};
   const auto fail = [&r](const std::string& message) {
     r.error = message;
     return r;
@@ -47,85 +283,19 @@ ParsedOptions parse_options(const std::vector<std::string>& args, const std::str
       name = name.substr(0, eq);
       has_value = true;
     }
-    const bool valued = is_one_of(name, kValued, std::size(kValued));
-    if (!valued && !is_one_of(name, kFlags, std::size(kFlags))) {
+    const OptionSpec* spec = find_option(name, scope);
+    if (spec == nullptr) {
       if (name.empty() || name[0] != '-') return fail("unexpected argument '" + name + "'");
       return fail("unknown option '" + name + "'");
     }
+    const bool valued = spec->value != nullptr;
     if (!valued && has_value) return fail(name + " takes no value");
     if (valued && !has_value) {
       if (i + 1 >= args.size()) return fail(name + " needs a value");
       value = args[++i];
     }
-    if (name == "--headless") {
-      o.headless = true;
-    } else if (name == "--aspect-png") {
-      o.aspect_png = true;
-    } else if (name == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (name == "--help" || name == "-h") {
-      o.help = true;
-    } else if (name == "--version") {
-      o.version = true;
-    } else if (name == "--keys") {
-      o.keys = value;
-    } else if (name == "--demo") {
-      if (value.size() != 1 || value[0] < 'a' || value[0] > 'p') {
-        return fail("--demo takes a menu key a to p, not '" + value + "'");
-      }
-      o.demo_key = value[0];
-    } else if (name == "--program") {
-      if (value == "demo") {
-        if (!have_demo) return fail("this wxl was built without the demonstration program");
-        o.program = ProgramChoice::Demo;
-      } else if (value == "selfdemo") {
-        o.program = ProgramChoice::SelfDemo;
-      } else {
-        return fail("--program takes demo or selfdemo, not '" + value + "'");
-      }
-    } else if (name == "--frames") {
-      if (!parse_count(value, o.frames) || o.frames == 0) {
-        return fail("--frames takes a whole number of frames above 0, not '" + value + "'");
-      }
-    } else if (name == "--seconds") {
-      if (!parse_double(value, o.seconds) || o.seconds <= 0 || o.seconds > 86400) {
-        return fail("--seconds takes seconds above 0 (at most 86400), not '" + value + "'");
-      }
-    } else if (name == "--speed") {
-      if (!parse_double(value, o.speed) || o.speed < 0.01 || o.speed > 100) {
-        return fail("--speed takes a factor from 0.01 to 100, not '" + value + "'");
-      }
-    } else if (name == "--scale") {
-      uint64_t n = 0;
-      if (!parse_count(value, n) || n < 1 || n > 16) {
-        return fail("--scale takes a whole number from 1 to 16, not '" + value + "'");
-      }
-      o.scale = static_cast<int>(n);
-    } else if (name == "--adapter") {
-      if (value == "vga") {
-        o.adapter = pc::Adapter::Vga;
-      } else if (value == "ega") {
-        o.adapter = pc::Adapter::Ega;
-      } else {
-        return fail("--adapter takes vga or ega, not '" + value + "'");
-      }
-    } else if (name == "--aspect") {
-      if (value == "4:3") {
-        o.square = false;
-      } else if (value == "square") {
-        o.square = true;
-      } else {
-        return fail("--aspect takes 4:3 or square, not '" + value + "'");
-      }
-    } else {
-      if (value.empty()) return fail(name + " needs a value");
-      if (name == "--screenshot") o.screenshot = value;
-      if (name == "--frames-dir") o.frames_dir = value;
-      if (name == "--record") o.record = value;
-      if (name == "--frame-hashes") o.frame_hashes = value;
-      if (name == "--dump-vram") o.dump_vram = value;
-      if (name == "--dir") o.dir = value;
-    }
+    const std::string error = spec->set(o, value, context);
+    if (!error.empty()) return fail(error);
   }
   if (o.demo_key != 0 && o.program != ProgramChoice::Demo) {
     return fail("--demo needs the demonstration program (--program demo)");
@@ -133,57 +303,28 @@ ParsedOptions parse_options(const std::vector<std::string>& args, const std::str
   return r;
 }
 
+std::vector<std::string> option_names(unsigned scope) {
+  std::vector<std::string> names;
+  for (const OptionSpec& spec : kOptions) {
+    if ((spec.scope & scope) != 0) names.emplace_back(spec.name);
+  }
+  return names;
+}
+
 std::string help_text(const std::string& title) {
-  return "Usage: wxl [OPTION]...\nRuns " + title + R"( on an emulated PC with a VGA:
-in a window, or with --headless as fast as the host allows.
-
-Running:
-  --headless            no window, no throttling; the same keys give the
-                        same frames on every run
-  --keys SCRIPT         keys to type: inline or @FILE (see below)
-  --demo KEY            type KEY (a to p) at the first menu and end when that
-                        demonstration returns
-  --frames N            end after N displayed frames
-  --seconds S           end at S seconds of virtual time
-  --program NAME        demo (the default) or selfdemo (the machine's own test
-                        picture)
-  --dir DIR             the program's current directory (its picture files)
-  --speed X             scale the machine's speed (0.01 to 100)
-  --adapter vga|ega     the display adapter (ega: the program declines it)
-
-Outputs (written when the run ends, or as frames come):
-  --screenshot FILE     the last displayed frame as PNG
-  --aspect-png          write PNGs aspect-corrected in RGB (square pixels)
-  --frames-dir DIR      every displayed frame as DIR/frame-NNNNNN.png
-  --record FILE         an animated GIF of the run
-  --frame-hashes FILE   one line per displayed frame: number and pixel hash
-  --dump-vram FILE      the four planes, the DAC and the register files
-
-Window:
-  --aspect 4:3|square   picture shape: a 4:3 monitor (default) or square pixels
-  --scale N             starting size: N times the picture (default: fit)
-  --fullscreen          start in fullscreen
-  Alt+Enter             fullscreen on/off
-  Alt+S                 screenshot to wxl-NNNN.png in the current directory
-  Alt+R                 start/stop recording wxl-NNNN.gif
-  Alt+P                 pause/resume
-  Alt+Q                 quit (as does closing the window)
-  Every other key goes to the program.
-
-Key scripts: items separated by spaces; a single character types that key;
-  esc enter space tab backspace hash f1-f12 up down left right home end pgup
-  pgdn ins del name keys; 30f waits 30 frames, 2s or 250ms virtual time;
-  # starts a comment. Each key is typed once the program has taken the key
-  before it and the waits before it have passed.
-
-Exit status: the program's own (0 when it returns, or at --frames/--seconds,
-  or when the window is closed); 1 for a run that failed (no display, a write
-  error); 2 for a bad command line; 3 when the program waits for a key and
-  the key script has none left.
-
-  --help                this text
-  --version             the version
-)";
+  std::string text = "Usage: wxl [OPTION]...\nRuns " + title +
+                     " on an emulated PC with a VGA:\n"
+                     "in a window, or with --headless as fast as the host allows.\n\n";
+  for (const SectionText& s : kSections) {
+    text += s.before;
+    for (const OptionSpec& spec : kOptions) {
+      if (spec.section == s.section && spec.help != nullptr && (spec.scope & kOnCommandLine)) {
+        text += help_lines(spec);
+      }
+    }
+    text += s.after;
+  }
+  return text;
 }
 
 std::string version_text() {

@@ -13,8 +13,9 @@ enum class ProgramChoice : uint8_t { Demo, SelfDemo };
 
 struct Options {
   bool headless = false;
-  std::string keys;   // key script, inline or @FILE
-  char demo_key = 0;  // --demo: the demonstration to run, 0 for the menu
+  std::string keys;         // key script, inline or @FILE
+  bool keys_given = false;  // --keys was given (the page: a scripted run)
+  char demo_key = 0;        // --demo: the demonstration to run, 0 for the menu
   ProgramChoice program = ProgramChoice::Demo;
   uint64_t frames = 0;  // end after this many frames; 0 = no limit
   double seconds = 0;   // end at this virtual time; 0 = no limit
@@ -30,6 +31,7 @@ struct Options {
   bool square = false;  // --aspect square
   int scale = 0;        // starting window scale; 0 = fit the desktop
   bool fullscreen = false;
+  bool hashes = false;  // the page: report frame hashes
   bool help = false;
   bool version = false;
   std::string command_line;  // as typed, for the DOS prompt
@@ -40,10 +42,22 @@ struct ParsedOptions {
   std::string error;  // one line; empty when the command line is good
 };
 
+// Where an option is taken: wxl's command line, the page's URL (?name=value,
+// passed as --name value).
+inline constexpr unsigned kOnCommandLine = 1;
+inline constexpr unsigned kInPage = 2;
+
+// The largest --frames.
+inline constexpr uint64_t kMaxFrames = 999'999'999'999;
+
 // `default_dir` is the program's directory when --dir is not given;
-// `have_demo` whether this build has the demonstration program.
+// `have_demo` whether this build has the demonstration program; `scope`
+// which options are known (kOnCommandLine or kInPage).
 ParsedOptions parse_options(const std::vector<std::string>& args, const std::string& default_dir,
-                            bool have_demo);
+                            bool have_demo, unsigned scope = kOnCommandLine);
+
+// The names of the options known in `scope`, as "--name".
+std::vector<std::string> option_names(unsigned scope);
 
 // `title`: what the command runs, as the second line says it.
 std::string help_text(const std::string& title = "the WXL GRAPHIC FUNCTION demonstration");

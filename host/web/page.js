@@ -7,10 +7,11 @@
   'use strict';
 
   // --- Options from the URL ------------------------------------------------
-  const query = new URLSearchParams(window.location.search);
+  // Every ?name=value becomes --name value; the C++ side reads them with
+  // wxl's option table and says which it does not know.
   const args = [];
-  for (const name of ['keys', 'frames', 'seconds', 'hashes', 'speed', 'adapter']) {
-    if (query.has(name)) args.push('--' + name, query.get(name));
+  for (const [name, value] of new URLSearchParams(window.location.search)) {
+    args.push('--' + name, value);
   }
   Module['arguments'] = args;
 

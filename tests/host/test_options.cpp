@@ -1,13 +1,15 @@
 // Command-line parsing and the window's picture layout.
 #include <gtest/gtest.h>
 
+#include "host/number_text.h"
 #include "host/options.h"
 #include "host/window_layout.h"
 
 namespace {
 
-host::ParsedOptions parse(std::vector<std::string> args, bool have_demo = true) {
-  return host::parse_options(args, "data", have_demo);
+host::ParsedOptions parse(std::vector<std::string> args, bool have_demo = true,
+                          unsigned scope = host::kOnCommandLine) {
+  return host::parse_options(args, "data", have_demo, scope);
 }
 
 TEST(Options, GoodCommandLines) {
@@ -54,6 +56,17 @@ TEST(Options, BadCommandLinesGiveOneClearLine) {
       {{"--demo", "ab"}, "--demo takes a menu key a to p"},
       {{"--program", "x"}, "--program takes demo or selfdemo"},
       {{"--program", "selfdemo", "--demo", "a"}, "--demo needs the demonstration program"},
+      // Numbers are plain decimal, range-checked.
+      {{"--seconds", "0x10"}, "--seconds takes seconds"},
+      {{"--seconds", "1e3"}, "--seconds takes seconds"},
+      {{"--seconds", "86400.5"}, "--seconds takes seconds"},
+      {{"--speed", "+1"}, "--speed takes a factor"},
+      {{"--speed", " 1"}, "--speed takes a factor"},
+      {{"--frames", "1000000000000"}, "--frames takes a whole number"},
+      {{"--frames", std::string(400, '9')}, "--frames takes a whole number"},
+      {{"--scale", "00000000000000000000017"}, "--scale takes a whole number from 1 to 16"},
+      // The page's own option is not wxl's.
+      {{"--hashes", "1"}, "unknown option '--hashes'"},
   };
   for (const Case& c : cases) {
     const host::ParsedOptions r = parse(c.args);
@@ -61,6 +74,73 @@ TEST(Options, BadCommandLinesGiveOneClearLine) {
     EXPECT_EQ(r.error.find('\n'), std::string::npos);
   }
   EXPECT_NE(parse({"--program", "demo"}, false).error.find("built without"), std::string::npos);
+}
+
+TEST(Options, LeadingZerosAndDecimalPoints) {
+  const host::ParsedOptions a =
+      parse({"--frames", "0000000000003", "--seconds", ".5", "--speed", "2.", "--scale", "016"});
+  ASSERT_EQ(a.error, "");
+  EXPECT_EQ(a.options.frames, 3u);
+  EXPECT_DOUBLE_EQ(a.options.seconds, 0.5);
+  EXPECT_DOUBLE_EQ(a.options.speed, 2.0);
+  EXPECT_EQ(a.options.scale, 16);
+}
+
+// The page reads its URL options with the same table: the options it
+// knows parse as wxl's do; the others are unknown there.
+TEST(Options, PageTakesItsOwnOptionsFromTheSameTable) {
+  const host::ParsedOptions a = parse(
+      {"--keys", "", "--frames", "150", "--hashes", "1", "--adapter", "ega"}, true, host::kInPage);
+  ASSERT_EQ(a.error, "");
+  EXPECT_TRUE(a.options.keys_given);
+  EXPECT_EQ(a.options.frames, 150u);
+  EXPECT_TRUE(a.options.hashes);
+  EXPECT_EQ(a.options.adapter, pc::Adapter::Ega);
+  EXPECT_EQ(parse({"--headless"}, true, host::kInPage).error, "unknown option '--headless'");
+  EXPECT_EQ(parse({"--frames", "0x10"}, true, host::kInPage).error,
+            "--frames takes a whole number of frames above 0, not '0x10'");
+}
+
+// Every command-line option is in --help, by the table that parses it.
+TEST(Options, HelpListsEveryOption) {
+  const std::string help = host::help_text();
+  for (const std::string& name : host::option_names(host::kOnCommandLine)) {
+    if (name == "-h") continue;
+    EXPECT_NE(help.find("  " + name + " "), std::string::npos) << name;
+  }
+  EXPECT_EQ(help.find("--hashes"), std::string::npos) << "a page option";
+}
+
+TEST(NumberText, DecimalOnlyWithoutExceptions) {
+  struct Case {
+    const char* text;
+    bool ok;
+    double value;
+  };
+  const std::string huge = "1" + std::string(309, '0');
+  const std::string tiny = "0." + std::string(400, '0') + "1";
+  const Case cases[] = {
+      {"0", true, 0},           {"2.5", true, 2.5},      {".5", true, 0.5}, {"7.", true, 7},
+      {"0010", true, 10},       {"", false, 0},          {".", false, 0},   {"1.2.3", false, 0},
+      {"-1", false, 0},         {"+1", false, 0},        {"1e3", false, 0}, {"0x10", false, 0},
+      {"inf", false, 0},        {"nan", false, 0},       {" 1", false, 0},  {"1 ", false, 0},
+      {huge.c_str(), false, 0}, {tiny.c_str(), true, 0},
+  };
+  for (const Case& c : cases) {
+    double v = -1;
+    EXPECT_EQ(host::parse_decimal(c.text, v), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    }
+  }
+  uint64_t n = 0;
+  EXPECT_TRUE(host::parse_count("18446744073709551615", UINT64_MAX, n));
+  EXPECT_EQ(n, UINT64_MAX);
+  EXPECT_FALSE(host::parse_count("18446744073709551616", UINT64_MAX, n));
+  EXPECT_TRUE(host::parse_count("000000000000000000000000000000012", 12, n));
+  EXPECT_EQ(n, 12u);
+  EXPECT_FALSE(host::parse_count("13", 12, n));
+  EXPECT_FALSE(host::parse_count("1a", 99, n));
 }
 
 TEST(WindowLayout, WholeScalesLetterboxedInTheMonitorShape) {
