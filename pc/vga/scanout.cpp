@@ -227,7 +227,9 @@ void draw_text(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint3
 namespace {
 
 // Where scan line n fetches its first word: below the line compare split the
-// address counter restarts at 0 (and panning too, when pan_split is set).
+// address counter and the row scan counter restart at 0, so Preset Row Scan
+// applies above the split only (and panning restarts too, when pan_split is
+// set).
 struct LineFetch {
   uint32_t ma;     // memory address of the line's first character clock
   uint32_t scan;   // scan line within its character row
@@ -238,13 +240,15 @@ inline LineFetch line_fetch(const DisplaySetup& s, uint32_t n) {
   uint32_t m = n;
   uint32_t base = s.start;
   uint32_t shift = s.shift;
+  uint32_t preset = s.preset;
   if (n > s.line_compare) {
     m = n - s.line_compare - 1;
     base = 0;
+    preset = 0;
     if (s.pan_split) shift = 0;
   }
   if (s.doubling) m >>= 1;
-  const uint32_t count = m + s.preset;
+  const uint32_t count = m + preset;
   const uint32_t row = count / s.row_lines;
   return {(base + row * s.row_advance) & 0xFFFFu, count % s.row_lines, shift};
 }

@@ -2,6 +2,8 @@
 // scan line from the state in force when the beam drew it.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "vga_fixture.h"
 
 namespace vga_test {
@@ -246,6 +248,110 @@ TEST_F(VgaScanout, LineCompareRestartsTheLowerPartAtAddressZero) {
   EXPECT_EQ(last().at(0, 199), 0x00FF00u);
   EXPECT_EQ(last().at(0, 200), 0xFF0000u);
   EXPECT_EQ(last().frame.row_repeat, 1);
+}
+
+// Below the split the row scan counter restarts at 0 as the address does:
+// Preset Row Scan applies to the part above only. Rows are 80 bytes; the
+// upper part starts at 16000, the lower at 0.
+TEST_F(VgaScanout, LineCompareSplitRestartsRowScanWithoutThePreset) {
+  struct Shown {
+    uint32_t line, row;
+    bool lower;
+  };
+  struct Case {
+    uint8_t preset, max_scan;
+    bool doubling;
+    uint32_t line_compare;
+    std::vector<Shown> shown;
+  };
+  const Case cases[] = {
+      {0,
+       1,
+       false,
+       144,
+       {{0, 0, false},
+        {1, 0, false},
+        {2, 1, false},
+        {144, 72, false},
+        {145, 0, true},
+        {146, 0, true},
+        {147, 1, true},
+        {399, 127, true}}},
+      {1,
+       1,
+       false,
+       144,
+       {{0, 0, false},
+        {1, 1, false},
+        {2, 1, false},
+        {143, 72, false},
+        {144, 72, false},
+        {145, 0, true},
+        {146, 0, true},
+        {147, 1, true},
+        {148, 1, true},
+        {399, 127, true}}},
+      {0,
+       0,
+       true,
+       144,
+       {{0, 0, false},
+        {1, 0, false},
+        {2, 1, false},
+        {144, 72, false},
+        {145, 0, true},
+        {146, 0, true},
+        {147, 1, true},
+        {399, 127, true}}},
+      {1,
+       0,
+       true,
+       144,
+       {{0, 1, false},
+        {1, 1, false},
+        {2, 2, false},
+        {144, 73, false},
+        {145, 0, true},
+        {146, 0, true},
+        {147, 1, true},
+        {399, 127, true}}},
+      {2,
+       3,
+       false,
+       300,
+       {{0, 0, false},
+        {1, 0, false},
+        {2, 1, false},
+        {300, 75, false},
+        {301, 0, true},
+        {304, 0, true},
+        {305, 1, true},
+        {399, 24, true}}},
+  };
+  set_unchained();
+  fill_pattern();
+  crtc(0x0C, 16000 >> 8);
+  crtc(0x0D, 16000 & 0xFF);
+  for (const Case& c : cases) {
+    crtc(0x08, c.preset);
+    crtc(0x18, static_cast<uint8_t>(c.line_compare));
+    crtc(0x07,
+         static_cast<uint8_t>((read_crtc(0x07) & ~0x10) | (((c.line_compare >> 8) & 1) << 4)));
+    crtc(0x09, static_cast<uint8_t>((c.doubling ? 0x80 : 0) | (((c.line_compare >> 9) & 1) << 6) |
+                                    c.max_scan));
+    run_frames(2);
+    const auto& shot = last();
+    ASSERT_EQ(shot.frame.lines, 400);
+    for (const Shown& e : c.shown) {
+      const uint32_t off = (e.lower ? 0u : 16000u) + e.row * 80u;
+      for (uint32_t x = 0; x < 4; ++x) {
+        EXPECT_EQ(shot.at(x, e.line), colour(pattern(off, x)))
+            << "preset " << int{c.preset} << " max scan " << int{c.max_scan} << " doubling "
+            << c.doubling << " split " << c.line_compare << ": line " << e.line
+            << " should show row " << e.row << (e.lower ? " of the lower part" : "");
+      }
+    }
+  }
 }
 
 TEST_F(VgaScanout, SixteenColourGraphicsTakesOneBitOfEachPlanePerPixel) {
