@@ -8,19 +8,22 @@
 #include <memory>
 #include <vector>
 
+#include "gfx/gfx.h"
 #include "pc/pc.h"
+#include "pc/vga/ports.h"
 
 namespace {
 
+using namespace pc::vga;
+
+// Mode 13h from the BIOS, unchained by the library, all planes enabled.
 void set_unchained(pc::Machine& m) {
   pc::MachineScope scope(m);
   pc::Regs r;
   r.ax = 0x13;
   pc::video_bios(r);
-  pc::out16(0x3C4, 0x0604);
-  pc::out16(0x3D4, 0x0014);
-  pc::out16(0x3D4, 0xE317);
-  pc::out16(0x3C4, 0x0F02);
+  unchain_vga();
+  set_write_planes(15);
 }
 
 // Floor: a store of a 32-bit word into an array of 64K words.
@@ -92,10 +95,10 @@ void BM_ScanoutFrame320x200(benchmark::State& state) {
   m->idle_until(m->vga.next_retrace());
   uint8_t v = 0;
   for (auto _ : state) {
-    pc::out8(0x3C8, 0xFF);
-    pc::out8(0x3C9, static_cast<uint8_t>(++v & 0x3F));
-    pc::out8(0x3C9, 0);
-    pc::out8(0x3C9, 0);
+    pc::out8(kDacWriteIndex, 0xFF);
+    pc::out8(kDacData, static_cast<uint8_t>(++v & 0x3F));
+    pc::out8(kDacData, 0);
+    pc::out8(kDacData, 0);
     m->idle_until(m->vga.next_retrace());
   }
   benchmark::DoNotOptimize(m->last_frame()->rgb[0]);
@@ -108,9 +111,10 @@ void BM_RetracePollFrame(benchmark::State& state) {
   set_unchained(*m);
   pc::MachineScope scope(*m);
   for (auto _ : state) {
-    while ((pc::in8(0x3DA) & 0x09) == 0x09) {
+    constexpr uint8_t kInRetrace = kStatusDisplayOff | kStatusRetrace;
+    while ((pc::in8(kInputStatus1) & kInRetrace) == kInRetrace) {
     }
-    while ((pc::in8(0x3DA) & 0x09) != 0x09) {
+    while ((pc::in8(kInputStatus1) & kInRetrace) != kInRetrace) {
     }
   }
 }

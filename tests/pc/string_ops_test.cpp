@@ -25,16 +25,16 @@ struct Rig {
 enum class Op { Store, Copy };
 
 struct Case {
-  const char* name;
-  Op op;
-  uint16_t seg, off;  // destination
-  uint16_t src_off;   // copy: source offset in the same segment
-  uint16_t count;     // elements
-  uint16_t value;     // store: the word
-  uint8_t map_mask;
-  uint8_t memory_map;   // GC Miscellaneous bits 2-3
-  uint32_t start_line;  // beam line of the first access (0 = at once)
-  bool same_bytes;      // store: memory already holds the value up to mid-run
+  const char* name = "";
+  Op op = Op::Store;
+  uint16_t seg = 0xA000, off = 0;  // destination (default: the window)
+  uint16_t src_off = 0;            // copy: source offset in the same segment
+  uint16_t count = 0;              // elements
+  uint16_t value = 0;              // store: the word
+  uint8_t map_mask = 0x0F;         // default: all planes
+  uint8_t memory_map = 0;          // GC Miscellaneous bits 2-3
+  uint32_t start_line = 0;         // beam line of the first access (0 = at once)
+  bool same_bytes = false;         // store: memory already holds the value up to mid-run
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -45,20 +45,15 @@ void PrintTo(const Case& c, std::ostream* os) {
 // for copies; then the beam moved on to `c.start_line` of a later frame.
 void prepare(pc::Machine& m, const Case& c) {
   pc::MachineScope scope(m);
-  pc::Regs r;
-  r.ax = 0x13;
-  pc::video_bios(r);
-  pc::out16(0x3C4, 0x0604);
-  pc::out16(0x3D4, 0x0014);
-  pc::out16(0x3D4, 0xE317);
+  VgaTest::set_unchained();
   for (uint8_t p = 0; p < 4; ++p) {
-    pc::out16(0x3C4, static_cast<uint16_t>(0x02 | (1u << p) << 8));
+    VgaTest::seq(pc::vga::SeqReg::MapMask, static_cast<uint8_t>(1u << p));
     for (uint32_t o = 0; o < 0x10000; ++o) {
       const uint32_t v = (o * 2654435761u) >> (8 + 3 * p);
       pc::poke8(0xA000, static_cast<uint16_t>(o), static_cast<uint8_t>(v));
     }
   }
-  pc::out16(0x3C4, 0x0F02);
+  VgaTest::seq(pc::vga::SeqReg::MapMask, 0x0F);
   if (c.same_bytes) {
     // The first half of the run already holds the stored word.
     for (uint32_t i = 0; i < c.count / 2u; ++i) {
@@ -66,15 +61,15 @@ void prepare(pc::Machine& m, const Case& c) {
     }
   }
   for (uint32_t i = 0; i < 256; ++i) {
-    pc::out8(0x3C8, static_cast<uint8_t>(i));
-    pc::out8(0x3C9, static_cast<uint8_t>(i & 63));
-    pc::out8(0x3C9, static_cast<uint8_t>((i >> 2) & 63));
-    pc::out8(0x3C9, static_cast<uint8_t>(63 - (i & 63)));
+    VgaTest::set_dac(static_cast<uint8_t>(i), static_cast<uint8_t>(i & 63),
+                     static_cast<uint8_t>((i >> 2) & 63), static_cast<uint8_t>(63 - (i & 63)));
   }
-  pc::out16(0x3C4, static_cast<uint16_t>(0x02 | c.map_mask << 8));
-  pc::out8(0x3CE, 0x06);
-  pc::out8(0x3CF, static_cast<uint8_t>((pc::in8(0x3CF) & 0xF3) | (c.memory_map << 2)));
-  if (c.op == Op::Copy) pc::out16(0x3CE, 0x4105);
+  VgaTest::seq(pc::vga::SeqReg::MapMask, c.map_mask);
+  const uint8_t misc = VgaTest::read_gc(pc::vga::GcReg::Miscellaneous);
+  VgaTest::gc(pc::vga::GcReg::Miscellaneous,
+              static_cast<uint8_t>((misc & 0xF3) | (c.memory_map << 2)));
+  // Write mode 1, the other bits as mode 13h has them (40h).
+  if (c.op == Op::Copy) VgaTest::gc(pc::vga::GcReg::GraphicsMode, 0x41);
   // Two whole frames, then the start line of the next.
   for (int f = 0; f < 2; ++f) m.idle_until(m.vga.next_retrace());
   m.idle_until(m.vga.next_frame_start() + m.vga.timing().span(c.start_line));
@@ -115,30 +110,135 @@ void expect_same(Rig& a, Rig& b) {
 }
 
 const Case kCases[] = {
-    {"whole page at once", Op::Store, 0xA000, 0x0000, 0, 8000, 0x3737, 0x0F, 0, 0, false},
-    {"shown page mid-frame", Op::Store, 0xA000, 0x0010, 0, 9000, 0x1212, 0x0F, 0, 150, false},
-    {"two colours, some planes", Op::Store, 0xA000, 0x0101, 0, 3000, 0x34A5, 0x05, 0, 37, false},
-    {"no-op first half", Op::Store, 0xA000, 0x0200, 0, 6000, 0x5A5A, 0x0F, 0, 90, true},
-    {"wraps at FFFFh", Op::Store, 0xA000, 0xFF00, 0, 300, 0x0102, 0x0F, 0, 10, false},
-    {"straddles FFFFh", Op::Store, 0xA000, 0xFFF1, 0, 300, 0x0304, 0x0F, 0, 10, false},
-    {"leaves the 64K window", Op::Store, 0xAFFF, 0x0000, 0, 40, 0x7777, 0x0F, 1, 5, false},
-    {"second half of the 128K window", Op::Store, 0xB000, 0xFF80, 0, 200, 0x4141, 0x0F, 0, 5,
-     false},
-    {"below the window", Op::Store, 0x9FFF, 0x0000, 0, 40, 0x6666, 0x0F, 0, 5, false},
-    {"hidden page mid-frame", Op::Store, 0xA000, 0x4000, 0, 16000, 0x2929, 0x0F, 0, 100, false},
-    {"top of frame, over FFFFh", Op::Store, 0xA000, 0x8000, 0, 30000, 0x2A2B, 0x0F, 0, 0, false},
-    {"hidden page wraps onto the shown one", Op::Store, 0xA000, 0xC000, 0, 20000, 0x3B3B, 0x0F, 0,
-     50, false},
-    {"into the shown page from below", Op::Store, 0xA000, 0x3E00, 0, 2000, 0x4C4C, 0x0F, 0, 30,
-     false},
-    {"during retrace", Op::Store, 0xA000, 0x0000, 0, 4000, 0x2323, 0x0F, 0, 420, false},
-    {"copy a page mid-frame", Op::Copy, 0xA000, 0x0000, 0x4000, 16000, 0, 0x0F, 0, 120, false},
-    {"copy overlapping upward", Op::Copy, 0xA000, 0x0105, 0x0100, 5000, 0, 0x0F, 0, 60, false},
-    {"copy to the hidden page", Op::Copy, 0xA000, 0x8000, 0x0000, 16000, 0, 0x0F, 0, 40, false},
-    {"copy onto itself", Op::Copy, 0xA000, 0x0400, 0x0400, 5000, 0, 0x0F, 0, 60, false},
-    {"copy some planes", Op::Copy, 0xA000, 0x2000, 0x9000, 7000, 0, 0x06, 0, 3, false},
-    {"copy wraps at FFFFh", Op::Copy, 0xA000, 0xFFF0, 0x8000, 400, 0, 0x0F, 0, 20, false},
-    {"copy leaves the 64K window", Op::Copy, 0xAFFF, 0x0008, 0x0000, 40, 0, 0x0F, 1, 5, false},
+    {.name = "whole page at once", .op = Op::Store, .off = 0x0000, .count = 8000, .value = 0x3737},
+    {.name = "shown page mid-frame",
+     .op = Op::Store,
+     .off = 0x0010,
+     .count = 9000,
+     .value = 0x1212,
+     .start_line = 150},
+    {.name = "two colours, some planes",
+     .op = Op::Store,
+     .off = 0x0101,
+     .count = 3000,
+     .value = 0x34A5,
+     .map_mask = 0x05,
+     .start_line = 37},
+    {.name = "no-op first half",
+     .op = Op::Store,
+     .off = 0x0200,
+     .count = 6000,
+     .value = 0x5A5A,
+     .start_line = 90,
+     .same_bytes = true},
+    {.name = "wraps at FFFFh",
+     .op = Op::Store,
+     .off = 0xFF00,
+     .count = 300,
+     .value = 0x0102,
+     .start_line = 10},
+    {.name = "straddles FFFFh",
+     .op = Op::Store,
+     .off = 0xFFF1,
+     .count = 300,
+     .value = 0x0304,
+     .start_line = 10},
+    {.name = "leaves the 64K window",
+     .op = Op::Store,
+     .seg = 0xAFFF,
+     .off = 0x0000,
+     .count = 40,
+     .value = 0x7777,
+     .memory_map = 1,
+     .start_line = 5},
+    {.name = "second half of the 128K window",
+     .op = Op::Store,
+     .seg = 0xB000,
+     .off = 0xFF80,
+     .count = 200,
+     .value = 0x4141,
+     .start_line = 5},
+    {.name = "below the window",
+     .op = Op::Store,
+     .seg = 0x9FFF,
+     .off = 0x0000,
+     .count = 40,
+     .value = 0x6666,
+     .start_line = 5},
+    {.name = "hidden page mid-frame",
+     .op = Op::Store,
+     .off = 0x4000,
+     .count = 16000,
+     .value = 0x2929,
+     .start_line = 100},
+    {.name = "top of frame, over FFFFh",
+     .op = Op::Store,
+     .off = 0x8000,
+     .count = 30000,
+     .value = 0x2A2B},
+    {.name = "hidden page wraps onto the shown one",
+     .op = Op::Store,
+     .off = 0xC000,
+     .count = 20000,
+     .value = 0x3B3B,
+     .start_line = 50},
+    {.name = "into the shown page from below",
+     .op = Op::Store,
+     .off = 0x3E00,
+     .count = 2000,
+     .value = 0x4C4C,
+     .start_line = 30},
+    {.name = "during retrace",
+     .op = Op::Store,
+     .off = 0x0000,
+     .count = 4000,
+     .value = 0x2323,
+     .start_line = 420},
+    {.name = "copy a page mid-frame",
+     .op = Op::Copy,
+     .off = 0x0000,
+     .src_off = 0x4000,
+     .count = 16000,
+     .start_line = 120},
+    {.name = "copy overlapping upward",
+     .op = Op::Copy,
+     .off = 0x0105,
+     .src_off = 0x0100,
+     .count = 5000,
+     .start_line = 60},
+    {.name = "copy to the hidden page",
+     .op = Op::Copy,
+     .off = 0x8000,
+     .src_off = 0x0000,
+     .count = 16000,
+     .start_line = 40},
+    {.name = "copy onto itself",
+     .op = Op::Copy,
+     .off = 0x0400,
+     .src_off = 0x0400,
+     .count = 5000,
+     .start_line = 60},
+    {.name = "copy some planes",
+     .op = Op::Copy,
+     .off = 0x2000,
+     .src_off = 0x9000,
+     .count = 7000,
+     .map_mask = 0x06,
+     .start_line = 3},
+    {.name = "copy wraps at FFFFh",
+     .op = Op::Copy,
+     .off = 0xFFF0,
+     .src_off = 0x8000,
+     .count = 400,
+     .start_line = 20},
+    {.name = "copy leaves the 64K window",
+     .op = Op::Copy,
+     .seg = 0xAFFF,
+     .off = 0x0008,
+     .src_off = 0x0000,
+     .count = 40,
+     .memory_map = 1,
+     .start_line = 5},
 };
 
 class StringOps : public ::testing::TestWithParam<Case> {};
@@ -171,7 +271,12 @@ INSTANTIATE_TEST_SUITE_P(Runs, StringOps, ::testing::ValuesIn(kCases),
 
 TEST(StringOpsTrace, RecordTheSingleAccesses) {
   for (const Op op : {Op::Store, Op::Copy}) {
-    const Case c{"", op, 0xA000, 0xFFF0, 0x1000, 64, 0x0909, 0x0F, 0, 100, false};
+    const Case c{.op = op,
+                 .off = 0xFFF0,
+                 .src_off = 0x1000,
+                 .count = 64,
+                 .value = 0x0909,
+                 .start_line = 100};
     Rig a, b;
     prepare(a.m, c);
     prepare(b.m, c);

@@ -30,8 +30,10 @@ class FrameRecorder : public pc::Host {
   void console_output(std::string_view) override {}
 };
 
+// The port helpers are public and static so that tests which build
+// machines of their own (string_ops_test) program them the same way.
 class VgaTest : public ::testing::Test {
- protected:
+ public:
   pc::Machine m;
   pc::MachineScope scope{m};
 
@@ -146,6 +148,14 @@ class VgaTest : public ::testing::Test {
     pc::out8(port, index);
     return pc::in8(static_cast<uint16_t>(port + 1));
   }
+};
+
+// A VgaTest whose frames go to a recorder.
+class RecordingVgaTest : public VgaTest {
+ protected:
+  void SetUp() override { m.set_host(&recorder); }
+  void TearDown() override { m.set_host(nullptr); }
+  FrameRecorder recorder;
 };
 
 }  // namespace vga_test

@@ -7,12 +7,7 @@
 namespace vga_test {
 namespace {
 
-class VgaRobustness : public VgaTest {
- protected:
-  void SetUp() override { m.set_host(&recorder); }
-  void TearDown() override { m.set_host(nullptr); }
-  FrameRecorder recorder;
-};
+using VgaRobustness = RecordingVgaTest;
 
 TEST_F(VgaRobustness, RandomPortAndMemoryTrafficNeverBreaksTheBeam) {
   uint32_t seed = 12345;

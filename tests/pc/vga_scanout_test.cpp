@@ -9,11 +9,8 @@
 namespace vga_test {
 namespace {
 
-class VgaScanout : public VgaTest {
+class VgaScanout : public RecordingVgaTest {
  protected:
-  void SetUp() override { m.set_host(&recorder); }
-  void TearDown() override { m.set_host(nullptr); }
-
   // Every plane byte gets pattern(offset, plane); DAC entry i gets a colour
   // of its own.
   void fill_pattern() {
@@ -42,8 +39,6 @@ class VgaScanout : public VgaTest {
     for (uint32_t o = 0; o < bytes; ++o) pc::poke8(0xA000, static_cast<uint16_t>(o), value);
   }
   const FrameRecorder::Shot& last() const { return recorder.shots.back(); }
-
-  FrameRecorder recorder;
 };
 
 TEST_F(VgaScanout, Mode13hShowsEachChainedByteAsOnePixelOnTwoLines) {

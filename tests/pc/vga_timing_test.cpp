@@ -11,12 +11,7 @@
 namespace vga_test {
 namespace {
 
-class VgaTiming : public VgaTest {
- protected:
-  void SetUp() override { m.set_host(&recorder); }
-  void TearDown() override { m.set_host(nullptr); }
-  FrameRecorder recorder;
-};
+using VgaTiming = RecordingVgaTest;
 
 struct TimingCase {
   const char* name;
