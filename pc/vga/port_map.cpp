@@ -1,5 +1,6 @@
 // The adapter's I/O ports: which unit answers each port (numbers in
-// ports.h). The CRTC and Input Status 1 move with Misc Output bit 0.
+// ports.h). The CRTC, Input Status 1 and the Feature Control write move
+// with Misc Output bit 0.
 #include "pc/vga/vga.h"
 
 namespace pc {
@@ -22,6 +23,9 @@ uint8_t Vga::port_read(uint16_t port) {
     case kDacWriteIndex: return dac_.write_index;
     case kDacData: return dac_.read_data();
     case kMiscOutputRead: return misc_;
+    case kFeatureControlRead: return feature_;
+    // A colour monitor is attached: its sense line reads high.
+    case kInputStatus0: return kStatus0SwitchSense;
     case kGcIndex: return gc_.index;
     case kGcData: return gc_.read();
     default: return 0xFF;
@@ -37,6 +41,10 @@ void Vga::port_write(uint16_t port, uint8_t value) {
   }
   if (port == (colour ? kCrtcData : kCrtcDataMono)) {
     write_crtc(value);
+    return;
+  }
+  if (port == (colour ? kFeatureControlWrite : kFeatureControlWriteMono)) {
+    feature_ = value;  // drives the feature connector only
     return;
   }
   switch (port) {

@@ -22,6 +22,7 @@ void Vga::reset() {
   attr_ = {};
   dac_ = {};
   misc_ = 0;
+  feature_ = 0;
   memory_.clear();
   decode_memory();
   colors_stale_ = true;

@@ -19,7 +19,9 @@
 //   clear (memory.h); offsets wrap at 64 KiB;
 // - sequencer Reset is stored only: memory and scan-out keep running;
 // - palette registers accept writes whatever the palette address source;
-//   3C1h ignores writes; Input Status 0 and Feature Control read FFh;
+//   3C1h ignores writes; Feature Control reads back as written (all eight
+//   bits) and drives nothing; Input Status 0 reads 10h: switch sense high
+//   (a colour monitor), no feature inputs, no retrace interrupt pending;
 // - the pixel format comes from attribute Mode Control alone (bit 0 text or
 //   graphics, bit 6 256 colours); the graphics controller's shift modes do
 //   not change the picture; 256-colour pixels are 4 per character clock
@@ -210,7 +212,8 @@ class Vga {
   vga::GraphicsController gc_;
   vga::AttributeController attr_;
   vga::Dac dac_;
-  uint8_t misc_ = 0;  // Miscellaneous Output
+  uint8_t misc_ = 0;     // Miscellaneous Output
+  uint8_t feature_ = 0;  // Feature Control
   vga::VideoMemory memory_;
   uint32_t window_base_ = 0xA0000;
   uint32_t window_size_ = 0x20000;

@@ -183,8 +183,42 @@ TEST_F(VgaRegisters, MiscOutputSelectsColourOrMonoCrtcAddresses) {
   EXPECT_EQ(pc::in8(0x3D5), 0x21);
 }
 
+// Feature Control is written at 3DAh with colour addressing, at 3BAh with
+// mono, and read at 3CAh in both; the other address's write does nothing.
+TEST_F(VgaRegisters, FeatureControlReadsBackWhatItsAddressWrote) {
+  struct Case {
+    uint8_t misc;
+    uint16_t port;
+    uint8_t value, read;
+  };
+  const Case cases[] = {
+      {0x67, 0x3DA, 0x0B, 0x0B}, {0x67, 0x3DA, 0xFF, 0xFF}, {0x67, 0x3BA, 0x5A, 0xFF},
+      {0x66, 0x3BA, 0x5A, 0x5A}, {0x66, 0x3DA, 0x03, 0x5A}, {0x66, 0x3CA, 0x00, 0x5A},
+  };
+  EXPECT_EQ(pc::in8(0x3CA), 0x00) << "power-on value";
+  for (const Case& c : cases) {
+    pc::out8(0x3C2, c.misc);
+    pc::out8(c.port, c.value);
+    EXPECT_EQ(pc::in8(0x3CA), c.read)
+        << std::hex << "misc " << int{c.misc} << " port " << c.port << " value " << int{c.value};
+  }
+}
+
+// Input Status 0: switch sense (bit 4) high, no retrace interrupt (bit 7),
+// whatever the beam and the addressing.
+TEST_F(VgaRegisters, InputStatus0ReadsSwitchSenseAndNoInterrupt) {
+  set_mode(0x13);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(pc::in8(0x3C2), 0x10);
+    run_frames(1);
+  }
+  pc::out8(0x3C2, 0x62);
+  EXPECT_EQ(pc::in8(0x3C2), 0x10);
+  EXPECT_EQ(pc::in8(0x3CC), 0x62) << "Misc Output is still read at 3CCh";
+}
+
 TEST_F(VgaRegisters, UnmodelledPortsReadOpenBus) {
-  const uint16_t ports[] = {0x3B0, 0x3BF, 0x3C3, 0x3CA, 0x3CD, 0x3D0, 0x3DF};
+  const uint16_t ports[] = {0x3B0, 0x3BF, 0x3C3, 0x3CD, 0x3D0, 0x3DF};
   for (uint16_t port : ports) {
     pc::out8(port, 0x00);
     EXPECT_EQ(pc::in8(port), 0xFF) << std::hex << port;
