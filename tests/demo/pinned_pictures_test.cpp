@@ -28,7 +28,7 @@ struct Pin {
 // h, n and p, those that stop at a frame: N. HARDWARE SCROLL ends on a
 // cleared page, so its gallery picture is taken while it pans across
 // "HARDWARE PANNING").
-constexpr uint64_t kNoLimit = UINT64_MAX;
+constexpr uint64_t kNoLimit = 0;
 constexpr const char* kAllNineScreens =
     "1s space 1s space 1s space 1s space 1s space 1s space 1s space 1s space 1s space";
 const Pin kPins[] = {
@@ -70,10 +70,8 @@ uint64_t last_frame_hash(const Pin& pin) {
   pc::MachineConfig config;
   config.dir = demo_test::data_dir();
   pc::Machine machine(config);
-  demo_test::ScriptHost host(script);
+  demo_test::ScriptHost host(script, pin.frame_limit);
   host.keep_frame_hashes();
-  host.show_last_picture();
-  host.stop_after_frames(pin.frame_limit);
   demo_test::run_demo_program(machine, host, pin.key);
   return host.frame_hashes().empty() ? 0 : host.frame_hashes().back();
 }

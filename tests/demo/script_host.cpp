@@ -17,41 +17,31 @@
 
 namespace demo_test {
 
-ScriptHost::ScriptHost(const std::string& script) {
+namespace {
+
+host::KeyFeeder feeder_of(const std::string& script) {
   host::KeyScript parsed = host::parse_key_script(script);
   if (!parsed.error.empty()) throw std::invalid_argument(parsed.error);
-  feeder_ = host::KeyFeeder(std::move(parsed.steps));
+  return host::KeyFeeder(std::move(parsed.steps));
 }
+
+}  // namespace
+
+ScriptHost::ScriptHost(const std::string& script, uint64_t frame_limit)
+    : ScriptedHost(host::RunLimits{frame_limit, 0}, feeder_of(script)) {}
 
 void ScriptHost::frame(pc::Machine& machine, const pc::Frame& frame) {
-  ++frames_;
-  last_period_ = frame.period;
+  if (!count_frame(frame)) return;
   if (hash_frames_) hashes_.push_back(host::frame_hash(frame));
-  if (frames_ >= frame_limit_) machine.power_off();
-  if (end_at_next_frame_ && frame.time >= end_request_time_ + frame.period) machine.power_off();
-  feeder_.observe(machine, machine.frames_delivered());
-}
-
-void ScriptHost::demo_returned(pc::Machine& machine) {
-  if (show_last_picture_) {
-    // The program waits here, as in the wxl hook, while frames are shown.
-    end_at_next_frame_ = true;
-    end_request_time_ = machine.now();
-    const pc::Picos step = last_period_ != 0 ? last_period_ : pc::kPicosPerSecond / 70;
-    machine.idle_until(machine.now() + 3 * step);
-  }
-  machine.power_off();
+  apply_frame_rules(machine, frame);
 }
 
 void ScriptHost::wait_key(pc::Machine& machine) {
-  if (feeder_.observe(machine, machine.frames_delivered())) return;
-  if (feeder_.done()) {
-    starved_ = true;
-    machine.power_off();
-    return;
-  }
-  // Let the beam run a millisecond; frames and time both advance.
-  machine.idle_until(machine.now() + pc::kPicosPerSecond / 1000);
+  wait_for_script(machine, "");
+}
+
+void ScriptHost::demo_returned(pc::Machine& machine) {
+  end_run_after_frame(machine, 0, "");
 }
 
 std::string data_dir() {
@@ -93,8 +83,7 @@ pc::MachineConfig in_dir(pc::MachineConfig config, const std::string& dir) {
 
 DemoRun::DemoRun(char key, const std::string& script, pc::MachineConfig config,
                  const std::string& dir, uint64_t frame_limit)
-    : machine(in_dir(config, dir)), host(script) {
-  host.stop_after_frames(frame_limit);
+    : machine(in_dir(config, dir)), host(script, frame_limit) {
   result = run_demo_program(machine, host, key);
 }
 

@@ -1,7 +1,8 @@
-// A headless host for end-to-end runs of the program: types a key script in
-// virtual time through the wxl command's feeder (host/key_script.h gives the
-// grammar and when each key is typed), counts and hashes frames, captures
-// standard output, and can stop the run after a number of frames.
+// A headless host for end-to-end runs of the program with wxl's own rules
+// (host::ScriptedHost): keys typed by the key feeder in virtual time, the
+// run ending at its frame limit, when the program waits for a key and the
+// script has none left, or after the demonstration it stops after; frames
+// counted and hashed, standard output captured.
 #pragma once
 
 #include <array>
@@ -9,50 +10,39 @@
 #include <string>
 #include <vector>
 
-#include "host/key_script.h"
+#include "host/scripted_host.h"
 #include "pc/machine/host.h"
 #include "pc/machine/machine.h"
 #include "pc/machine/program.h"
 
 namespace demo_test {
 
-class ScriptHost : public pc::Host {
+class ScriptHost final : public host::ScriptedHost {
  public:
-  // Throws std::invalid_argument when the script does not parse.
-  explicit ScriptHost(const std::string& script);
+  // Throws std::invalid_argument when the script does not parse. The run
+  // ends after `frame_limit` frames (0: no limit), as wxl --frames ends it.
+  explicit ScriptHost(const std::string& script, uint64_t frame_limit = 0);
 
   void frame(pc::Machine& machine, const pc::Frame& frame) override;
   void wait_key(pc::Machine& machine) override;
   void console_output(std::string_view text) override { output_ += text; }
 
-  // Powers the machine off once this many frames have been delivered.
-  void stop_after_frames(uint64_t frames) { frame_limit_ = frames; }
-  // A run that stops after a demonstration then ends, as `wxl --demo` does,
-  // at the first frame scanned wholly after the demonstration returned (the
-  // one that shows its last picture complete), rather than at once.
-  void show_last_picture() { show_last_picture_ = true; }
-  // Called when the demonstration the run stops after has returned.
+  // Called when the demonstration the run stops after has returned: as
+  // wxl --demo does, the run ends at the first frame scanned wholly after
+  // (the one that shows its last picture complete).
   void demo_returned(pc::Machine& machine);
   // The program waited for a key after the script's last one.
-  bool starved() const { return starved_; }
+  bool starved() const { return ended() && end_status() == host::kExitNoKeysLeft; }
   // Every key typed and taken, and the waits after the last one passed.
-  bool script_done() const { return feeder_.done(); }
+  using ScriptedHost::script_done;
   // Keeps a hash of every frame's pixels (off by default: it costs time).
   void keep_frame_hashes() { hash_frames_ = true; }
   const std::vector<uint64_t>& frame_hashes() const { return hashes_; }
-  uint64_t frames() const { return frames_; }
+  uint64_t frames() const { return frames_seen(); }
   const std::string& output() const { return output_; }
 
  private:
-  host::KeyFeeder feeder_;
-  uint64_t frame_limit_ = UINT64_MAX;
-  bool show_last_picture_ = false;
-  bool end_at_next_frame_ = false;
-  pc::Picos end_request_time_ = 0;
-  pc::Picos last_period_ = 0;
-  bool starved_ = false;
   bool hash_frames_ = false;
-  uint64_t frames_ = 0;
   std::vector<uint64_t> hashes_;
   std::string output_;
 };
@@ -80,7 +70,8 @@ class TempDir {
 pc::ProgramResult run_demo_program(pc::Machine& machine, ScriptHost& host, char stop_after = 0);
 
 // A run that ends when the demonstration of `key` returns, when the program
-// waits for a key after the script's last, or after `frame_limit` frames.
+// waits for a key after the script's last, or after `frame_limit` frames
+// (0: no limit).
 struct DemoRun {
   pc::Machine machine;
   ScriptHost host;
@@ -88,7 +79,7 @@ struct DemoRun {
 
   // `dir` empty: the build's data directory.
   DemoRun(char key, const std::string& script, pc::MachineConfig config = {},
-          const std::string& dir = "", uint64_t frame_limit = UINT64_MAX);
+          const std::string& dir = "", uint64_t frame_limit = 0);
   // The run ended because the demonstration returned.
   bool stopped_after_demo() const {
     return result.end == pc::ProgramEnd::PoweredOff && !host.starved();
