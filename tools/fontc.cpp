@@ -20,7 +20,8 @@ namespace {
 const char kHeader[] =
     "; The 8x8 character set in the code page 437 layout: a line 'code XX'\n"
     "; (hexadecimal), then 8 rows of '#' (set) and '.' (clear), top row first,\n"
-    "; bit 7 leftmost. Letters keep to columns 0-6 and capitals to rows 0-6.\n"
+    "; bit 7 leftmost. Drawn to the rules of docs/font-design.md: letters in\n"
+    "; columns 1-5, capitals on rows 0-6, small letters on rows 2-6.\n"
     "; Glyphs marked 'generated' are redrawn by 'fontc --regen FILE' from their\n"
     "; geometry (B0-DF) or from a base letter and a mark: edit the others, then\n"
     "; run it. The build rejects a file that --regen would change.\n";

@@ -83,6 +83,26 @@ TEST(FontShape, CapitalsAndDigitsKeepRowSevenFree) {
   }
 }
 
+// The face's rules (docs/font-design.md): letters and digits keep to
+// columns 1-5, so neighbours stand three columns apart and the menu's shadow
+// falls clear of the next character; every stroke is one pixel wide, so no
+// two-by-two block is set. A glyph drawn a column off, or with a doubled
+// stroke, shows here.
+TEST(FontShape, LettersAndDigitsAreNarrowAndMonoline) {
+  std::string codes;
+  for (char c = 'A'; c <= 'Z'; ++c) codes += c;
+  for (char c = 'a'; c <= 'z'; ++c) codes += c;
+  for (char c = '0'; c <= '9'; ++c) codes += c;
+  for (const char ch : codes) {
+    const uint8_t* g = glyph8(static_cast<uint8_t>(ch));
+    EXPECT_EQ(column(g, 8, 0) | column(g, 8, 6), 0) << ch << " leaves columns 1-5";
+    for (int r = 0; r + 1 < 8; ++r) {
+      const unsigned both = g[r] & g[r + 1];
+      EXPECT_EQ(both & (both << 1), 0u) << ch << ": a block of four at row " << r;
+    }
+  }
+}
+
 // Arms of the box-drawing codes: up, down, left, right; 0 none, 1 single, 2 double.
 struct Box {
   int code;
