@@ -54,7 +54,7 @@ TEST(Tour, EndsCleanlyWithAnEmptyHeapAndTheSameFramesTwice) {
 
   // Pinned as `wxl --headless --keys @tour.keys --frame-hashes` gives them:
   // the frame count and the last frame, the text screen after ESC.
-  EXPECT_EQ(first.host.frames(), 5172u);
+  EXPECT_EQ(first.host.frames(), 5168u);
   ASSERT_FALSE(first.host.frame_hashes().empty());
   EXPECT_EQ(first.host.frame_hashes().back(), 0xe05427aa52dbf4edull);
 

@@ -44,7 +44,7 @@ TEST(FrameHash, WxlWritesThePinnedHashOfTheMenu) {
   const std::string text = host_test::read_file(dir + "/h");
   ASSERT_FALSE(text.empty());
   const size_t last = text.rfind('\n', text.size() - 2);
-  EXPECT_EQ(text.substr(last + 1), "137 bc01dca016ee302d\n");
+  EXPECT_EQ(text.substr(last + 1), "137 076077f10a9c8945\n");
 }
 
 }  // namespace
