@@ -7,10 +7,8 @@ using namespace gfx_internal;
 
 void wait_retrace() {
   // Let a retrace in progress end, then catch the start of the next one.
-  while ((pc::in8(kInputStatus1) & kInRetrace) == kInRetrace) {
-  }
-  while ((pc::in8(kInputStatus1) & kInRetrace) != kInRetrace) {
-  }
+  pc::in8_while(kInputStatus1, kInRetrace, kInRetrace);
+  pc::in8_until(kInputStatus1, kInRetrace, kInRetrace);
 }
 
 void show_page(uint16_t offset) {

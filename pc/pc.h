@@ -36,6 +36,15 @@ inline uint8_t in8(uint16_t port) {
 inline void out8(uint16_t port, uint8_t value) {
   g_machine->port_out8(port, value);
 }
+// Port waits, as a loop of in8 makes them (the same time, values and trace):
+// read `port` until its value AND `mask` equals `value`, or while it does.
+// Each returns the value that ended the loop.
+inline uint8_t in8_until(uint16_t port, uint8_t mask, uint8_t value) {
+  return g_machine->port_wait(port, mask, value, true);
+}
+inline uint8_t in8_while(uint16_t port, uint8_t mask, uint8_t value) {
+  return g_machine->port_wait(port, mask, value, false);
+}
 // Word OUT: low byte to port, high byte to port + 1.
 inline void out16(uint16_t port, uint16_t value) {
   g_machine->port_out16(port, value);

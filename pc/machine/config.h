@@ -6,6 +6,7 @@
 
 #include "pc/clock/bus_timing.h"
 #include "pc/memory/memory_map.h"
+#include "pc/vga/shortcuts.h"
 
 namespace pc {
 
@@ -17,6 +18,7 @@ struct MachineConfig {
   double speed = 1.0;                   // scales every bus cost
   uint32_t heap_bytes = kHeapMaxBytes;  // far heap size; 0 makes every allocation fail
   std::string dir = ".";                // the program's current directory
+  Shortcuts shortcuts;                  // each on by default; off for proofs
 };
 
 }  // namespace pc

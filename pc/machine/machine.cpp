@@ -25,6 +25,7 @@ Machine::Machine(const MachineConfig& config)
       heap(kHeapSeg, config.heap_bytes),
       config_(config),
       ram_(new uint8_t[kAddressSpace]()) {
+  vga.set_shortcuts(config.shortcuts);
   load_rom();
   // Power-on self test leaves the adapter in text mode 03h.
   bios_set_mode(*this, 0x03);
@@ -71,6 +72,23 @@ uint8_t Machine::port_in(uint16_t port) {
   const uint8_t v = is_vga_port(port) ? vga.port_read(port) : 0xFF;
   if (trace_) record({BusEvent::PortIn, port, {}, v});
   return v;
+}
+
+uint8_t Machine::port_wait(uint16_t port, uint8_t mask, uint8_t value, bool until) {
+  const Picos step = timing_.port_in;
+  for (;;) {
+    const uint8_t v = port_in(port);
+    if (((v & mask) == value) == until) return v;
+    if (trace_ != nullptr || step == 0) continue;
+    // Every read before `holds` has the same outcome and goes on; so
+    // does every read before the next beam event, which the read that passes
+    // it services. Time moves on over those reads at once.
+    const Picos holds = vga.status_holds_until(port, mask, value);
+    const Picos limit = holds < clock.next_event ? holds : clock.next_event;
+    if (limit <= clock.now + step) continue;
+    const Picos reads = (limit - clock.now - 1) / step;
+    clock.now += reads * step;
+  }
 }
 
 void Machine::port_out8(uint16_t port, uint8_t v) {

@@ -78,6 +78,12 @@ class Machine final : public FrameSink {
 
   // --- CPU side: ports ----------------------------------------------------
   uint8_t port_in(uint16_t port);
+  // A loop of port_in(port) that ends at the first value whose AND with
+  // `mask` equals `value` (`until`) or differs from it (not `until`);
+  // returns that last value. Equal to the loop in time, values, beam and
+  // trace: reads that cannot end it are made at once where the adapter
+  // knows how long the value holds (Input Status 1).
+  uint8_t port_wait(uint16_t port, uint8_t mask, uint8_t value, bool until);
   void port_out8(uint16_t port, uint8_t v);
   // An x86 word OUT: low byte to port, high byte to port + 1.
   void port_out16(uint16_t port, uint16_t v);

@@ -193,14 +193,14 @@ uint8_t Vga::input_status() {
   // The status holds from the read that found it up to its next change.
   Picos change;
   uint8_t status;
-  if (now >= status_from_ && now < status_until_) {
+  if (now >= status_from_ && now < status_until_ && shortcuts_.status_cache) {
     status = status_;
     change = status_until_;
   } else {
     uint32_t line, dot;
     position(now, line, dot);
     status = timing_.status(line, dot);
-    change = next_status_change(line, dot, kNever);
+    change = timing_.next_change(line, dot) ? beam_time(line, dot) : kNever;
     status_ = status;
     status_from_ = now;
     // No change found is not remembered: a later position may find one.
@@ -219,7 +219,9 @@ uint8_t Vga::input_status() {
   }
   // Only a value the loop has already seen and gone on reading is safe to
   // repeat: a new value may end the loop.
-  if (polls_ >= 3 && poll_step_ > 0 && status == last_status_) skip_idle_polls(change);
+  if (polls_ >= 3 && poll_step_ > 0 && status == last_status_ && shortcuts_.idle_polls) {
+    skip_idle_polls(change);
+  }
   last_poll_ = clock_.now;
   last_status_ = status;
   poll_gen_ = gen();
@@ -241,26 +243,15 @@ void Vga::skip_idle_polls(Picos change) {
   clock_.now = now + (reads - 1) * step;
 }
 
-Picos Vga::next_status_change(uint32_t line, uint32_t dot, Picos limit) const {
-  const uint8_t s0 = timing_.status(line, dot);
-  const uint32_t hs = timing_.hblank_start, he = timing_.hblank_end;
-  for (uint32_t guard = 0; guard < 4096; ++guard) {
-    uint32_t next = timing_.line_dots;
-    if (hs > dot && hs < next) next = hs;
-    if (he > dot && he < next) next = he;
-    if (next >= timing_.line_dots) {
-      ++line;
-      dot = 0;
-    } else {
-      dot = next;
-    }
-    // Time grows with the position: only the first change needs its time.
-    if (timing_.status(line, dot) != s0) {
-      const Picos t = anchor_time_ + timing_.span(line - anchor_line_, dot);
-      return t >= limit ? limit : t;
-    }
-  }
-  return limit;
+Picos Vga::beam_time(uint32_t line, uint32_t dot) const {
+  return anchor_time_ + timing_.span(line - anchor_line_, dot);
+}
+
+Picos Vga::status_holds_until(uint16_t port, uint8_t mask, uint8_t value) const {
+  if (!shortcuts_.status_waits || !is_status_port(port)) return clock_.now;
+  uint32_t line, dot;
+  position(clock_.now, line, dot);
+  return timing_.next_match_change(line, dot, mask, value) ? beam_time(line, dot) : kNever;
 }
 
 }  // namespace pc

@@ -7,6 +7,10 @@ namespace pc {
 
 using namespace vga;
 
+bool Vga::is_status_port(uint16_t port) const {
+  return port == (colour_crtc() ? kInputStatus1 : kInputStatus1Mono);
+}
+
 uint8_t Vga::port_read(uint16_t port) {
   const bool colour = colour_crtc();
   if (port == (colour ? kInputStatus1 : kInputStatus1Mono)) return input_status();

@@ -110,12 +110,12 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
   drawn_ = true;
   last_gen_ = gen;
   for (uint32_t n = from; n < to; ++n) {
-    if (b.tag[n] == gen || still_shown(s, b, n, stamps)) {
+    if (reuse_lines_ && (b.tag[n] == gen || still_shown(s, b, n, stamps))) {
       last_line_ = UINT32_MAX;
     } else {
       uint32_t* out = b.line(n);
       const bool same_size = n < f.lines && f.width == b.width;
-      if (same_size && (f.tag[n] == gen || still_shown(s, f, n, stamps))) {
+      if (reuse_lines_ && same_size && (f.tag[n] == gen || still_shown(s, f, n, stamps))) {
         std::memcpy(out, f.rgb.data() + size_t{n} * f.width, size_t{b.width} * sizeof(uint32_t));
         last_line_ = UINT32_MAX;
       } else {
@@ -295,7 +295,7 @@ void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t 
   Picture& b = back();
   // A repeated row: the line above shows the same words, drawn in this
   // batch or unchanged since.
-  if (n > 0 && last_line_ + 1 == n && last_key_ == key &&
+  if (repeat_rows_ && n > 0 && last_line_ + 1 == n && last_key_ == key &&
       (b.tag[n - 1] == last_gen_ || still_shown(s, b, n - 1, stamps))) {
     std::memcpy(out, b.line(n - 1), size_t{width} * sizeof(uint32_t));
   } else {

@@ -97,6 +97,11 @@ struct Picture {
 
 class Scanout {
  public:
+  // The two scan-out shortcuts (Shortcuts::unchanged_lines, repeated_rows).
+  void set_shortcuts(bool unchanged_lines, bool repeated_rows) {
+    reuse_lines_ = unchanged_lines;
+    repeat_rows_ = repeated_rows;
+  }
   // Starts drawing a new frame into the back picture.
   void begin_frame();
   // Draws scan lines [from, to) of the frame from state generation `gen`; a
@@ -113,7 +118,7 @@ class Scanout {
   // and nothing has been drawn for this frame.
   bool reusable(uint64_t gen, uint32_t width, uint32_t lines) const {
     const Picture& f = pic_[front_];
-    return !drawn_ && gen == front_gen_ && f.width == width && f.lines == lines;
+    return reuse_lines_ && !drawn_ && gen == front_gen_ && f.width == width && f.lines == lines;
   }
 
  private:
@@ -124,6 +129,8 @@ class Scanout {
   static bool still_shown(const DisplaySetup& s, const Picture& p, uint32_t n,
                           const MemoryStamps& stamps);
 
+  bool reuse_lines_ = true;
+  bool repeat_rows_ = true;
   std::array<Picture, 2> pic_;
   uint32_t front_ = 0;
   uint64_t front_gen_ = 0;  // generation of every line of the front picture, 0 if mixed

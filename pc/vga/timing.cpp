@@ -59,6 +59,54 @@ uint64_t Timing::dots_in(Picos t) const {
   return mul_div(t, dot_hz, kPicosPerSecond).value;
 }
 
+namespace {
+
+// Moves (line, dot) on to the first later position where key(status) differs
+// from its value at (line, dot).
+template <class Key>
+bool advance_to_change(const Timing& t, uint32_t& line, uint32_t& dot, Key key) {
+  const auto was = key(t.status(line, dot));
+  // The dots of a line where its status can change, in order.
+  const uint32_t edges[3] = {0, std::min(t.hblank_start, t.hblank_end),
+                             std::max(t.hblank_start, t.hblank_end)};
+  // The first edge at or after dot `from` of line `l` with another key.
+  const auto differs_on = [&](uint32_t l, uint32_t from) {
+    for (const uint32_t d : edges) {
+      if (d >= from && d < t.line_dots && key(t.status(l, d)) != was) {
+        line = l;
+        dot = d;
+        return true;
+      }
+    }
+    return false;
+  };
+  if (differs_on(line, dot + 1)) return true;
+  // Whole lines: the status pattern of a line stays the same between two
+  // vertical edges.
+  const uint32_t vertical[4] = {t.vblank_start, t.vblank_end, t.retrace_start, t.retrace_end};
+  uint32_t l = line + 1;
+  for (;;) {
+    if (differs_on(l, 0)) return true;
+    uint32_t next = UINT32_MAX;
+    for (const uint32_t v : vertical) {
+      if (v > l && v < next) next = v;
+    }
+    if (next == UINT32_MAX) return false;
+    l = next;
+  }
+}
+
+}  // namespace
+
+bool Timing::next_change(uint32_t& line, uint32_t& dot) const {
+  return advance_to_change(*this, line, dot, [](uint8_t s) { return s; });
+}
+
+bool Timing::next_match_change(uint32_t& line, uint32_t& dot, uint8_t mask, uint8_t value) const {
+  return advance_to_change(*this, line, dot,
+                           [mask, value](uint8_t s) { return (s & mask) == value; });
+}
+
 Timing decode_timing(uint8_t misc, const Sequencer& seq, const Crtc& crtc) {
   Timing t;
   t.dot_hz = (misc & 0x04) ? kDotClock28 : kDotClock25;

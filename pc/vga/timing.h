@@ -42,6 +42,16 @@ struct Timing {
   uint64_t dots_in(Picos t) const;
   // Input Status 1 bits 0 and 3 at a beam position.
   uint8_t status(uint32_t line, uint32_t dot) const;
+  // Moves (line, dot) on to the first later position where status()
+  // differs from its value at (line, dot); false when it never does. Lines
+  // run on past the total (the beam's next frame is not wrapped in). A few
+  // steps at most: within a line the status changes only at the horizontal
+  // blanking edges, and from line to line only where vertical blanking or
+  // retrace begins or ends.
+  bool next_change(uint32_t& line, uint32_t& dot) const;
+  // The same for the test (status() AND mask) == value: the first later
+  // position where its outcome differs.
+  bool next_match_change(uint32_t& line, uint32_t& dot, uint8_t mask, uint8_t value) const;
 };
 
 inline uint8_t Timing::status(uint32_t line, uint32_t dot) const {

@@ -67,7 +67,9 @@ uint32_t Vga::copy_bytes(uint32_t src, uint32_t dst, uint32_t bytes) {
 
 Picos Vga::run_until(uint32_t offset, uint32_t bytes) const {
   const Picos next = clock_.next_event;
-  if (!armed_ || setup_gen_ != display_gen_ || colors_stale_) return next;
+  if (!shortcuts_.unseen_runs || !armed_ || setup_gen_ != display_gen_ || colors_stale_) {
+    return next;
+  }
   // The plane words this frame shows: linear 256 colours without a split.
   const vga::DisplaySetup& s = setup_;
   const bool linear = s.address_shift == 0 && s.count_shift == 0 && !s.sub13 && !s.sub14;

@@ -46,6 +46,7 @@
 #include "pc/vga/memory.h"
 #include "pc/vga/scanout.h"
 #include "pc/vga/sequencer.h"
+#include "pc/vga/shortcuts.h"
 #include "pc/vga/timing.h"
 
 namespace pc {
@@ -128,6 +129,18 @@ class Vga {
   // same registers and the same memory they show).
   Picos run_until(uint32_t offset, uint32_t bytes) const;
 
+  // For a port wait that has just read `port` and tests its value AND `mask`
+  // against `value`: the time up to which every further read gives the same
+  // outcome (kNever: for ever). clock.now when that is not known (another
+  // port, or the status_waits shortcut off).
+  Picos status_holds_until(uint16_t port, uint8_t mask, uint8_t value) const;
+
+  const Shortcuts& shortcuts() const { return shortcuts_; }
+  void set_shortcuts(const Shortcuts& s) {
+    shortcuts_ = s;
+    scanout_.set_shortcuts(s.unchanged_lines, s.repeated_rows);
+  }
+
   // Called by the machine whenever clock.now >= clock.next_event: advances
   // the beam, delivers the frame at the start of vertical retrace.
   void service();
@@ -189,9 +202,9 @@ class Vga {
   void schedule();
   uint8_t input_status();
   void skip_idle_polls(Picos change);
-  // Time of the first status change after beam position (line, dot), at
-  // most `limit`.
-  Picos next_status_change(uint32_t line, uint32_t dot, Picos limit) const;
+  // Time of beam position (line, dot) of this frame.
+  Picos beam_time(uint32_t line, uint32_t dot) const;
+  bool is_status_port(uint16_t port) const;
   void position(Picos t, uint32_t& line, uint32_t& dot) const;
 
   void write_sequencer(uint8_t value);
@@ -205,6 +218,7 @@ class Vga {
 
   Clock& clock_;
   FrameSink& sink_;
+  Shortcuts shortcuts_;
 
   // What the CPU wrote.
   vga::Sequencer seq_;

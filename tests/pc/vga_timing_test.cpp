@@ -203,5 +203,165 @@ TEST(VgaTimingArithmetic, SpansAndDotCountsStayExactPastSixtyFourBitProducts) {
   }
 }
 
+// --- Status changes and port waits ------------------------------------------
+
+// The next position after (line, dot) where `key` of the status differs,
+// found dot by dot.
+template <class Key>
+bool walk_to_change(const pc::vga::Timing& t, uint32_t& line, uint32_t& dot, Key key) {
+  const auto was = key(t.status(line, dot));
+  const uint32_t end = t.total_lines + 3;
+  for (uint32_t l = line, d = dot + 1; l < end; ++l, d = 0) {
+    for (; d < t.line_dots; ++d) {
+      if (key(t.status(l, d)) != was) {
+        line = l;
+        dot = d;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+pc::vga::Timing small_timing(uint32_t hbs, uint32_t hbe, uint32_t vbs, uint32_t vbe, uint32_t rs,
+                             uint32_t re) {
+  pc::vga::Timing t;
+  t.line_dots = 40;
+  t.total_lines = 30;
+  t.shown_lines = 20;
+  t.hblank_start = hbs;
+  t.hblank_end = hbe;
+  t.vblank_start = vbs;
+  t.vblank_end = vbe;
+  t.retrace_start = rs;
+  t.retrace_end = re;
+  return t;
+}
+
+TEST(StatusChanges, TheNextChangeIsTheOneADotByDotWalkFinds) {
+  struct Case {
+    const char* name;
+    pc::vga::Timing timing;
+  };
+  const Case cases[] = {
+      {"mode 13h", pc::vga::Timing{}},
+      {"blanking from dot 0", small_timing(0, 8, 22, 28, 24, 26)},
+      {"no horizontal blanking", small_timing(40, 40, 22, 28, 24, 26)},
+      {"retrace beyond the total", small_timing(30, 36, 22, 30, 30, 30)},
+      {"retrace outside blanking", small_timing(30, 36, 25, 28, 21, 23)},
+      {"blanking to the total", small_timing(30, 40, 20, 30, 20, 30)},
+  };
+  struct MatchTest {
+    uint8_t mask, value;
+  };
+  const MatchTest tests[] = {{0x09, 0x09}, {0x09, 0x00}, {0x08, 0x08}, {0x01, 0x01}, {0x01, 0x00}};
+  for (const Case& c : cases) {
+    const pc::vga::Timing& t = c.timing;
+    const uint32_t step_lines = t.total_lines > 100 ? 29 : 1;
+    for (uint32_t line = 0; line < t.total_lines + 2; line += step_lines) {
+      for (uint32_t dot = 0; dot < t.line_dots; dot += t.line_dots / 8 + 1) {
+        uint32_t l1 = line, d1 = dot, l2 = line, d2 = dot;
+        const auto any = [](uint8_t s) { return s; };
+        const bool found = t.next_change(l1, d1);
+        ASSERT_EQ(found, walk_to_change(t, l2, d2, any)) << c.name << " " << line << "/" << dot;
+        if (found) {
+          EXPECT_EQ(l1, l2) << c.name << " " << line << "/" << dot;
+          EXPECT_EQ(d1, d2) << c.name << " " << line << "/" << dot;
+        }
+        for (const MatchTest& k : tests) {
+          const auto match = [k](uint8_t s) { return (s & k.mask) == k.value; };
+          l1 = l2 = line;
+          d1 = d2 = dot;
+          const bool f = t.next_match_change(l1, d1, k.mask, k.value);
+          ASSERT_EQ(f, walk_to_change(t, l2, d2, match)) << c.name << " " << line << "/" << dot;
+          if (f) {
+            EXPECT_EQ(l1, l2) << c.name << " mask " << int{k.mask} << " " << line << "/" << dot;
+            EXPECT_EQ(d1, d2) << c.name << " mask " << int{k.mask} << " " << line << "/" << dot;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The fixture's mode set, for tests that make machines of their own.
+struct Modes : VgaTest {
+  using VgaTest::set_unchained;
+};
+
+// A port wait ends where the loop of single reads ends, with the same value,
+// the same frames and the same trace, whatever the shortcut.
+TEST(PortWaits, EndWhereTheLoopOfSingleReadsEnds) {
+  struct Wait {
+    const char* name;
+    uint16_t port;
+    uint8_t mask, value;
+    bool until;
+  };
+  const Wait waits[] = {
+      {"retrace start", 0x3DA, 0x09, 0x09, true},
+      {"retrace end", 0x3DA, 0x09, 0x09, false},
+      {"display enable", 0x3DA, 0x01, 0x00, true},
+      {"blanking", 0x3DA, 0x01, 0x01, true},
+      {"vertical retrace bit", 0x3DA, 0x08, 0x08, true},
+      {"mono port, ends at once", 0x3BA, 0x00, 0x00, true},
+      {"another port", 0x3CC, 0xFF, 0x63, true},
+  };
+  struct Run {
+    pc::Picos now;
+    uint8_t value;
+    uint64_t frames;
+    std::vector<pc::BusEvent> trace;
+  };
+  // Where the wait begins: some microseconds on, or 11 reads before the next
+  // retrace start or before a horizontal blanking edge, so that a read falls
+  // exactly on the change.
+  const auto start_at = [](pc::Machine& m, uint32_t delay) {
+    const pc::Picos step = m.timing_.port_in;
+    const pc::vga::Timing& t = m.vga.timing();
+    if (delay == 1) return m.vga.next_retrace() - 11 * step;
+    if (delay == 2) return m.vga.next_frame_start() + t.span(10, t.hblank_start) - 11 * step;
+    if (delay == 3) return m.vga.next_frame_start() + t.span(10, t.hblank_end) - 11 * step;
+    return m.now() + delay * pc::kPicosPerSecond / 100000;
+  };
+  const auto run = [&](const Wait& w, bool wait_call, bool shortcut, bool traced, uint32_t delay) {
+    pc::MachineConfig config;
+    config.shortcuts.status_waits = shortcut;
+    pc::Machine m(config);
+    pc::MachineScope scope(m);
+    Modes::set_unchained();
+    m.idle_until(start_at(m, delay));
+    pc::Trace trace;
+    if (traced) m.start_trace(&trace);
+    uint8_t v;
+    if (wait_call) {
+      v = w.until ? pc::in8_until(w.port, w.mask, w.value) : pc::in8_while(w.port, w.mask, w.value);
+    } else {
+      do {
+        v = pc::in8(w.port);
+      } while (((v & w.mask) == w.value) != w.until);
+    }
+    m.stop_trace();
+    return Run{m.now(), v, m.frames_delivered(), trace.events};
+  };
+  for (const Wait& w : waits) {
+    for (const uint32_t delay : {0u, 1u, 2u, 3u, 37u}) {
+      const Run loop = run(w, false, true, false, delay);
+      for (const bool shortcut : {true, false}) {
+        const Run call = run(w, true, shortcut, false, delay);
+        EXPECT_EQ(call.now, loop.now) << w.name << " delay " << delay << " shortcut " << shortcut;
+        EXPECT_EQ(call.value, loop.value) << w.name << " delay " << delay;
+        EXPECT_EQ(call.frames, loop.frames) << w.name << " delay " << delay;
+      }
+      if (delay == 37) {
+        const Run traced_loop = run(w, false, true, true, delay);
+        const Run traced_call = run(w, true, true, true, delay);
+        EXPECT_EQ(traced_call.trace, traced_loop.trace) << w.name;
+        EXPECT_EQ(traced_call.now, loop.now) << w.name;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vga_test

@@ -1,0 +1,34 @@
+// The machine's shortcuts: caches and bulk paths that give what the plain
+// way gives (the same pictures, values, memory and times), only faster. Each
+// can be switched off; the tests run programs both ways and compare. What
+// each relies on is written at the top of pc/vga/vga.h.
+#pragma once
+
+namespace pc {
+
+struct Shortcuts {
+  // A scan line whose display state and memory have not changed since a
+  // picture showed it is copied from there; a frame that changed nothing
+  // keeps the picture it has.
+  bool unchanged_lines = true;
+  // A scan line that fetches what the line above fetched is copied from it.
+  bool repeated_rows = true;
+  // Steady reads of Input Status 1 that see the same value move time on to
+  // the read before the status next changes.
+  bool idle_polls = true;
+  // A read of Input Status 1 takes the status remembered from an earlier read
+  // while the beam has not reached that status's next change.
+  bool status_cache = true;
+  // A port wait (read until a masked value matches) moves time on to the read
+  // before the masked value next changes.
+  bool status_waits = true;
+  // Word stores and latch copies of string instructions go to memory in runs.
+  bool string_runs = true;
+  // A run that writes only memory the frame does not show goes on past the
+  // starts of the lines still to draw.
+  bool unseen_runs = true;
+
+  static Shortcuts none() { return {false, false, false, false, false, false, false}; }
+};
+
+}  // namespace pc
