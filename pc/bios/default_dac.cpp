@@ -1,6 +1,8 @@
 // Default DAC tables of the mode sets.
 #include "pc/bios/default_dac.h"
 
+#include "pc/bios/mode_tables.h"
+
 namespace pc {
 
 namespace {
@@ -10,56 +12,69 @@ uint8_t ega_component(int index, int primary_bit, int secondary_bit) {
                               ((index >> secondary_bit) & 1) * 0x15);
 }
 
-// A point on the colour circle, position 0-31, full value 63.
-void hue_rgb(int position, int out[3]) {
-  const int h = position * 6;  // 0..186: six sectors of 32 steps
-  const int s = h / 32;
-  const int f = (h % 32) * 63 / 31;
-  const int rise = f, fall = 63 - f;
-  const int table[6][3] = {{63, rise, 0}, {fall, 63, 0}, {0, 63, rise},
-                           {0, fall, 63}, {rise, 0, 63}, {63, 0, fall}};
-  for (int c = 0; c < 3; ++c) out[c] = table[s][c];
+void set_ega(DacTable& dac, int entry, int ega) {
+  dac[3 * entry + 0] = ega_component(ega, 2, 5);
+  dac[3 * entry + 1] = ega_component(ega, 1, 4);
+  dac[3 * entry + 2] = ega_component(ega, 0, 3);
 }
+
+// A ring walks the colour circle from blue in six sixths of four entries:
+// in each, one component steps through the ring's levels (rising l0-l3 or
+// falling l4-l1) while the other two stay at its lowest (l0) or highest (l4).
+struct Sixth {
+  int moving;    // 0 red, 1 green, 2 blue
+  bool rises;    // l0 l1 l2 l3, else l4 l3 l2 l1
+  bool high[3];  // the fixed components: l4, else l0
+};
+constexpr Sixth kSixths[6] = {
+    {0, true, {false, false, true}},   // blue towards magenta: R rises
+    {2, false, {true, false, false}},  // magenta towards red: B falls
+    {1, true, {true, false, false}},   // red towards yellow: G rises
+    {0, false, {false, true, false}},  // yellow towards green: R falls
+    {2, true, {false, true, false}},   // green towards cyan: B rises
+    {1, false, {false, false, true}},  // cyan towards blue: G falls
+};
+
+// Levels l0-l4 of the nine rings: high, medium and low intensity, each at
+// full, medium and pale saturation.
+constexpr uint8_t kRingLevels[9][5] = {
+    {0x00, 0x10, 0x1F, 0x2F, 0x3F}, {0x1F, 0x27, 0x2F, 0x37, 0x3F}, {0x2D, 0x31, 0x36, 0x3A, 0x3F},
+    {0x00, 0x07, 0x0E, 0x15, 0x1C}, {0x0E, 0x11, 0x15, 0x18, 0x1C}, {0x14, 0x16, 0x18, 0x1A, 0x1C},
+    {0x00, 0x04, 0x08, 0x0C, 0x10}, {0x08, 0x0A, 0x0C, 0x0E, 0x10}, {0x0B, 0x0C, 0x0D, 0x0F, 0x10},
+};
+
+constexpr uint8_t kGreys[16] = {0x00, 0x05, 0x08, 0x0B, 0x0E, 0x11, 0x14, 0x18,
+                                0x1C, 0x20, 0x24, 0x28, 0x2D, 0x32, 0x38, 0x3F};
 
 }  // namespace
 
 DacTable text_mode_dac() {
   DacTable dac{};
-  for (int i = 0; i < 64; ++i) {
-    dac[3 * i + 0] = ega_component(i, 2, 5);
-    dac[3 * i + 1] = ega_component(i, 1, 4);
-    dac[3 * i + 2] = ega_component(i, 0, 3);
-  }
+  for (int i = 0; i < 64; ++i) set_ega(dac, i, i);
   return dac;
 }
 
 DacTable graphics_mode_dac() {
   DacTable dac{};
-  // The sixteen text colours, brown with its green halved.
-  static constexpr uint8_t kText[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-                                           {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-                                           {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-                                           {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+  // The text mode's sixteen colours: the EGA entries its attribute palette
+  // registers select (brown, colour 6, takes entry 14h: green halved).
+  for (int i = 0; i < 16; ++i) set_ega(dac, i, kMode03.attr[i]);
   for (int i = 0; i < 16; ++i) {
-    for (int c = 0; c < 3; ++c) dac[3 * i + c] = kText[i][c];
+    for (int c = 0; c < 3; ++c) dac[3 * (16 + i) + c] = kGreys[i];
   }
-  for (int i = 0; i < 16; ++i) {
-    for (int c = 0; c < 3; ++c) dac[3 * (16 + i) + c] = static_cast<uint8_t>(i * 63 / 15);
-  }
-  // Rings: 0 full colour; 1-3 mixed with white; 4-6 darkened.
-  for (int ring = 0; ring < 7; ++ring) {
-    for (int p = 0; p < 32; ++p) {
-      int rgb[3];
-      hue_rgb(p, rgb);
-      for (int c = 0; c < 3; ++c) {
-        int v = rgb[c];
-        if (ring >= 1 && ring <= 3) v = v + (63 - v) * ring / 4;
-        if (ring >= 4) v = v * (7 - ring) / 4;
-        dac[3 * (32 + ring * 32 + p) + c] = static_cast<uint8_t>(v);
+  int entry = 32;
+  for (const auto& level : kRingLevels) {
+    for (const Sixth& sixth : kSixths) {
+      for (int step = 0; step < 4; ++step) {
+        for (int c = 0; c < 3; ++c) {
+          const int k = c != sixth.moving ? (sixth.high[c] ? 4 : 0) : sixth.rises ? step : 4 - step;
+          dac[3 * entry + c] = level[k];
+        }
+        ++entry;
       }
     }
   }
-  return dac;
+  return dac;  // 248-255 stay black
 }
 
 }  // namespace pc

@@ -12,8 +12,10 @@ using DacTable = std::array<uint8_t, 768>;
 // and each component is 2Ah for its primary bit plus 15h for its secondary
 // bit; entries 64-255 black.
 DacTable text_mode_dac();
-// 256-colour mode: entries 0-15 the sixteen text colours, 16-31 a grey ramp,
-// 32-255 seven rings of 32 hues (full colour, three paler, three darker).
+// Mode 13h, the standard 256-colour table: entries 0-15 the sixteen text
+// colours (as the text mode shows them), 16-31 sixteen greys, 32-247 nine
+// rings of 24 hues (high, medium and low intensity, each full, medium and
+// pale), 248-255 black.
 DacTable graphics_mode_dac();
 
 }  // namespace pc
