@@ -123,6 +123,8 @@ void frame(int16_t x, int16_t y, int16_t width, int16_t height,
 // Lines (line.cpp, line_raw.cpp)
 // ---------------------------------------------------------------------------
 
+// line draws the part inside the clip rectangle for any ends; where they lie
+// 32768 or more apart the crossings come from the true (17-bit) differences.
 void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour);  // clipped
 void line_raw(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
               uint16_t colour);  // unclipped Bresenham

@@ -183,6 +183,63 @@ TEST_F(GfxTest, LineThroughACornerSetsThatPixel) {
   EXPECT_EQ(rig.pixels_of(9), (PixelSet{{0, 0}}));
 }
 
+// Ends whose difference leaves 16 bits (32768 or more apart): the crossings
+// are those of the true line, so the part drawn is the visible one and
+// nothing outside the clip rectangle is written, on any page or past them.
+struct WrapCase {
+  int16_t x1, y1, x2, y2;
+  int16_t cx1, cy1, cx2, cy2;  // clip rectangle
+  int16_t rx1, ry1, rx2, ry2;  // the line_raw it must draw
+};
+
+void PrintTo(const WrapCase& c, std::ostream* os) {
+  *os << "line(" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ") clipped to " << c.cx1
+      << ", " << c.cy1 << ", " << c.cx2 << ", " << c.cy2;
+}
+
+class LineWrap : public GfxTest, public ::testing::WithParamInterface<WrapCase> {};
+
+TEST_P(LineWrap, DrawsTheTrueVisiblePartAndNothingElse) {
+  const WrapCase& c = GetParam();
+  const PixelSet expected = raw_pixels(rig, c.rx1, c.ry1, c.rx2, c.ry2);
+  for (const Pixel& p : expected) {
+    ASSERT_TRUE(c.cx1 <= p.first && p.first <= c.cx2 && c.cy1 <= p.second && p.second <= c.cy2);
+  }
+  fast_fill(video_seg, 0, 0xFFFF, 0);
+  fast_fill(video_seg, 0xFFFF, 1, 0);
+  clip_x1 = c.cx1, clip_y1 = c.cy1, clip_x2 = c.cx2, clip_y2 = c.cy2;
+  line(c.x1, c.y1, c.x2, c.y2, 9);
+  // Every byte of every plane: pixel (x, y) of page 0 is at y * 80 + x / 4.
+  PixelSet drawn;
+  for (uint32_t off = 0; off < 0x10000; ++off) {
+    for (int plane = 0; plane < 4; ++plane) {
+      if (rig.plane_byte(plane, static_cast<uint16_t>(off)) != 0) {
+        drawn.insert({static_cast<int>(off % 80 * 4) + plane, static_cast<int>(off / 80)});
+      }
+    }
+  }
+  EXPECT_EQ(drawn, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineWrap,
+    ::testing::Values(
+        // Left crossing 91 + 73 x 13 / 32840: row 91 from x = 73 to 0.
+        WrapCase{73, 91, -32767, 104, 0, 0, 319, 199, 73, 91, 0, 91},
+        // Left crossing K / dx = -32764 / -32772 truncates to 0.
+        WrapCase{8, 1, -32764, 0, 0, 0, 319, 199, 8, 1, 0, 0},
+        // The ends exchanged (left > inside): -6531392 / -32834 = 198.
+        WrapCase{-32768, 160, 66, 199, 0, 0, 319, 199, 66, 199, 0, 198},
+        WrapCase{1, 26, -32768, 1, 0, 0, 319, 199, 1, 26, 0, 25},
+        // Through the top: dy = -32850, xt = -3283500 / -32850 = 99.
+        WrapCase{100, 150, 90, -32700, 0, 0, 319, 199, 100, 150, 99, 0},
+        // Both ends outside, left to right and top to bottom, across the
+        // whole coordinate range (a 16-bit difference of -1).
+        WrapCase{-32768, 100, 32767, 101, 0, 0, 319, 199, 0, 100, 319, 100},
+        WrapCase{150, -32768, 151, 32767, 0, 0, 319, 199, 150, 0, 150, 199},
+        // A smaller clip rectangle: yl = 6432010 / 64000, yr = 6432300 / 64000.
+        WrapCase{-32000, 100, 32000, 101, 10, 20, 300, 180, 10, 100, 300, 100}));
+
 // Coordinates whose products and differences leave 16 bits do not trap.
 TEST_F(GfxTest, ExtremeCoordinatesStayDefined) {
   line(-32768, -32768, 32767, 32767, 9);
