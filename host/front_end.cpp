@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "host/frame_hash.h"
+#include "host/monitor_picture.h"
 #include "host/picture.h"
 #include "host/png_writer.h"
 #include "host/prompt.h"
@@ -137,7 +138,7 @@ bool FrontEnd::finish_outputs(pc::Machine& machine) {
       ok = false;
     } else {
       Picture p = picture_from_frame(*last);
-      if (options_.aspect_png) p = square_pixels(p);
+      if (options_.aspect_png) p = monitor_picture(p, options_);
       if (write_png_file(options_.screenshot, p, error)) {
         say("wrote " + options_.screenshot);
       } else {
@@ -193,8 +194,8 @@ void FrontEnd::on_frame(pc::Machine& machine, const pc::Frame& frame) {
       char name[32];
       std::snprintf(name, sizeof name, "/frame-%06" PRIu64 ".png", number);
       std::string error;
-      if (!write_png_file(options_.frames_dir + name, options_.aspect_png ? square_pixels(p) : p,
-                          error)) {
+      if (!write_png_file(options_.frames_dir + name,
+                          options_.aspect_png ? monitor_picture(p, options_) : p, error)) {
         end_run(machine, kExitFailed, error);
         return;
       }

@@ -134,7 +134,8 @@ const OptionSpec kOptions[] = {
        o.aspect_png = true;
        return std::string();
      },
-     "write PNGs aspect-corrected in RGB (square pixels)", Section::Outputs, kOnCommandLine},
+     "write PNGs as the window shows them: the monitor box\nof a window --scale times 320x240 (960x720 when not\ngiven), scaled by --scaling",
+     Section::Outputs, kOnCommandLine},
     {"--frames-dir", "DIR",
      [](Options& o, const std::string& v, const Context&) {
        return set_path(o.frames_dir, "--frames-dir", v);
@@ -177,7 +178,16 @@ const OptionSpec kOptions[] = {
        o.scale = static_cast<int>(n);
        return std::string();
      },
-     "starting size: N times the picture (default: fit)", Section::Window, kOnCommandLine},
+     "starting size: N times 320x240 (default: fit)", Section::Window, kOnCommandLine},
+    {"--scaling", "MODE",
+     [](Options& o, const std::string& v, const Context&) {
+       if (!parse_scaling(v, o.scaling)) {
+         return "--scaling takes sharp, integer or nearest, not '" + v + "'";
+       }
+       return std::string();
+     },
+     "how each mode fills the 4:3 monitor box: sharp (the\ndefault: area-weighted, crisp, no row dropped),\ninteger (whole multiples only, centred), nearest",
+     Section::Window, kOnCommandLine},
     {"--fullscreen", nullptr,
      [](Options& o, const std::string&, const Context&) {
        o.fullscreen = true;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/monitor_layout.h"
 #include "pc/machine/config.h"
 
 namespace host {
@@ -29,7 +30,8 @@ struct Options {
   double speed = 1.0;
   pc::Adapter adapter = pc::Adapter::Vga;
   bool square = false;  // --aspect square
-  int scale = 0;        // starting window scale; 0 = fit the desktop
+  Scaling scaling = Scaling::Sharp;
+  int scale = 0;  // starting window scale; 0 = fit the desktop
   bool fullscreen = false;
   bool hashes = false;  // the page: report frame hashes
   bool help = false;

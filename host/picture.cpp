@@ -1,4 +1,4 @@
-// Frame collapsing, colour indexing and square-pixel resampling.
+// Frame collapsing and colour indexing.
 #include "host/picture.h"
 
 #include <cmath>
@@ -45,65 +45,6 @@ bool index_colours(const Picture& picture, IndexedPicture& out) {
     out.index[i] = last_index;
   }
   return true;
-}
-
-namespace {
-
-// Resamples `count` source samples (step `stride` apart) into `out_count`
-// samples, each the area-weighted mean of the source samples it covers.
-void resample_line(const uint32_t* src, size_t count, size_t stride, uint32_t* dst,
-                   size_t out_count, size_t out_stride) {
-  const double scale = static_cast<double>(count) / static_cast<double>(out_count);
-  for (size_t o = 0; o < out_count; ++o) {
-    const double start = static_cast<double>(o) * scale;
-    const double end = start + scale;
-    double sum[3] = {0, 0, 0};
-    for (size_t s = static_cast<size_t>(start); s < count && static_cast<double>(s) < end; ++s) {
-      const double lo = std::max(start, static_cast<double>(s));
-      const double hi = std::min(end, static_cast<double>(s + 1));
-      const uint32_t c = src[s * stride];
-      sum[0] += (hi - lo) * static_cast<double>((c >> 16) & 0xFF);
-      sum[1] += (hi - lo) * static_cast<double>((c >> 8) & 0xFF);
-      sum[2] += (hi - lo) * static_cast<double>(c & 0xFF);
-    }
-    uint32_t out = 0;
-    for (double v : sum) {
-      out = (out << 8) | static_cast<uint32_t>(std::lround(std::min(255.0, v / scale)));
-    }
-    dst[o * out_stride] = out;
-  }
-}
-
-}  // namespace
-
-Picture square_pixels(const Picture& picture) {
-  Picture out;
-  out.pixel_aspect = 1.0;
-  const double aspect = picture.pixel_aspect;
-  if (picture.width == 0 || picture.height == 0 || std::fabs(aspect - 1.0) < 1e-9) {
-    out = picture;
-    out.pixel_aspect = 1.0;
-    return out;
-  }
-  if (aspect < 1.0) {
-    // Pixels taller than wide: more rows.
-    out.width = picture.width;
-    out.height = static_cast<uint16_t>(std::lround(picture.height / aspect));
-    out.rgb.resize(size_t{out.width} * out.height);
-    for (size_t x = 0; x < out.width; ++x) {
-      resample_line(picture.rgb.data() + x, picture.height, picture.width, out.rgb.data() + x,
-                    out.height, out.width);
-    }
-  } else {
-    out.width = static_cast<uint16_t>(std::lround(picture.width * aspect));
-    out.height = picture.height;
-    out.rgb.resize(size_t{out.width} * out.height);
-    for (size_t y = 0; y < out.height; ++y) {
-      resample_line(picture.rgb.data() + y * picture.width, picture.width, 1,
-                    out.rgb.data() + y * out.width, out.width, 1);
-    }
-  }
-  return out;
 }
 
 void aspect_ratio_units(double pixel_aspect, uint32_t& per_unit_x, uint32_t& per_unit_y) {

@@ -1,5 +1,5 @@
 // Pictures as the outputs write them: a frame at the mode's own pixel size,
-// its colours as a palette, and the aspect-corrected resampling.
+// its colours as a palette.
 #pragma once
 
 #include <cstdint>
@@ -31,10 +31,6 @@ struct IndexedPicture {
 
 // The picture as palette indices; false when it has more than 256 colours.
 bool index_colours(const Picture& picture, IndexedPicture& out);
-
-// The picture resampled to square pixels (area-weighted along the stretched
-// axis): 320x200 with pixel aspect 5/6 becomes 320x240.
-Picture square_pixels(const Picture& picture);
 
 // Best fraction num/den (den <= 10000) for pHYs: pixels per unit x and y with
 // y/x = pixel_aspect.

@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <tuple>
 
+#include "host/monitor_picture.h"
 #include "host/output_file.h"
 #include "host/picture.h"
 #include "host/png_writer.h"
 #include "host/sdl_keys.h"
-#include "host/window_layout.h"
+#include "host/window_manager.h"
 
 namespace host {
 
@@ -48,7 +50,10 @@ WindowHost::~WindowHost() {
 }
 
 bool WindowHost::start_display(std::string& error) {
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The window's pixels go to the display as they are (shared memory under
+  // X11): a GL texture in between only adds work, and with a software GL
+  // (a virtual or remote display) a great deal of it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const bool chosen = env_set("SDL_VIDEODRIVER");
   // Without a display server only a console display could serve; SDL's
   // invisible drivers (offscreen, dummy) count as none unless asked for.
@@ -87,30 +92,34 @@ bool WindowHost::start_display(std::string& error) {
   if (options().fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   fullscreen_ = options().fullscreen;
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) {
+  if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
     error = std::string("no display (cannot open a window: ") + SDL_GetError() +
             "); run without a window: wxl --headless --keys SCRIPT --record run.gif";
     stop_display();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, 160, 120);
+  // The smallest window in which no mode's picture is shrunk by more than
+  // half, so that every row and column still counts in the mix.
+  SDL_SetWindowMinimumSize(window_, 360, 270);
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) {
+    refresh_ = std::chrono::microseconds(1000000 / mode.refresh_rate);
+  }
   SDL_StartTextInput();
   reanchor(0);
-  redraw();
+  redraw_ = true;
+  flush();
   return true;
 }
 
 void WindowHost::stop_display() {
   if (hot_recording_.is_open()) hot_recording_.discard();
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (staging_ != nullptr) SDL_FreeSurface(staging_);
   if (window_ != nullptr) {
     SDL_DestroyWindow(window_);
     SDL_Quit();
   }
-  texture_ = nullptr;
-  renderer_ = nullptr;
+  staging_ = nullptr;
   window_ = nullptr;
 }
 
@@ -165,11 +174,17 @@ bool WindowHost::sleep_until(pc::Machine& machine, Clock::time_point deadline, b
     if (ended() || (until_key && machine.keyboard.code_waiting())) return false;
     const auto left = deadline - Clock::now();
     if (left <= Clock::duration::zero()) return true;
-    if (left >= std::chrono::milliseconds(1)) {
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+    // A picture held back for the display's refresh is shown on time.
+    const bool holding = changed_to_ > changed_from_ || redraw_;
+    if (holding && Clock::now() >= next_present()) flush();
+    const auto wake =
+        holding ? std::min(left, std::max(Clock::duration::zero(), next_present() - Clock::now()))
+                : left;
+    if (wake >= std::chrono::milliseconds(1)) {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wake).count();
       pump_events(machine, static_cast<int>(ms));
     } else {
-      std::this_thread::sleep_for(left);
+      std::this_thread::sleep_for(wake);
     }
   }
 }
@@ -201,9 +216,11 @@ void WindowHost::handle_event(pc::Machine& machine, const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        dirty_ = true;
-        redraw();
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_RESIZED) {
+        // Laid out again for the new size, and shown at once.
+        redraw_ = true;
+        flush();
       }
       break;
     case SDL_KEYDOWN: {
@@ -215,9 +232,7 @@ void WindowHost::handle_event(pc::Machine& machine, const SDL_Event& event) {
       if ((mod & KMOD_ALT) != 0 && (mod & (KMOD_CTRL | KMOD_GUI)) == 0) {
         if (event.key.repeat != 0) break;
         if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-          fullscreen_ = !fullscreen_;
-          SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-          dirty_ = true;
+          toggle_fullscreen();
         } else if (key == SDLK_s) {
           screenshot(machine);
         } else if (key == SDLK_r) {
@@ -249,44 +264,113 @@ void WindowHost::handle_event(pc::Machine& machine, const SDL_Event& event) {
   }
 }
 
-void WindowHost::present(const pc::Frame& frame) {
-  const size_t count = size_t{frame.width} * frame.lines;
-  const int rows = frame.row_repeat > 0 ? frame.lines / frame.row_repeat : frame.lines;
-  const bool same = frame.width == shown_w_ && frame.lines == shown_lines_ && rows == shown_rows_ &&
-                    shown_.size() == count && std::memcmp(shown_.data(), frame.rgb, count * 4) == 0;
-  if (same && !dirty_) return;
-  if (!same) {
-    shown_.assign(frame.rgb, frame.rgb + count);
-    shown_w_ = frame.width;
-    shown_lines_ = frame.lines;
-    shown_rows_ = rows;
-    if (texture_ == nullptr || texture_w_ != frame.width || texture_h_ != frame.lines) {
-      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                   frame.width, frame.lines);
-      texture_w_ = frame.width;
-      texture_h_ = frame.lines;
+void WindowHost::toggle_fullscreen() {
+  fullscreen_ = !fullscreen_;
+  if (has_window_manager(window_)) {
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  } else if (fullscreen_) {
+    // Without a window manager nobody grants the request (the window would
+    // keep its size while SDL takes it for the screen's): the window covers
+    // the screen itself.
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) == 0) {
+      SDL_SetWindowPosition(window_, screen.x, screen.y);
+      SDL_SetWindowSize(window_, screen.w, screen.h);
     }
-    if (texture_ != nullptr) {
-      SDL_UpdateTexture(texture_, nullptr, shown_.data(), frame.width * 4);
-    }
+  } else {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
   }
-  redraw();
+  redraw_ = true;
+  flush();
 }
 
-void WindowHost::redraw() {
-  if (renderer_ == nullptr) return;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (texture_ != nullptr && shown_w_ > 0) {
-    int out_w = 0, out_h = 0;
-    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-    const Rect r = fit_picture(out_w, out_h, shown_w_, shown_rows_, options().square);
-    const SDL_Rect dst{r.x, r.y, r.w, r.h};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+void WindowHost::present(const pc::Frame& frame) {
+  // The picture at the mode's own size: rows repeated evenly collapse.
+  const int repeat = frame.row_repeat > 0 ? frame.row_repeat : 1;
+  const int w = frame.width, h = frame.lines / repeat;
+  if (w != picture_w_ || h != picture_h_) {
+    picture_w_ = w;
+    picture_h_ = h;
+    picture_.assign(size_t(w) * size_t(h), 0);
+    redraw_ = true;
   }
-  SDL_RenderPresent(renderer_);
-  dirty_ = false;
+  int from = h, to = 0;
+  // A repeated picture (the idle menu, a still) costs no comparison.
+  const bool same = frame.repeats && !redraw_;
+  for (int y = 0; y < h && !same; ++y) {
+    const uint32_t* in = frame.rgb + size_t(y) * size_t(repeat) * size_t(w);
+    uint32_t* row = picture_.data() + size_t(y) * size_t(w);
+    if (std::memcmp(row, in, size_t(w) * 4) != 0) {
+      std::memcpy(row, in, size_t(w) * 4);
+      from = std::min(from, y);
+      to = y + 1;
+    }
+  }
+  if (from < to) {
+    if (changed_to_ <= changed_from_) {
+      changed_from_ = from;
+      changed_to_ = to;
+    } else {
+      changed_from_ = std::min(changed_from_, from);
+      changed_to_ = std::max(changed_to_, to);
+    }
+  }
+  if (Clock::now() >= next_present()) flush();
+}
+
+void WindowHost::flush() {
+  if (window_ == nullptr) return;
+  const bool all = redraw_;
+  if (!all && changed_to_ <= changed_from_) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  const uint32_t format = surface->format->format;
+  const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+  SDL_Surface* target = surface;
+  if (!direct) {
+    if (staging_ == nullptr || staging_->w != surface->w || staging_->h != surface->h) {
+      if (staging_ != nullptr) SDL_FreeSurface(staging_);
+      staging_ =
+          SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+      if (staging_ == nullptr) return;
+    }
+    target = staging_;
+  }
+  if (all) {
+    layout_ = lay_out(surface->w, surface->h, picture_w_, picture_h_, options().scaling,
+                      options().square);
+    const Rect& p = layout_.picture;
+    if (!scaler_.configured_for(picture_w_, picture_h_, p.w, p.h, layout_.smooth_x,
+                                layout_.smooth_y)) {
+      scaler_.configure(picture_w_, picture_h_, p.w, p.h, layout_.smooth_x, layout_.smooth_y);
+    }
+  }
+  const Rect& p = layout_.picture;
+  int from = 0, to = p.h;
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  auto* pixels = static_cast<uint32_t*>(target->pixels);
+  const size_t stride = size_t(target->pitch) / 4;
+  if (all) {
+    std::memset(target->pixels, 0, size_t(target->pitch) * size_t(target->h));
+    scaler_.take_rows(picture_.data(), 0, picture_h_);
+  } else {
+    scaler_.take_rows(picture_.data(), changed_from_, changed_to_);
+    std::tie(from, to) = scaler_.rows_reached(changed_from_, changed_to_);
+  }
+  if (p.w > 0 && picture_w_ > 0) {
+    scaler_.draw_rows(from, to, pixels + size_t(p.y) * stride + size_t(p.x), stride);
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  SDL_Rect band{0, p.y + from, surface->w, to - from};
+  if (all) band = SDL_Rect{0, 0, surface->w, surface->h};
+  if (!direct) SDL_BlitSurface(staging_, &band, surface, &band);
+  if (band.h > 0) SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+  redraw_ = false;
+  changed_from_ = changed_to_ = 0;
+  last_present_ = Clock::now();
 }
 
 void WindowHost::screenshot(pc::Machine& machine) {
@@ -296,7 +380,7 @@ void WindowHost::screenshot(pc::Machine& machine) {
     return;
   }
   Picture p = picture_from_frame(*last);
-  if (options().aspect_png) p = square_pixels(p);
+  if (options().aspect_png) p = monitor_picture(p, options());
   std::string error;
   // Another process may take the name between the look and the write:
   // try the next one.

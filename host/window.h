@@ -1,6 +1,9 @@
-// The window: SDL2, real time (virtual time follows the wall clock), the
-// picture letterboxed at a whole scale with sharp pixels, keys as DOS key
+// The window: SDL2, real time (virtual time follows the wall clock), every
+// mode in the same 4:3 monitor box (monitor_layout.h), keys as DOS key
 // codes, Alt hot-keys for the host. Closing the window ends the run (0).
+// It draws into SDL's window surface with its own scaler: only the rows
+// that changed are scaled and sent, at most once per display refresh, which
+// is the cheapest path on a software display and cheap enough on any.
 #pragma once
 
 #include <chrono>
@@ -9,10 +12,11 @@
 
 #include "host/front_end.h"
 #include "host/gif_writer.h"
+#include "host/monitor_layout.h"
+#include "host/monitor_scaler.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace host {
@@ -37,30 +41,42 @@ class WindowHost final : public FrontEnd {
   // (with `until_key`) a key came first.
   bool sleep_until(pc::Machine& machine, Clock::time_point deadline, bool until_key);
   void handle_event(pc::Machine& machine, const SDL_Event& event);
+  // Takes the frame's picture; shows it now, or at the next display
+  // refresh if one was shown less than a refresh ago.
   void present(const pc::Frame& frame);
-  void redraw();
+  // Shows what changed since the last time (everything after `redraw_`).
+  void flush();
+  Clock::time_point next_present() const { return last_present_ + refresh_; }
   // Wall-clock time as virtual time, and the other way.
   pc::Picos virtual_now() const;
   Clock::time_point wall_of(pc::Picos t) const;
   void reanchor(pc::Picos t);
+  void toggle_fullscreen();
   void screenshot(pc::Machine& machine);
   void toggle_recording(pc::Machine& machine);
   void notify(const std::string& message);
   void update_title();
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int texture_w_ = 0, texture_h_ = 0;
-  // The picture on screen: scan-line pixels and its own size.
-  std::vector<uint32_t> shown_;
-  int shown_w_ = 0, shown_lines_ = 0, shown_rows_ = 0;
-  bool dirty_ = true;
+  SDL_Surface* staging_ = nullptr;  // when the window's pixels are not 0x00RRGGBB
+  // The picture at the mode's own size, and the rows [changed_from_,
+  // changed_to_) that changed since they were last shown.
+  std::vector<uint32_t> picture_;
+  int picture_w_ = 0, picture_h_ = 0;
+  int changed_from_ = 0, changed_to_ = 0;
+  bool redraw_ = true;  // the window or the picture's size changed: all again
+  MonitorLayout layout_;
+  MonitorScaler scaler_;
+  Clock::duration refresh_ = std::chrono::microseconds(16667);
+  Clock::time_point last_present_{};
   Clock::time_point wall_anchor_{};
   pc::Picos virtual_anchor_ = 0;
   bool paused_ = false;
   bool text_blocked_ = false;  // the last key pressed had Alt, Ctrl or GUI
   bool fullscreen_ = false;
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } windowed_;  // the window's place before fullscreen (without a window manager)
   GifRecorder hot_recording_;
   std::string notice_;
   Clock::time_point notice_until_{};

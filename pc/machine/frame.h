@@ -26,6 +26,9 @@ struct Frame {
   Picos period = 0;     // duration of this frame
   Picos time = 0;       // virtual time of the retrace start that ended it
   uint64_t number = 0;  // frames delivered before this one
+  // The previous frame's picture again, pixel for pixel (nothing it shows
+  // changed). False says nothing: the pictures may still be equal.
+  bool repeats = false;
 };
 
 }  // namespace pc

@@ -146,7 +146,8 @@ void Vga::draw_to(uint32_t lines) {
 void Vga::deliver() {
   const uint32_t lines = timing_.shown_lines;
   const vga::DisplaySetup& s = setup();
-  if (!scanout_.reusable(gen(), s.width, lines)) {
+  const bool repeats = scanout_.reusable(gen(), s.width, lines) && frames_ > 0;
+  if (!repeats) {
     if (drawn_ < lines) {
       scanout_.draw(s, memory_.planes(), drawn_, lines, gen(), memory_stamps());
       ++epoch_;
@@ -173,6 +174,7 @@ void Vga::deliver() {
   f.period = timing_.span(timing_.total_lines);
   f.time = retrace_;
   f.number = frames_;
+  f.repeats = repeats;
 
   // The Start Address of the next frame is taken now.
   const uint32_t start = crtc_.start_address();

@@ -1,9 +1,8 @@
-// Command-line parsing and the window's picture layout.
+// Command-line parsing.
 #include <gtest/gtest.h>
 
 #include "host/number_text.h"
 #include "host/options.h"
-#include "host/window_layout.h"
 
 namespace {
 
@@ -16,7 +15,7 @@ TEST(Options, GoodCommandLines) {
   const host::ParsedOptions a =
       parse({"--headless", "--keys", "a 2s esc", "--frames=100", "--seconds", "2.5", "--screenshot",
              "s.png", "--speed", "0.5", "--adapter", "ega", "--aspect", "square", "--scale", "2",
-             "--demo", "p"});
+             "--demo", "p", "--scaling", "integer"});
   ASSERT_EQ(a.error, "");
   EXPECT_TRUE(a.options.headless);
   EXPECT_EQ(a.options.keys, "a 2s esc");
@@ -27,6 +26,8 @@ TEST(Options, GoodCommandLines) {
   EXPECT_EQ(a.options.adapter, pc::Adapter::Ega);
   EXPECT_TRUE(a.options.square);
   EXPECT_EQ(a.options.scale, 2);
+  EXPECT_EQ(a.options.scaling, host::Scaling::Integer);
+  EXPECT_EQ(parse({}).options.scaling, host::Scaling::Sharp);
   EXPECT_EQ(a.options.demo_key, 'p');
   EXPECT_EQ(a.options.dir, "data");
   EXPECT_EQ(parse({}).options.program, host::ProgramChoice::Demo);
@@ -52,6 +53,7 @@ TEST(Options, BadCommandLinesGiveOneClearLine) {
       {{"--scale", "17"}, "--scale takes a whole number from 1 to 16"},
       {{"--adapter", "cga"}, "--adapter takes vga or ega"},
       {{"--aspect", "16:9"}, "--aspect takes 4:3 or square"},
+      {{"--scaling", "smooth"}, "--scaling takes sharp, integer or nearest, not 'smooth'"},
       {{"--demo", "q"}, "--demo takes a menu key a to p"},
       {{"--demo", "ab"}, "--demo takes a menu key a to p"},
       {{"--program", "x"}, "--program takes demo or selfdemo"},
@@ -141,28 +143,6 @@ TEST(NumberText, DecimalOnlyWithoutExceptions) {
   EXPECT_EQ(n, 12u);
   EXPECT_FALSE(host::parse_count("13", 12, n));
   EXPECT_FALSE(host::parse_count("1a", 99, n));
-}
-
-TEST(WindowLayout, WholeScalesLetterboxedInTheMonitorShape) {
-  struct Case {
-    int win_w, win_h, w, h;
-    bool square;
-    host::Rect r;
-  };
-  const Case cases[] = {
-      {960, 720, 320, 200, false, {0, 0, 960, 720}},     // 4:3 at scale 3
-      {1000, 800, 320, 200, false, {20, 40, 960, 720}},  // letterboxed
-      {1920, 1080, 320, 200, false, {320, 60, 1280, 960}},
-      {960, 600, 320, 200, true, {0, 0, 960, 600}},  // square pixels
-      {1000, 720, 320, 200, true, {20, 60, 960, 600}},
-      {960, 720, 720, 400, false, {120, 90, 720, 540}},  // text mode at scale 1
-      {800, 480, 360, 240, false, {220, 105, 360, 270}},
-      {200, 150, 320, 200, false, {0, 0, 200, 150}},  // smaller than 1x: fit
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(host::fit_picture(c.win_w, c.win_h, c.w, c.h, c.square), c.r)
-        << c.win_w << "x" << c.win_h << " " << c.w << "x" << c.h;
-  }
 }
 
 }  // namespace

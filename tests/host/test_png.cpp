@@ -59,21 +59,6 @@ TEST(Picture, AspectUnitsAreSmallFractions) {
   }
 }
 
-TEST(Picture, SquarePixelsStretchTallPixelsIntoMoreRows) {
-  host::Picture p;
-  p.width = 1;
-  p.height = 5;
-  p.pixel_aspect = 5.0 / 6.0;
-  p.rgb = {0x000000, 0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
-  const host::Picture s = host::square_pixels(p);
-  ASSERT_EQ(s.height, 6);
-  EXPECT_EQ(s.width, 1);
-  EXPECT_EQ(s.rgb[0], 0u);
-  EXPECT_EQ(s.rgb[5], 0xFFFFFFu);
-  // Row 2 covers source rows 1.67-2.5: 0.33 black, 0.5 white.
-  EXPECT_EQ(s.rgb[2], 0x999999u);
-}
-
 host::Picture test_picture(int colours) {
   host::Picture p;
   p.width = 40;

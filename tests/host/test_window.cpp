@@ -1,6 +1,8 @@
-// The window under a virtual X server (Xvfb): it opens and presents frames,
-// the screenshot hot-key (Alt+S, sent as X key events) writes the same
-// picture as the headless run, and closing the window ends wxl with 0.
+// The window under a virtual X server (Xvfb, no window manager): it opens
+// and shows the picture in its monitor box, the screenshot hot-key (Alt+S,
+// sent as X key events) writes the same picture as the headless run,
+// fullscreen (Alt+Enter) and back lays the picture out again for each size,
+// and closing the window ends wxl with 0.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,6 +15,7 @@
 #include <thread>
 
 #include "decode.h"
+#include "host/monitor_picture.h"
 #include "run_wxl.h"
 
 // Xlib last: its macros (None, Bool) clash with names in GoogleTest.
@@ -98,11 +101,39 @@ void send_key(Display* d, Window w, KeySym sym, unsigned int state, bool press) 
   XFlush(d);
 }
 
-void send_alt_s(Display* d, Window w) {
+void send_alt(Display* d, Window w, KeySym sym) {
   send_key(d, w, XK_Alt_L, 0, true);
-  send_key(d, w, XK_s, Mod1Mask, true);
-  send_key(d, w, XK_s, Mod1Mask, false);
+  send_key(d, w, sym, Mod1Mask, true);
+  send_key(d, w, sym, Mod1Mask, false);
   send_key(d, w, XK_Alt_L, Mod1Mask, false);
+}
+
+// What the window shows, as a picture; empty when it cannot be read.
+host::Picture window_picture(Display* d, Window w) {
+  host::Picture p;
+  XWindowAttributes attrs;
+  if (XGetWindowAttributes(d, w, &attrs) == 0) return p;
+  XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(attrs.width),
+                            static_cast<unsigned>(attrs.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return p;
+  p.width = static_cast<uint16_t>(attrs.width);
+  p.height = static_cast<uint16_t>(attrs.height);
+  for (int y = 0; y < attrs.height; ++y) {
+    for (int x = 0; x < attrs.width; ++x) {
+      p.rgb.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+    }
+  }
+  XDestroyImage(image);
+  return p;
+}
+
+// Waits (up to 5 s) until the window shows `want`.
+bool window_shows(Display* d, Window w, const host::Picture& want) {
+  for (int i = 0; i < 100; ++i) {
+    if (window_picture(d, w) == want) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
 }
 
 void send_close(Display* d, Window w) {
@@ -151,25 +182,18 @@ TEST(WxlWindow, OpensPresentsTakesTheScreenshotAndClosesCleanly) {
   ASSERT_NE(w, 0u) << "no window appeared";
   std::this_thread::sleep_for(1500ms);
 
-  // Frames are presented: the window shows the picture's white grid and
-  // its colour bars, not black.
-  XWindowAttributes attrs;
-  ASSERT_NE(XGetWindowAttributes(x, w, &attrs), 0);
-  EXPECT_EQ(attrs.width, 640);
-  EXPECT_EQ(attrs.height, 480);
-  XImage* image = XGetImage(x, w, 0, 0, static_cast<unsigned>(attrs.width),
-                            static_cast<unsigned>(attrs.height), AllPlanes, ZPixmap);
-  ASSERT_NE(image, nullptr);
-  // Bar of colour 1 (blue) at picture (30, 10): window (60, 24) at 2x, 4:3.
-  EXPECT_EQ(XGetPixel(image, 60, 25) & 0xFFFFFF, 0x0000AAu);
-  EXPECT_EQ(XGetPixel(image, 0, 0) & 0xFFFFFF, 0xFFFFFFu);
-  XDestroyImage(image);
+  // Frames are presented: the window (640x480 at scale 2) shows the
+  // picture scaled sharp into its 4:3 box, which fills it.
+  const host::Picture small =
+      host::monitor_picture(want.picture, 640, 480, host::Scaling::Sharp, false);
+  EXPECT_TRUE(window_shows(x, w, small)) << "the window does not show the picture in its box";
+  EXPECT_EQ(window_picture(x, w).width, 640);
 
   // Alt+S writes wxl-0001.png in the current directory.
   XSetInputFocus(x, w, RevertToParent, CurrentTime);
   const std::string shot = dir + "/wxl-0001.png";
   for (int attempt = 0; attempt < 3 && !host_test::file_exists(shot); ++attempt) {
-    send_alt_s(x, w);
+    send_alt(x, w, XK_s);
     for (int i = 0; i < 40 && !host_test::file_exists(shot); ++i) std::this_thread::sleep_for(50ms);
   }
   ASSERT_TRUE(host_test::file_exists(shot));
@@ -178,6 +202,20 @@ TEST(WxlWindow, OpensPresentsTakesTheScreenshotAndClosesCleanly) {
   EXPECT_EQ(got.picture.width, want.picture.width);
   EXPECT_EQ(got.picture.height, want.picture.height);
   EXPECT_TRUE(got.picture.rgb == want.picture.rgb) << "the window's screenshot differs";
+
+  // Fullscreen: the window covers the screen (no window manager grants it
+  // here) and the picture is laid out again in the screen's box; and back.
+  send_alt(x, w, XK_Return);
+  const host::Picture large =
+      host::monitor_picture(want.picture, 1280, 960, host::Scaling::Sharp, false);
+  host::Picture screen;
+  screen.width = 1280;
+  screen.height = 1024;
+  screen.rgb.assign(1280 * 1024, 0);
+  std::copy(large.rgb.begin(), large.rgb.end(), screen.rgb.begin() + 32 * 1280);
+  EXPECT_TRUE(window_shows(x, w, screen)) << "fullscreen is not laid out for the screen";
+  send_alt(x, w, XK_Return);
+  EXPECT_TRUE(window_shows(x, w, small)) << "back from fullscreen, not laid out again";
 
   // Closing the window (the window manager's close request) ends wxl: 0.
   send_close(x, w);

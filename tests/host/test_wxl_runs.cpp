@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "decode.h"
+#include "host/monitor_picture.h"
 #include "run_wxl.h"
 
 namespace {
@@ -93,6 +94,37 @@ TEST(WxlHeadless, ScriptWithoutKeysEndsAndScreenshotShowsThePicture) {
   EXPECT_EQ(at(30, 10), 0x0000AAu) << "bar of colour 1";
   EXPECT_EQ(at(290, 10), 0xFFFF55u) << "bar of colour 14";
   EXPECT_EQ(host_test::list_dir(dir), std::vector<std::string>{"s.png"});
+}
+
+// --aspect-png writes the window's picture: the monitor box of a window of
+// --scale times 320x240, the mode scaled into it by --scaling.
+TEST(WxlHeadless, AspectPngIsTheMonitorBoxAsTheWindowShowsIt) {
+  const std::string dir = host_test::make_temp_dir();
+  ASSERT_EQ(wxl({"--headless", "--program", "selfdemo", "--screenshot", "s.png"}, dir).status, 3);
+  const host_test::DecodedPng plain = host_test::decode_png(dir + "/s.png");
+  ASSERT_TRUE(plain.ok);
+  struct Case {
+    std::vector<std::string> args;
+    int w, h;
+    host::Scaling scaling;
+  };
+  const Case cases[] = {
+      {{}, 960, 720, host::Scaling::Sharp},
+      {{"--scale", "2", "--scaling", "integer"}, 640, 480, host::Scaling::Integer},
+      {{"--scale", "1", "--scaling", "nearest"}, 320, 240, host::Scaling::Nearest}};
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--headless",   "--program",    "selfdemo",
+                                     "--aspect-png", "--screenshot", "a.png"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ASSERT_EQ(wxl(args, dir).status, 3);
+    const host_test::DecodedPng png = host_test::decode_png(dir + "/a.png");
+    ASSERT_TRUE(png.ok);
+    EXPECT_EQ(png.picture.width, c.w);
+    EXPECT_EQ(png.picture.height, c.h);
+    EXPECT_EQ(png.per_unit_x, png.per_unit_y) << "square pixels";
+    EXPECT_TRUE(png.picture == host::monitor_picture(plain.picture, c.w, c.h, c.scaling, false))
+        << c.w << "x" << c.h;
+  }
 }
 
 TEST(WxlHeadless, KeyEndsTheProgramWithStatusZero) {

@@ -420,5 +420,44 @@ TEST_F(VgaScanout, Wide480LineModeShowsEveryByteOfItsRows) {
   }
 }
 
+TEST_F(VgaScanout, AFrameSaysWhenItRepeatsThePreviousPicture) {
+  set_unchained();
+  set_dac(7, 0, 0, 63);
+  fill_all(7, 16000);
+  run_frames(2);
+  // Nothing changed: the picture repeats, and is indeed the same.
+  run_frames(2);
+  ASSERT_GE(recorder.shots.size(), 2u);
+  const auto& a = recorder.shots[recorder.shots.size() - 2];
+  EXPECT_TRUE(last().frame.repeats);
+  EXPECT_TRUE(last().rgb == a.rgb);
+  // A DAC entry, a memory byte or the Start Address changed: it does not.
+  const struct {
+    const char* what;
+    void (*change)();
+  } changes[] = {
+      {"DAC", [] { VgaTest::set_dac(7, 63, 0, 0); }},
+      {"memory", [] { pc::poke8(0xA000, 100, 9); }},
+      {"start address", [] { VgaTest::crtc(0x0C, 0x10); }},
+  };
+  // (The Start Address shows a frame later.)
+  for (const auto& c : changes) {
+    c.change();
+    const size_t before = recorder.shots.size();
+    run_frames(3);
+    int fresh = 0;
+    for (size_t i = before; i < recorder.shots.size(); ++i) {
+      const auto& shot = recorder.shots[i];
+      if (!shot.frame.repeats) {
+        ++fresh;
+      } else {
+        EXPECT_TRUE(shot.rgb == recorder.shots[i - 1].rgb) << c.what;
+      }
+    }
+    EXPECT_EQ(fresh, 1) << c.what;
+    EXPECT_NE(recorder.shots[before - 1].rgb, last().rgb) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace vga_test

@@ -1,0 +1,151 @@
+// Separable nearest and area-weighted scaling.
+#include "host/monitor_scaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+// Weights count 1/256; red and blue are mixed together in one word, green
+// in another, so a pixel takes two multiplications per source pixel.
+inline uint32_t mix(const uint32_t* const* src, const uint16_t* weight, int count) {
+  uint32_t rb = 0x00800080, g = 0x00008000;  // rounding
+  for (int k = 0; k < count; ++k) {
+    const uint32_t c = *src[k];
+    rb += (c & 0x00FF00FF) * weight[k];
+    g += (c & 0x0000FF00) * weight[k];
+  }
+  return ((rb >> 8) & 0x00FF00FF) | ((g >> 8) & 0x0000FF00);
+}
+
+// Two pixels, the usual case at an edge.
+inline uint32_t mix2(uint32_t a, uint32_t b, uint32_t wa, uint32_t wb) {
+  const uint32_t rb = (a & 0x00FF00FF) * wa + (b & 0x00FF00FF) * wb + 0x00800080;
+  const uint32_t g = (a & 0x0000FF00) * wa + (b & 0x0000FF00) * wb + 0x00008000;
+  return ((rb >> 8) & 0x00FF00FF) | ((g >> 8) & 0x0000FF00);
+}
+
+}  // namespace
+
+void MonitorScaler::Axis::build(int src, int dst, bool smooth) {
+  first.assign(static_cast<size_t>(dst), 0);
+  count.assign(static_cast<size_t>(dst), 1);
+  at.assign(static_cast<size_t>(dst), 0);
+  weight.clear();
+  // Past 8 source pixels to an output pixel (a window far smaller than the
+  // picture) the mix would drop some: take the nearest instead.
+  if (smooth && src > 7 * dst) smooth = false;
+  for (int o = 0; o < dst; ++o) {
+    const auto i = static_cast<size_t>(o);
+    at[i] = static_cast<uint32_t>(weight.size());
+    if (!smooth) {
+      // The source pixel under the output pixel's centre.
+      first[i] = static_cast<uint16_t>((int64_t{2} * o + 1) * src / (int64_t{2} * dst));
+      weight.push_back(256);
+      continue;
+    }
+    // In units where a source pixel is `dst` long and an output pixel
+    // `src` long, output pixel o covers [o * src, (o + 1) * src).
+    const int64_t lo = int64_t{o} * src, hi = lo + src;
+    const int64_t s0 = lo / dst;
+    int64_t covered = 0;
+    int used = 0;
+    for (int64_t s = s0; s * dst < hi && s < src; ++s) {
+      const int64_t overlap = std::min(hi, (s + 1) * dst) - std::max(lo, s * dst);
+      // Rounded cumulative weights, so that they add up to 256 exactly.
+      const int64_t before = (covered * 256 + src / 2) / src;
+      covered += overlap;
+      const int64_t after = (covered * 256 + src / 2) / src;
+      if (after == before) continue;  // a sliver too thin to count
+      if (used == 0) first[i] = static_cast<uint16_t>(s);
+      // A sliver skipped between two counted pixels cannot happen: a
+      // pixel wholly inside the interval weighs at least 256 * dst / src.
+      weight.push_back(static_cast<uint16_t>(after - before));
+      ++used;
+    }
+    count[i] = static_cast<uint8_t>(used);
+  }
+}
+
+void MonitorScaler::configure(int src_w, int src_h, int dst_w, int dst_h, bool smooth_x,
+                              bool smooth_y) {
+  src_w_ = std::max(0, src_w);
+  src_h_ = std::max(0, src_h);
+  dst_w_ = src_w_ > 0 ? std::max(0, dst_w) : 0;
+  dst_h_ = src_h_ > 0 ? std::max(0, dst_h) : 0;
+  smooth_x_ = smooth_x;
+  smooth_y_ = smooth_y;
+  across_.build(src_w_, dst_w_, smooth_x);
+  down_.build(src_h_, dst_h_, smooth_y);
+  rows_.assign(size_t(src_h_) * size_t(dst_w_), 0);
+}
+
+void MonitorScaler::take_rows(const uint32_t* src, int y0, int y1) {
+  y0 = std::max(y0, 0);
+  y1 = std::min(y1, src_h_);
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* in = src + size_t(y) * size_t(src_w_);
+    uint32_t* out = rows_.data() + size_t(y) * size_t(dst_w_);
+    for (size_t o = 0; o < size_t(dst_w_); ++o) {
+      const uint32_t* p = in + across_.first[o];
+      const int n = across_.count[o];
+      if (n == 1) {
+        out[o] = *p;
+      } else if (n == 2) {
+        const uint16_t* weight = &across_.weight[across_.at[o]];
+        out[o] = mix2(p[0], p[1], weight[0], weight[1]);
+      } else {
+        const uint32_t* taps[8];
+        const int m = std::min(n, 8);
+        for (int k = 0; k < m; ++k) taps[k] = p + k;
+        out[o] = mix(taps, &across_.weight[across_.at[o]], m);
+      }
+    }
+  }
+}
+
+std::pair<int, int> MonitorScaler::rows_reached(int y0, int y1) const {
+  // Output rows are monotonic in their first source row.
+  int first = dst_h_, last = 0;
+  for (int o = 0; o < dst_h_; ++o) {
+    const int a = down_.first[size_t(o)], b = a + down_.count[size_t(o)];
+    if (b > y0 && a < y1) {
+      first = std::min(first, o);
+      last = o + 1;
+    }
+  }
+  return first < last ? std::make_pair(first, last) : std::make_pair(0, 0);
+}
+
+void MonitorScaler::draw_rows(int o0, int o1, uint32_t* dst, size_t stride) const {
+  o0 = std::max(o0, 0);
+  o1 = std::min(o1, dst_h_);
+  const size_t w = size_t(dst_w_);
+  for (int o = o0; o < o1; ++o) {
+    const size_t i = size_t(o);
+    uint32_t* out = dst + i * stride;
+    const uint32_t* row = rows_.data() + size_t(down_.first[i]) * w;
+    const int n = down_.count[i];
+    if (n == 1) {
+      std::memcpy(out, row, w * sizeof(uint32_t));
+      continue;
+    }
+    const uint16_t* weight = &down_.weight[down_.at[i]];
+    if (n == 2) {
+      const uint32_t* next = row + w;
+      const uint32_t wa = weight[0], wb = weight[1];
+      for (size_t x = 0; x < w; ++x) out[x] = mix2(row[x], next[x], wa, wb);
+      continue;
+    }
+    const int m = std::min(n, 8);
+    const uint32_t* taps[8];
+    for (size_t x = 0; x < w; ++x) {
+      for (int k = 0; k < m; ++k) taps[k] = row + size_t(k) * w + x;
+      out[x] = mix(taps, weight, m);
+    }
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,57 @@
+// Scales a picture into its place on the monitor (see monitor_layout.h):
+// per axis either nearest pixels or area weighting, separably: each source
+// row is first scaled across into a cached row, then each output row is
+// one cached row (copied) or a weighted mix of the few it covers. A caller
+// that knows which source rows changed takes and draws only those.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace host {
+
+class MonitorScaler {
+ public:
+  // A `src_w` x `src_h` picture drawn into `dst_w` x `dst_h`.
+  void configure(int src_w, int src_h, int dst_w, int dst_h, bool smooth_x, bool smooth_y);
+  bool configured_for(int src_w, int src_h, int dst_w, int dst_h, bool smooth_x,
+                      bool smooth_y) const {
+    return src_w == src_w_ && src_h == src_h_ && dst_w == dst_w_ && dst_h == dst_h_ &&
+           smooth_x == smooth_x_ && smooth_y == smooth_y_;
+  }
+  int dst_w() const { return dst_w_; }
+  int dst_h() const { return dst_h_; }
+
+  // Scales source rows [y0, y1) of `src` (src_w pixels a row, 0x00RRGGBB)
+  // across, into the cache.
+  void take_rows(const uint32_t* src, int y0, int y1);
+  // Output rows [first, last) that source rows [y0, y1) reach.
+  std::pair<int, int> rows_reached(int y0, int y1) const;
+  // Draws output rows [o0, o1) from the cache; `dst` is output row 0,
+  // `stride` pixels from one row to the next.
+  void draw_rows(int o0, int o1, uint32_t* dst, size_t stride) const;
+  // The whole picture.
+  void draw(const uint32_t* src, uint32_t* dst, size_t stride) {
+    take_rows(src, 0, src_h_);
+    draw_rows(0, dst_h_, dst, stride);
+  }
+
+ private:
+  // Output pixel i mixes source pixels first[i] .. first[i] + count[i] - 1
+  // with weights (out of 256) weight[at[i]] ...
+  struct Axis {
+    std::vector<uint16_t> first;
+    std::vector<uint8_t> count;
+    std::vector<uint32_t> at;
+    std::vector<uint16_t> weight;
+    void build(int src, int dst, bool smooth);
+  };
+  Axis across_, down_;
+  std::vector<uint32_t> rows_;  // src_h cached rows, dst_w pixels each
+  int src_w_ = 0, src_h_ = 0, dst_w_ = 0, dst_h_ = 0;
+  bool smooth_x_ = false, smooth_y_ = false;
+};
+
+}  // namespace host

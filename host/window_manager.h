@@ -1,0 +1,13 @@
+// Whether a window manager runs on the window's display. Fullscreen is a
+// request to it; on a bare X server (a virtual display, a kiosk) nobody
+// answers and the window must cover the screen itself.
+#pragma once
+
+struct SDL_Window;
+
+namespace host {
+
+// True on displays other than X11 and when it cannot tell.
+bool has_window_manager(SDL_Window* window);
+
+}  // namespace host
