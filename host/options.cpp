@@ -134,7 +134,8 @@ const OptionSpec kOptions[] = {
        o.aspect_png = true;
        return std::string();
      },
-     "write PNGs as the window shows them: the monitor box\nof a window --scale times 320x240 (960x720 when not\ngiven), scaled by --scaling",
+     "write PNGs as the window shows them: the monitor box\nof a window --scale times 320x240 "
+     "(960x720 when not\ngiven), scaled by --scaling",
      Section::Outputs, kOnCommandLine},
     {"--frames-dir", "DIR",
      [](Options& o, const std::string& v, const Context&) {
@@ -186,7 +187,8 @@ const OptionSpec kOptions[] = {
        }
        return std::string();
      },
-     "how each mode fills the 4:3 monitor box: sharp (the\ndefault: area-weighted, crisp, no row dropped),\ninteger (whole multiples only, centred), nearest",
+     "how each mode fills the 4:3 monitor box: sharp (the\ndefault: area-weighted, crisp, no row "
+     "dropped),\ninteger (whole multiples only, centred), nearest",
      Section::Window, kOnCommandLine},
     {"--fullscreen", nullptr,
      [](Options& o, const std::string&, const Context&) {

@@ -13,9 +13,10 @@ host::ParsedOptions parse(std::vector<std::string> args, bool have_demo = true,
 
 TEST(Options, GoodCommandLines) {
   const host::ParsedOptions a =
-      parse({"--headless", "--keys", "a 2s esc", "--frames=100", "--seconds", "2.5", "--screenshot",
-             "s.png", "--speed", "0.5", "--adapter", "ega", "--aspect", "square", "--scale", "2",
-             "--demo", "p", "--scaling", "integer"});
+      parse({"--headless", "--keys",       "a 2s esc", "--frames=100", "--seconds",
+             "2.5",        "--screenshot", "s.png",    "--speed",      "0.5",
+             "--adapter",  "ega",          "--aspect", "square",       "--scale",
+             "2",          "--demo",       "p",        "--scaling",    "integer"});
   ASSERT_EQ(a.error, "");
   EXPECT_TRUE(a.options.headless);
   EXPECT_EQ(a.options.keys, "a 2s esc");
