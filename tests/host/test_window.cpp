@@ -108,13 +108,24 @@ void send_alt(Display* d, Window w, KeySym sym) {
   send_key(d, w, XK_Alt_L, Mod1Mask, false);
 }
 
+// X errors are expected while the window moves (a read of a window partly
+// off the screen fails): they fail the read, not the test process.
+int ignore_x_error(Display*, XErrorEvent*) {
+  return 0;
+}
+
 // What the window shows, as a picture; empty when it cannot be read.
 host::Picture window_picture(Display* d, Window w) {
   host::Picture p;
+  XErrorHandler previous = XSetErrorHandler(ignore_x_error);
   XWindowAttributes attrs;
-  if (XGetWindowAttributes(d, w, &attrs) == 0) return p;
-  XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(attrs.width),
-                            static_cast<unsigned>(attrs.height), AllPlanes, ZPixmap);
+  XImage* image = nullptr;
+  if (XGetWindowAttributes(d, w, &attrs) != 0) {
+    image = XGetImage(d, w, 0, 0, static_cast<unsigned>(attrs.width),
+                      static_cast<unsigned>(attrs.height), AllPlanes, ZPixmap);
+  }
+  XSync(d, False);
+  XSetErrorHandler(previous);
   if (image == nullptr) return p;
   p.width = static_cast<uint16_t>(attrs.width);
   p.height = static_cast<uint16_t>(attrs.height);
