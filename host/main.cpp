@@ -1,4 +1,5 @@
 // wxl: runs the demonstration program in a window or headless.
+#include "host/data_dir.h"
 #include "host/prompt.h"
 #include "host/wxl.h"
 
@@ -10,7 +11,10 @@
 
 int main(int argc, char** argv) {
   wxl::Program program;
-  program.data_dir = WXL_DEFAULT_DIR;
+  // The picture files and the tour: installed beside bin/ (share/wxl), or
+  // in the build tree's data/; else the current directory.
+  program.data_dir =
+      host::data_dir_beside_executable(argv[0], {WXL_DATA_INSTALLED, WXL_DATA_IN_BUILD});
   program.command = host::kDemoCommand;
 #if WXL_HAVE_DEMO
   program.entry = demo::program_main;
