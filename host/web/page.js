@@ -10,9 +10,9 @@
   // Every ?name=value becomes --name value; the C++ side reads them with
   // wxl's option table and says which it does not know.
   const args = [];
-  for (const [name, value] of new URLSearchParams(window.location.search)) {
+  new URLSearchParams(window.location.search).forEach((value, name) => {
     args.push('--' + name, value);
-  }
+  });
   Module['arguments'] = args;
 
   const el = (id) => document.getElementById(id);
