@@ -272,22 +272,22 @@ void adjust_palette_hsv(int16_t count, int16_t hue_percent, int16_t saturation_p
 // PCX loader (pcx.cpp, pcx_pixels.cpp)
 // ---------------------------------------------------------------------------
 
-inline constexpr int16_t kPcxCannotOpen = -1;    // the file cannot be opened
-inline constexpr int16_t kPcxCannotDecode = -2;  // header short, or its sizes 0 or below
+inline constexpr int16_t kPcxCannotOpen = -1;  // the file cannot be opened
 
 // Reads a 256-colour PCX file from the program's current directory.
 // flags: 1 draw at (x, y) with put_pixel, 2 store pixels in *buffer
 // (allocated from the far heap when *buffer is null; the caller frees it),
 // 4 write the palette to the DAC, 8 copy the palette to `palette` (768 bytes).
-// Returns 0 once the header is accepted, also when nothing could be stored.
-// kPcxCannotOpen, kPcxCannotDecode (a file under 128 bytes, or width,
-// height or bytes per line below 1): nothing is written, drawn or allocated.
-// Width and height are written (where the pointers are not null) before any
-// pixel. Under flag 2 nothing is stored, and a null *buffer stays null, when
-// the allocation fails, when width x height exceeds 65,535 bytes or when
-// `buffer` is null; the buffer never receives more than width x height
-// bytes. Every read past the end of the file gives 255: missing pixels
-// decode as 255 and a missing palette byte as 63. Flag 8 with a null
-// `palette` copies nothing.
+// Returns kPcxCannotOpen (nothing written, drawn or allocated) or 0, also
+// when nothing could be stored. Width and height are written (where the
+// pointers are not null) before any pixel. Any header is taken: the bytes
+// a file under 128 bytes lacks read 255; height x bytes per line positions
+// are decoded (none when that product is 0 or below). Under flag 2 nothing
+// is stored, and a null *buffer stays null, when width x height is 0 or
+// below or exceeds 65,535 bytes, when the allocation fails or when `buffer`
+// is null; the buffer never receives more than width x height bytes. Every
+// read past the end of the file gives 255: missing pixels decode as 255
+// and a missing palette byte as 63. Flag 8 with a null `palette` copies
+// nothing.
 int16_t load_pcx(const char* name, int16_t x, int16_t y, int16_t* width_out, int16_t* height_out,
                  FarPtr* buffer, FarPtr palette, uint16_t flags);

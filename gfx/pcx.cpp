@@ -1,6 +1,6 @@
 // PCX loader: a 256-colour picture file drawn, stored, or both, and its
-// palette sent to the DAC or handed back. The header is checked before
-// anything is allocated or written; reads past the end of the file give 255.
+// palette sent to the DAC or handed back. Sizes are checked before anything
+// is allocated or written; reads past the end of the file give 255.
 #include <cstdio>
 #include <memory>
 
@@ -19,9 +19,6 @@ constexpr int kPaletteBytes = 768;
 constexpr uint8_t kPastEnd = 255;        // what every read past the end gives
 constexpr uint32_t kMaxBuffer = 0xFFFF;  // one block addressed by a 16-bit offset
 
-// Why a header is refused.
-enum class HeaderFault { None, Short, NoWidth, NoHeight, NoBytesPerLine };
-
 struct PcxHeader {
   bool run_length;         // encoding byte not 0
   int32_t width, height;   // xmax - xmin + 1, ymax - ymin + 1 (16-bit, sign-extended)
@@ -32,17 +29,15 @@ int16_t le16(const uint8_t* p) {
   return static_cast<int16_t>(p[0] | (p[1] << 8));
 }
 
-HeaderFault parse_header(const uint8_t* raw, size_t size, PcxHeader& h) {
-  if (size < kHeaderBytes) return HeaderFault::Short;
+// Any 128 bytes are a header; sizes of 0 or below leave nothing to decode,
+// allocate or draw.
+PcxHeader parse_header(const uint8_t* raw) {
+  PcxHeader h;
   h.run_length = raw[2] != 0;
   h.width = s16(le16(raw + 8) - le16(raw + 4) + 1);
   h.height = s16(le16(raw + 10) - le16(raw + 6) + 1);
   h.bytes_per_line = le16(raw + 66);
-  if (h.width <= 0) return HeaderFault::NoWidth;
-  if (h.height <= 0) return HeaderFault::NoHeight;
-  // The decoder divides positions by it.
-  if (h.bytes_per_line <= 0) return HeaderFault::NoBytesPerLine;
-  return HeaderFault::None;
+  return h;
 }
 
 struct FileCloser {
@@ -69,7 +64,8 @@ class ByteReader {
   bool ended_ = false;
 };
 
-// Positions 0 .. total - 1 (a final run is emitted whole).
+// Positions 0 .. total - 1 (a final run is emitted whole); none when the
+// product is 0 or below.
 void decode_pixels(ByteReader& in, const PcxHeader& h, PcxPixels& out) {
   const int32_t total = h.height * h.bytes_per_line;
   int32_t i = 0;
@@ -100,17 +96,21 @@ int16_t load_pcx(const char* name, int16_t x, int16_t y, int16_t* width_out, int
   File file(pc::open_file(name, "rb"));
   if (!file) return kPcxCannotOpen;
 
+  // A file shorter than its header: the missing bytes read 255, as every
+  // read past the end does.
   uint8_t raw[kHeaderBytes];
   const size_t got = std::fread(raw, 1, sizeof raw, file.get());
-  PcxHeader h{};
-  if (parse_header(raw, got, h) != HeaderFault::None) return kPcxCannotDecode;
+  for (size_t i = got; i < sizeof raw; ++i) raw[i] = kPastEnd;
+  const PcxHeader h = parse_header(raw);
 
-  // The image buffer: the caller's, or a new block. A picture beyond one
+  // The image buffer: the caller's, or a new block of width x height bytes
+  // (signed; a product of 0 or below allocates nothing). A picture beyond one
   // block, a failed allocation or no place for the pointer: nothing stored.
-  const uint32_t pixels = static_cast<uint32_t>(h.width) * static_cast<uint32_t>(h.height);
+  const int32_t pixels = h.width * h.height;
+  const bool storable = pixels > 0 && static_cast<uint32_t>(pixels) <= kMaxBuffer;
   FarPtr store;
-  if ((flags & kStore) && buffer != nullptr && pixels <= kMaxBuffer) {
-    if (buffer->is_null()) *buffer = pc::heap_alloc(pixels);
+  if ((flags & kStore) && buffer != nullptr && storable) {
+    if (buffer->is_null()) *buffer = pc::heap_alloc(static_cast<uint32_t>(pixels));
     store = *buffer;
   }
   if (store.is_null()) flags = static_cast<uint16_t>(flags & ~kStore);
@@ -119,7 +119,7 @@ int16_t load_pcx(const char* name, int16_t x, int16_t y, int16_t* width_out, int
 
   ByteReader in(file.get());
   PcxPixels out(h.width, h.bytes_per_line, x, y, (flags & kDraw) != 0, store,
-                (flags & kStore) ? pixels : 0);
+                (flags & kStore) ? static_cast<uint32_t>(pixels) : 0);
   decode_pixels(in, h, out);
 
   static_cast<void>(in.next());  // palette marker, not tested

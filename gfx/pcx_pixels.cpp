@@ -10,7 +10,8 @@ namespace gfx_internal {
 PcxPixels::PcxPixels(int32_t width, int32_t bytes_per_line, int16_t x, int16_t y, bool draw,
                      pc::FarPtr store, uint32_t capacity)
     : width_(width),
-      bytes_per_line_(bytes_per_line),
+      row_length_(bytes_per_line < 0 ? -bytes_per_line : bytes_per_line),
+      row_step_(bytes_per_line < 0 ? -1 : 1),
       x_(x),
       y_(y),
       draw_(draw),
@@ -20,7 +21,7 @@ PcxPixels::PcxPixels(int32_t width, int32_t bytes_per_line, int16_t x, int16_t y
 void PcxPixels::emit(uint8_t colour, int32_t count) {
   while (count > 0) {
     // The part of the run on the current data row.
-    const int32_t left_in_row = bytes_per_line_ - col_;
+    const int32_t left_in_row = row_length_ - col_;
     const int32_t n = count < left_in_row ? count : left_in_row;
     if (col_ < width_) {
       const int32_t end = col_ + n < width_ ? col_ + n : width_;
@@ -45,9 +46,9 @@ void PcxPixels::emit(uint8_t colour, int32_t count) {
     }
     col_ += n;
     count -= n;
-    if (col_ == bytes_per_line_) {
+    if (col_ == row_length_) {
       col_ = 0;
-      ++row_;
+      row_ += row_step_;
     }
   }
 }

@@ -1,6 +1,7 @@
 // Private: where the PCX decoder's pixel positions go. Position i of the
-// data lies in data column i mod bytes-per-line and row i div bytes-per-line;
-// columns at or past the width are padding. A kept pixel is drawn with
+// data lies in data column i mod bytes-per-line and row i div bytes-per-line
+// (signed, truncating: with a negative count the rows run upward); columns
+// at or past the width are padding. A kept pixel is drawn with
 // put_pixel at (x + column, y + row), 16-bit sums, then stored in the image
 // buffer, which never receives more than its capacity.
 #pragma once
@@ -27,7 +28,8 @@ class PcxPixels {
   void draw_clipped(int32_t first_col, int32_t end_col, uint8_t colour) const;
 
   int32_t width_;
-  int32_t bytes_per_line_;
+  int32_t row_length_;  // |bytes per line|
+  int32_t row_step_;    // +1, or -1 for a negative bytes per line
   int16_t x_, y_;
   bool draw_;
   pc::FarPtr store_;

@@ -68,6 +68,20 @@ TEST(MissingFiles, ShowTheirMessageWaitForAKeyAndReturn) {
   }
 }
 
+// A picture file that exists is no missing file, however little it holds:
+// an empty bhole.pcx loads as a picture of nothing, and the palette and
+// page-flip demonstrations animate (with no key they never wait for one).
+TEST(DamagedFiles, AnEmptyPictureIsNotReportedMissing) {
+  const demo_test::TempDir temp;
+  std::ofstream(temp.path() + "/bhole.pcx", std::ios::binary).flush();
+  for (const char key : {'h', 'o'}) {
+    SCOPED_TRACE(key);
+    DemoRun run(key, std::string(1, key), {}, temp.path(), 300);
+    EXPECT_FALSE(run.host.starved());
+    EXPECT_EQ(run.host.frames(), 300u);
+  }
+}
+
 TEST(NoMemory, ImageAndSpriteDemosShowTheMemoryMessage) {
   pc::MachineConfig config;
   config.heap_bytes = 0;

@@ -66,10 +66,12 @@ inline std::string check_file(const char* name) {
   const uint32_t blocks = pc::g_machine->heap.blocks_in_use();
   int16_t w = 0x7777, h = 0x7777;
   const int16_t first = load_pcx(name, 0, 0, &w, &h, nullptr, pc::FarPtr{}, 0);
-  if (first != 0 && first != kPcxCannotDecode) return "unexpected result";
-  if (first == kPcxCannotDecode && (w != 0x7777 || h != 0x7777)) return "sizes written on refusal";
-  if (first == 0 && (w <= 0 || h <= 0)) return "accepted a size below 1";
-  const uint32_t pixels = first == 0 ? uint32_t(w) * uint32_t(h) : 0;
+  if (first != 0) return "unexpected result";
+  if (w == 0x7777 && h == 0x7777) return "sizes not written";
+  // Width x height (signed): 1 to 65535 bytes can be stored.
+  const int32_t product = int32_t{w} * h;
+  const bool storable = product > 0 && product <= 0xFFFF;
+  const uint32_t pixels = storable ? static_cast<uint32_t>(product) : 0;
 
   // Drawing combinations take turns at a plain, a clipped and two wrapping
   // places (x + column and y + row pass 32767).
@@ -82,18 +84,18 @@ inline std::string check_file(const char* name) {
     const int16_t r = load_pcx(name, at[0], at[1], &w2, &h2, &buffer, palette, flags);
     if (r != first) return "result depends on the flags";
     if ((flags & 1) && drawn_outside_clip()) return "drawn outside the clip rectangle";
-    if (first == 0 && (w2 != w || h2 != h)) return "sizes depend on the flags";
+    if (w2 != w || h2 != h) return "sizes depend on the flags";
     if (!block_is(palette + 768, kGuard, 0xA5)) return "palette copy overran";
-    if ((flags & 8) && first == 0 && block_is(palette, 768, 0xA5)) return "palette not copied";
+    if ((flags & 8) && block_is(palette, 768, 0xA5)) return "palette not copied";
     if (!(flags & 8) && !block_is(palette, 768, 0xA5)) return "palette copied without flag 8";
-    const bool should_store = (flags & 2) && first == 0 && pixels <= 0xFFFF;
+    const bool should_store = (flags & 2) && storable;
     if (buffer.is_null() == should_store) return "buffer allocation wrong";
     pc::heap_free(buffer);
     pc::heap_free(palette);
     if (pc::g_machine->heap.blocks_in_use() != blocks) return "heap block leaked";
   }
   // The caller's buffer receives exactly width x height bytes.
-  if (first == 0 && pixels <= 0xFFFF - kGuard) {
+  if (storable && pixels <= 0xFFFF - kGuard) {
     const pc::FarPtr block = filled_block(pixels + kGuard, 0xA5);
     pc::FarPtr buffer = block;
     if (!block.is_null()) {
