@@ -83,8 +83,8 @@ TEST(FontShape, CapitalsAndDigitsKeepRowSevenFree) {
   }
 }
 
-// The face's rules (docs/font-design.md): letters and digits keep to
-// columns 1-5, so neighbours stand three columns apart and the menu's shadow
+// The face's rules (docs/font-design.md): letters and digits, accented or
+// not, keep to columns 1-5, so neighbours stand three columns apart and the menu's shadow
 // falls clear of the next character; every stroke is one pixel wide, so no
 // two-by-two block is set. A glyph drawn a column off, or with a doubled
 // stroke, shows here.
@@ -100,6 +100,13 @@ TEST(FontShape, LettersAndDigitsAreNarrowAndMonoline) {
       const unsigned both = g[r] & g[r + 1];
       EXPECT_EQ(both & (both << 1), 0u) << ch << ": a block of four at row " << r;
     }
+  }
+  // The accents composed onto them keep to the same columns.
+  for (int code : {0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A,
+                   0x8B, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x93, 0x94, 0x95, 0x96, 0x97,
+                   0x98, 0x99, 0x9A, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5}) {
+    const uint8_t* g = glyph8(code);
+    EXPECT_EQ(column(g, 8, 0) | column(g, 8, 6), 0) << hex(code) << " leaves columns 1-5";
   }
 }
 
