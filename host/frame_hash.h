@@ -12,4 +12,21 @@ namespace host {
 
 uint64_t frame_hash(const pc::Frame& frame);
 
+// frame_hash of each frame of a run, in order: a frame that repeats the
+// picture of the one just before takes that frame's hash.
+class FrameHasher {
+ public:
+  uint64_t operator()(const pc::Frame& frame) {
+    if (!(frame.repeats && have_ && frame.number == number_ + 1)) hash_ = frame_hash(frame);
+    have_ = true;
+    number_ = frame.number;
+    return hash_;
+  }
+
+ private:
+  bool have_ = false;
+  uint64_t number_ = 0;
+  uint64_t hash_ = 0;
+};
+
 }  // namespace host

@@ -185,7 +185,7 @@ void FrontEnd::on_frame(pc::Machine& machine, const pc::Frame& frame) {
   // Frames are numbered from 0, the first one the program's run displays.
   const uint64_t number = frames_seen() - 1;
   if (hashes_.file() != nullptr) {
-    std::fprintf(hashes_.file(), "%" PRIu64 " %016" PRIx64 "\n", number, frame_hash(frame));
+    std::fprintf(hashes_.file(), "%" PRIu64 " %016" PRIx64 "\n", number, hasher_(frame));
   }
   if (!options_.frames_dir.empty() || recorder_.is_open()) {
     Picture p = picture_from_frame(frame);

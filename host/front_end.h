@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "host/frame_hash.h"
 #include "host/gif_writer.h"
 #include "host/options.h"
 #include "host/output_file.h"
@@ -47,6 +48,7 @@ class FrontEnd : public ScriptedHost {
 
   Options options_;
   OutputFile hashes_;
+  FrameHasher hasher_;
   GifRecorder recorder_;
 };
 

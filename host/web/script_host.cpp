@@ -23,7 +23,7 @@ void ScriptHost::frame(pc::Machine& machine, const pc::Frame& frame) {
     // Frames are numbered from 0, the first one the program's run displays.
     char line[48];
     std::snprintf(line, sizeof line, "%" PRIu64 " %016" PRIx64 "\n", frames_seen() - 1,
-                  host::frame_hash(frame));
+                  hasher_(frame));
     hashes_ += line;
   }
   apply_frame_rules(machine, frame);

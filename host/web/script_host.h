@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/frame_hash.h"
 #include "host/scripted_host.h"
 #include "host/web/options.h"
 #include "host/web/picture.h"
@@ -35,6 +36,7 @@ class ScriptHost final : public host::ScriptedHost {
   const PageOptions& options_;
   Picture picture_;
   std::string hashes_;
+  host::FrameHasher hasher_;
   double last_yield_ms_ = 0;
 };
 

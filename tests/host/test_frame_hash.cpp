@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/frame_hash.h"
+#include "pc/pc.h"
 #include "run_wxl.h"
 
 namespace {
@@ -30,6 +31,95 @@ TEST(FrameHash, DocumentedFnvOverWidthLinesAndPixels) {
     frame.rgb = c.rgb.data();
     EXPECT_EQ(host::frame_hash(frame), c.hash) << c.width << "x" << c.lines;
   }
+}
+
+// A machine's frames, each hashed whole and through FrameHasher.
+class HashingHost : public pc::Host {
+ public:
+  struct Seen {
+    bool repeats;
+    uint64_t whole, hasher;
+  };
+  std::vector<Seen> seen;
+  void frame(pc::Machine&, const pc::Frame& f) override {
+    seen.push_back({f.repeats, host::frame_hash(f), hasher_(f)});
+  }
+  void wait_key(pc::Machine& m) override { m.power_off(); }
+  void console_output(std::string_view) override {}
+
+ private:
+  host::FrameHasher hasher_;
+};
+
+// Only a frame whose picture is the one before is marked repeated, and only
+// then does FrameHasher reuse a hash.
+TEST(FrameHash, ARepeatedFrameTakesTheHashOfTheOneBefore) {
+  pc::Machine m;
+  HashingHost host;
+  m.set_host(&host);
+  pc::MachineScope scope(m);
+  const auto frames = [&](int n) {
+    for (int k = 0; k < n; ++k) m.idle_until(m.vga.next_retrace());
+  };
+  pc::Regs r;
+  r.ax = 0x13;
+  pc::video_bios(r);
+  frames(3);
+  struct Step {
+    const char* name;
+    void (*change)();
+    bool changes;
+    size_t shown_after;  // frames before the change is seen (the Start Address waits)
+  };
+  const Step steps[] = {
+      {"nothing", [] {}, false, 0},
+      {"a pixel", [] { pc::poke8(0xA000, 100, 7); }, true, 0},
+      {"the same pixel again", [] { pc::poke8(0xA000, 100, 7); }, false, 0},
+      {"a DAC entry",
+       [] {
+         pc::out8(0x3C8, 7);
+         for (const int c : {1, 2, 3}) pc::out8(0x3C9, static_cast<uint8_t>(c));
+       },
+       true, 0},
+      {"the Start Address", [] { pc::out16(0x3D4, 0x100C); }, true, 1},
+  };
+  for (const Step& step : steps) {
+    const size_t before = host.seen.size() + step.shown_after;
+    step.change();
+    frames(3);
+    ASSERT_EQ(host.seen.size(), before + 3 - step.shown_after);
+    // The frame after the change, and the two after it that change nothing.
+    EXPECT_EQ(host.seen[before].repeats, !step.changes) << step.name;
+    EXPECT_EQ(host.seen[before].whole == host.seen[before - 1].whole, !step.changes) << step.name;
+    EXPECT_TRUE(host.seen.back().repeats) << step.name;
+  }
+  for (size_t k = 0; k < host.seen.size(); ++k) {
+    EXPECT_EQ(host.seen[k].hasher, host.seen[k].whole) << "frame " << k;
+    if (host.seen[k].repeats) {
+      EXPECT_EQ(host.seen[k].whole, host.seen[k - 1].whole) << k;
+    }
+  }
+  m.set_host(nullptr);
+}
+
+// A hasher that has not seen the frame just before hashes a repeated frame.
+TEST(FrameHash, AHasherReusesAHashOnlyForTheNextFrame) {
+  const std::vector<uint32_t> a = {1, 2, 3, 4}, b = {5, 6, 7, 8};
+  const auto frame = [](const std::vector<uint32_t>& rgb, uint64_t number, bool repeated) {
+    pc::Frame f;
+    f.width = 2;
+    f.lines = 2;
+    f.rgb = rgb.data();
+    f.number = number;
+    f.repeats = repeated;
+    return f;
+  };
+  host::FrameHasher hasher;
+  EXPECT_EQ(hasher(frame(a, 0, false)), host::frame_hash(frame(a, 0, false)));
+  // Frame 1 was not seen: frame 2 is hashed although it says it repeats.
+  EXPECT_EQ(hasher(frame(b, 2, true)), host::frame_hash(frame(b, 2, false)));
+  EXPECT_EQ(hasher(frame(a, 3, true)), host::frame_hash(frame(b, 3, false)));
+  EXPECT_EQ(hasher(frame(a, 4, false)), host::frame_hash(frame(a, 4, false)));
 }
 
 // The menu, as --frame-hashes writes its frames: number and hash in hex.
