@@ -32,6 +32,32 @@
 // - a retrace start beyond the total: the frame is delivered at its end;
 //   blanking and retrace intervals never reach into the next line or frame;
 // - no cursor is drawn and blinking characters are always shown.
+//
+// Shortcuts (pc/vga/shortcuts.h, each with a switch) and what each relies on:
+// - Generations. Every change of what the picture shows bumps gen(): a
+//   memory store that changes a plane byte, a register, DAC or panning write
+//   that changes a value, the Start Address taken at retrace. Stores and
+//   writes that leave every value as it was are invisible and bump nothing.
+//   display_gen_ moves with registers, DAC and Start Address only; memory
+//   changes stamp their 64-word block with the drawing epoch instead.
+// - unchanged_lines: a line tagged with the current gen(), or with the same
+//   display generation and no stamp in its blocks later than the epoch it
+//   was drawn in, shows what it would show if drawn now. Only linear
+//   256-colour lines are followed block by block (other formats read memory
+//   they do not name, such as the font); a frame whose every line carries
+//   gen() is delivered as it is, marked repeated.
+// - repeated_rows: two lines with the same fetch key (address, row scan when
+//   it matters, panning) in the same batch or unchanged since, show the same
+//   pixels: a scan line is a function of the registers, memory and its key.
+// - idle_polls, status_cache, status_waits: Input Status 1 is a function of
+//   the timing registers and the beam position alone; between two of its
+//   changes (Timing::next_change) every read gives the same value, and no
+//   read between two beam events needs the beam serviced.
+// - string_runs, unseen_runs: a run is cut before the next beam event that
+//   could see it (a line start while armed, the retrace), so the lines below
+//   the beam are drawn from the same memory as with single accesses; a run
+//   whose offsets no line of this frame can fetch may pass the line starts
+//   (those lines are drawn later from the same registers and memory).
 #pragma once
 
 #include <array>

@@ -1,6 +1,7 @@
 // The tour key script: every menu entry, q, ignored keys and ESC, run twice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -23,10 +24,11 @@ struct TourRun {
   pc::ProgramResult result{};
   double wall_seconds = 0;
 
-  explicit TourRun(const std::string& script)
-      : machine([] {
+  explicit TourRun(const std::string& script, const pc::Shortcuts& shortcuts = {})
+      : machine([&shortcuts] {
           pc::MachineConfig c;
           c.dir = demo_test::data_dir();
+          c.shortcuts = shortcuts;
           return c;
         }()),
         host(script) {
@@ -61,6 +63,27 @@ TEST(Tour, EndsCleanlyWithAnEmptyHeapAndTheSameFramesTwice) {
   TourRun second(script);
   EXPECT_EQ(second.result.end, pc::ProgramEnd::Returned);
   EXPECT_EQ(first.host.frame_hashes(), second.host.frame_hashes());
+}
+
+// Every shortcut is a cache or a bulk path: with all of them off the tour
+// shows the same frames at the same times and leaves the same display
+// memory and palette.
+TEST(Tour, ShowsTheSameWithEveryShortcutOff) {
+  const std::string script = read_tour();
+  ASSERT_FALSE(script.empty()) << "tour.keys not found in " << demo_test::data_dir();
+  TourRun with(script);
+  TourRun without(script, pc::Shortcuts::none());
+  RecordProperty("wall_seconds_without_shortcuts", std::to_string(without.wall_seconds));
+  EXPECT_EQ(without.result.end, pc::ProgramEnd::Returned);
+  EXPECT_EQ(without.machine.now(), with.machine.now());
+  ASSERT_EQ(without.host.frame_hashes().size(), with.host.frame_hashes().size());
+  for (size_t k = 0; k < with.host.frame_hashes().size(); ++k) {
+    ASSERT_EQ(without.host.frame_hashes()[k], with.host.frame_hashes()[k]) << "frame " << k;
+  }
+  const uint32_t* a = with.machine.vga.planes();
+  const uint32_t* b = without.machine.vga.planes();
+  EXPECT_TRUE(std::equal(a, a + 0x10000, b)) << "display memory";
+  EXPECT_EQ(without.machine.vga.dac_rgb_table(), with.machine.vga.dac_rgb_table());
 }
 
 }  // namespace
