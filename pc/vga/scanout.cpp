@@ -2,6 +2,7 @@
 #include "pc/vga/scanout.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace pc::vga {
@@ -164,13 +165,51 @@ void draw_256(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint32
       *o++ = rgb[(w >> (8 * k)) & 0xFFu];
     }
   }
-  for (; remaining >= 4; remaining -= 4) {
-    const uint32_t w = fetch(i++);
-    o[0] = rgb[w & 0xFFu];
-    o[1] = rgb[(w >> 8) & 0xFFu];
-    o[2] = rgb[(w >> 16) & 0xFFu];
-    o[3] = rgb[w >> 24];
-    o += 4;
+  if constexpr (kLinear) {
+    // Runs of words up to the 64K wrap.
+    uint32_t words = remaining / 4;
+    remaining -= 4 * words;
+    while (words > 0) {
+      const uint32_t at = (ma + i) & 0xFFFFu;
+      const uint32_t run = std::min(words, 0x10000u - at);
+      const uint32_t* p = planes + at;
+      if constexpr (std::endian::native == std::endian::little) {
+        // Byte p of a word is plane p, the pixel at 4 x offset + p: the run's
+        // pixels are its bytes in memory order.
+        const uint8_t* b = reinterpret_cast<const uint8_t*>(p);
+        const uint8_t* end = b + 4 * run;
+        for (; b + 8 <= end; b += 8, o += 8) {
+          o[0] = rgb[b[0]];
+          o[1] = rgb[b[1]];
+          o[2] = rgb[b[2]];
+          o[3] = rgb[b[3]];
+          o[4] = rgb[b[4]];
+          o[5] = rgb[b[5]];
+          o[6] = rgb[b[6]];
+          o[7] = rgb[b[7]];
+        }
+        for (; b < end; ++b) *o++ = rgb[*b];
+      } else {
+        for (uint32_t k = 0; k < run; ++k, o += 4) {
+          const uint32_t w = p[k];
+          o[0] = rgb[w & 0xFFu];
+          o[1] = rgb[(w >> 8) & 0xFFu];
+          o[2] = rgb[(w >> 16) & 0xFFu];
+          o[3] = rgb[w >> 24];
+        }
+      }
+      i += run;
+      words -= run;
+    }
+  } else {
+    for (; remaining >= 4; remaining -= 4) {
+      const uint32_t w = fetch(i++);
+      o[0] = rgb[w & 0xFFu];
+      o[1] = rgb[(w >> 8) & 0xFFu];
+      o[2] = rgb[(w >> 16) & 0xFFu];
+      o[3] = rgb[w >> 24];
+      o += 4;
+    }
   }
   if (remaining > 0) {
     const uint32_t w = fetch(i);
@@ -195,30 +234,50 @@ void draw_16(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint32_
   }
 }
 
+// Text glyph rows as dot masks: entry g holds, for dots 0-7 of a cell, all
+// ones where bit 7 - d of g is set.
+struct GlyphMasks {
+  uint32_t dots[256][8];
+  constexpr GlyphMasks() : dots() {
+    for (uint32_t g = 0; g < 256; ++g) {
+      for (uint32_t d = 0; d < 8; ++d) dots[g][d] = ((g >> (7 - d)) & 1u) ? 0xFFFFFFFFu : 0u;
+    }
+  }
+};
+constexpr GlyphMasks kGlyphMasks;
+
 // Text: character in plane 0, attribute in plane 1, font in plane 2 at 32
 // bytes a character. Blinking characters always show; no cursor is drawn.
+// Whole cells are drawn from dot 0 of the first one; the panning shift
+// drops the first `shift` dots (a cell of scratch in front of `out`).
 void draw_text(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint32_t scan,
                uint32_t shift, uint32_t* out) {
-  uint32_t x = 0;
   const uint32_t cell = s.cell_dots;
-  for (uint32_t i = 0; x < s.width + shift; ++i) {
+  const uint32_t cells = (s.width + shift + cell - 1) / cell;
+  const uint32_t bg_mask = s.blink ? 0x07u : 0x0Fu;
+  const uint32_t row = scan & 31u;
+  static thread_local uint32_t scratch[kMaxWidth + 2 * 9];
+  const bool direct = shift == 0 && cells * cell == s.width;
+  uint32_t* o = direct ? out : scratch;
+  for (uint32_t i = 0; i < cells; ++i, o += cell) {
     const uint32_t w = planes[s.address(ma + (i >> s.count_shift), scan)];
     const uint32_t code = w & 0xFFu;
     const uint32_t at = (w >> 8) & 0xFFu;
     const uint32_t font = (at & 0x08u) ? s.font_a : s.font_b;
-    const uint32_t glyph = (planes[(font + code * 32u + (scan & 31u)) & 0xFFFFu] >> 16) & 0xFFu;
+    const uint32_t glyph = (planes[(font + code * 32u + row) & 0xFFFFu] >> 16) & 0xFFu;
     const uint32_t fg = s.rgb16[at & 0x0Fu];
-    const uint32_t bg = s.rgb16[(at >> 4) & (s.blink ? 0x07u : 0x0Fu)];
-    for (uint32_t d = 0; d < cell; ++d, ++x) {
-      if (x < shift || x >= s.width + shift) continue;
-      bool on;
-      if (d < 8) {
-        on = (glyph >> (7 - d)) & 1u;
-      } else {
-        on = s.line_graphics && code >= 0xC0 && code <= 0xDF && (glyph & 1u);
-      }
-      out[x - shift] = on ? fg : bg;
+    const uint32_t bg = s.rgb16[(at >> 4) & bg_mask];
+    const uint32_t diff = fg ^ bg;
+    const uint32_t* mask = kGlyphMasks.dots[glyph];
+    for (uint32_t d = 0; d < 8; ++d) o[d] = bg ^ (diff & mask[d]);
+    if (cell == 9) {
+      // The 9th dot repeats the 8th for the line-drawing characters.
+      const bool line = s.line_graphics && code >= 0xC0 && code <= 0xDF;
+      o[8] = line ? o[7] : bg;
     }
+  }
+  if (!direct) {
+    std::memcpy(out, scratch + shift, size_t{s.width} * sizeof(uint32_t));
   }
 }
 
