@@ -1,55 +1,82 @@
 // Key script parsing and the virtual-time key feeder.
 #include "host/key_script.h"
 
-#include <cctype>
-#include <cmath>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "host/number_text.h"
 #include "pc/machine/machine.h"
 
 namespace host {
 
 namespace {
 
-// A wait token: digits (a decimal point for s and ms) and a unit.
-bool parse_wait(std::string_view token, KeyStep& step, std::string& error) {
-  size_t digits_end = 0;
-  bool dot = false;
-  while (digits_end < token.size() &&
-         (std::isdigit(static_cast<unsigned char>(token[digits_end])) ||
-          (token[digits_end] == '.' && !dot))) {
-    dot = dot || token[digits_end] == '.';
-    ++digits_end;
+// A day of virtual time is more than any run needs and far from overflow.
+constexpr double kMaxWaitSeconds = 86400.0;
+constexpr uint64_t kMaxWaitFrames = 999'999'999;
+// A key script file is something a person writes.
+constexpr uint64_t kMaxScriptBytes = 16u << 20;
+// Tokens longer than this are cut short in messages.
+constexpr size_t kShownTokenChars = 40;
+
+// The token as a message shows it: bytes that are not printable as \xHH,
+// long tokens cut short.
+std::string shown(std::string_view token) {
+  std::string out;
+  for (size_t i = 0; i < token.size(); ++i) {
+    if (i == kShownTokenChars) {
+      out += "...";
+      break;
+    }
+    const auto c = static_cast<unsigned char>(token[i]);
+    if (c < 0x20 || c >= 0x7F) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
   }
-  if (digits_end == 0 || digits_end == token.size()) return false;
-  const std::string number(token.substr(0, digits_end));
-  const std::string_view unit = token.substr(digits_end);
-  if (number == ".") return false;
-  const double value = std::stod(number);
+  return "'" + out + "'";
+}
+
+// A wait token: a decimal number (a point for s and ms) and a unit. False
+// when the token is no wait at all; true with `error` set when it is a
+// wait that cannot be taken.
+bool parse_wait(std::string_view token, KeyStep& step, std::string& error) {
+  const size_t unit_at = token.find_first_not_of("0123456789.");
+  if (unit_at == 0 || unit_at == std::string_view::npos) return false;
+  const std::string_view number = token.substr(0, unit_at);
+  const std::string_view unit = token.substr(unit_at);
+  if (unit != "f" && unit != "s" && unit != "ms") return false;
+  if (number.find_first_of("0123456789") == std::string_view::npos ||
+      number.find('.') != number.rfind('.')) {
+    return false;
+  }
   if (unit == "f") {
-    if (dot) {
-      error = "frame counts are whole numbers: '" + std::string(token) + "'";
+    if (number.find('.') != std::string_view::npos) {
+      error = "frame counts are whole numbers: " + shown(token);
       return true;
     }
-    if (number.size() > 9) {
-      error = "wait too long: '" + std::string(token) + "'";
+    uint64_t frames = 0;
+    if (!parse_count(number, kMaxWaitFrames, frames)) {
+      error = "wait too long: " + shown(token);
       return true;
     }
-    step = {KeyStep::WaitFrames, {}, static_cast<uint64_t>(std::stoull(number)), 0};
+    step = {KeyStep::WaitFrames, {}, frames, 0};
     return true;
   }
   double seconds = 0;
-  if (unit == "s") {
-    seconds = value;
-  } else if (unit == "ms") {
-    seconds = value / 1000.0;
-  } else {
-    return false;
-  }
-  // A day of virtual time is more than any run needs and far from overflow.
-  if (seconds > 86400.0) {
-    error = "wait too long: '" + std::string(token) + "'";
+  if (!parse_decimal(number, seconds) ||
+      (seconds = unit == "ms" ? seconds / 1000.0 : seconds) > kMaxWaitSeconds) {
+    error = "wait too long: " + shown(token);
     return true;
   }
   step = {KeyStep::WaitTime,
@@ -57,6 +84,51 @@ bool parse_wait(std::string_view token, KeyStep& step, std::string& error) {
           0,
           static_cast<pc::Picos>(std::llround(seconds * static_cast<double>(pc::kPicosPerSecond)))};
   return true;
+}
+
+// The text of a key script file, or false with `error`: only a regular
+// file of at most kMaxScriptBytes (never a FIFO, device or directory,
+// whose reading could block or never end).
+bool read_script_file(const std::string& path, std::string& text, std::string& error) {
+  const std::string what = "cannot read key script '" + path + "': ";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = what + std::strerror(errno);
+    return false;
+  }
+  struct stat st;
+  bool ok = false;
+  if (fstat(fd, &st) != 0) {
+    error = what + std::strerror(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    error = what + "it is a directory";
+  } else if (!S_ISREG(st.st_mode)) {
+    error = what + "not a regular file";
+  } else if (static_cast<uint64_t>(st.st_size) > kMaxScriptBytes) {
+    error = what + "larger than 16 MB";
+  } else {
+    ok = true;
+    char buf[65536];
+    for (;;) {
+      const ssize_t got = ::read(fd, buf, sizeof buf);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        error = what + std::strerror(errno);
+        ok = false;
+        break;
+      }
+      if (got == 0) break;
+      text.append(buf, static_cast<size_t>(got));
+      // A file that grows while it is read.
+      if (text.size() > kMaxScriptBytes) {
+        error = what + "larger than 16 MB";
+        ok = false;
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  return ok;
 }
 
 }  // namespace
@@ -84,15 +156,15 @@ KeyScript parse_key_script(std::string_view text) {
     if (token.size() == 1) {
       const auto key = key_for_char(token[0]);
       if (!key) {
-        script.error = "key script item " + std::to_string(item) + ": not a key";
+        script.error = "key script item " + std::to_string(item) + ": not a key: " + shown(token);
         return script;
       }
       step.key = *key;
     } else if (const auto key = key_for_name(token)) {
       step.key = *key;
     } else if (!parse_wait(token, step, script.error)) {
-      script.error = "key script item " + std::to_string(item) + ": unknown key or wait '" +
-                     std::string(token) + "' (keys: a single character or a name such as esc, " +
+      script.error = "key script item " + std::to_string(item) + ": unknown key or wait " +
+                     shown(token) + " (keys: a single character or a name such as esc, " +
                      "enter, f1, up; waits: 30f, 2s, 250ms)";
       return script;
     }
@@ -108,15 +180,10 @@ KeyScript parse_key_script(std::string_view text) {
 KeyScript load_key_script(const std::string& arg) {
   if (arg.empty() || arg[0] != '@') return parse_key_script(arg);
   const std::string path = arg.substr(1);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    KeyScript failed;
-    failed.error = "cannot read key script '" + path + "'";
-    return failed;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  KeyScript script = parse_key_script(text.str());
+  std::string text;
+  KeyScript script;
+  if (!read_script_file(path, text, script.error)) return script;
+  script = parse_key_script(text);
   if (!script.error.empty()) script.error = path + ": " + script.error;
   return script;
 }

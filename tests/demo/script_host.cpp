@@ -2,6 +2,8 @@
 // hashes, and the run of one program.
 #include "script_host.h"
 
+#include "data_dir.h"
+
 #include <stdlib.h>
 
 #include <cstdio>
@@ -45,8 +47,7 @@ void ScriptHost::demo_returned(pc::Machine& machine) {
 }
 
 std::string data_dir() {
-  const char* dir = std::getenv("WXL_DATA_DIR");
-  return dir != nullptr ? dir : "build/data";
+  return test_support::data_dir();
 }
 
 TempDir::TempDir() {

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,6 +59,24 @@ int start_wxl(const RunRequest& request, const std::string& capture_dir) {
   if (fo < 0 || fe < 0) _exit(126);
   dup2(fo, 1);
   dup2(fe, 2);
+  if (request.stdout_broken_pipe) {
+    int fds[2];
+    if (pipe(fds) != 0) _exit(126);
+    close(fds[0]);
+    dup2(fds[1], 1);
+  }
+  if (!request.stdin_path.empty()) {
+    const int fi = open(request.stdin_path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fi < 0) _exit(126);
+    fcntl(fi, F_SETFL, 0);
+    dup2(fi, 0);
+  }
+  if (request.file_size_limit != 0) {
+    // A write past the limit then fails with EFBIG, as on a full disk.
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{request.file_size_limit, request.file_size_limit};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
   for (const std::string& e : request.env) putenv(strdup(e.c_str()));
   const char* binary = request.binary.empty() ? WXL_BINARY : request.binary.c_str();
   std::vector<char*> argv;

@@ -3,6 +3,7 @@
 // output and standard error; kills a run that outlives its time limit.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,11 @@ struct RunResult {
 struct RunRequest {
   std::string binary;  // empty: wxl
   std::vector<std::string> args;
-  std::string cwd;               // empty: the test's own
-  std::vector<std::string> env;  // NAME=VALUE added or replaced
+  std::string cwd;                  // empty: the test's own
+  std::vector<std::string> env;     // NAME=VALUE added or replaced
+  std::string stdin_path;           // empty: the test's own standard input
+  uint64_t file_size_limit = 0;     // bytes a file may grow to (SIGXFSZ ignored); 0: none
+  bool stdout_broken_pipe = false;  // standard output a pipe nobody reads (SIGPIPE)
   double timeout_seconds = 60;
 };
 

@@ -1,6 +1,11 @@
 // Key scripts: the grammar, and the feeder typing keys one at a time in
 // virtual time.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 
 #include "host/key_script.h"
 #include "pc/machine/machine.h"
@@ -60,17 +65,87 @@ TEST(KeyScript, RejectsWhatIsNotAKeyOrWait) {
       {"1.5f", "frame counts are whole numbers"},
       {"100000s", "wait too long"},
       {"s2", "unknown key or wait 's2'"},
-      {"\x01", "item 1: not a key"},
+      {"\x01", "item 1: not a key: '\\x01'"},
+      // Numbers of any length are read without exceptions and range-checked.
+      {"1000000000f", "wait too long: '1000000000f'"},
+      {"86400.001s", "wait too long"},
+      {"86400001ms", "wait too long"},
+      {"1.2.3s", "unknown key or wait '1.2.3s'"},
+      {".s", "unknown key or wait '.s'"},
+      {"0x10s", "unknown key or wait '0x10s'"},
+      {"1e3s", "unknown key or wait '1e3s'"},
+      {"-1s", "unknown key or wait '-1s'"},
   };
   for (const Case& c : cases) {
     const host::KeyScript s = host::parse_key_script(c.text);
     EXPECT_NE(s.error.find(c.error_part), std::string::npos) << c.text << " -> " << s.error;
+    EXPECT_EQ(s.error.find('\n'), std::string::npos) << s.error;
   }
 }
 
-TEST(KeyScript, MissingFileIsAnError) {
-  const host::KeyScript s = host::load_key_script("@/nonexistent/dir/keys.txt");
-  EXPECT_NE(s.error.find("cannot read key script"), std::string::npos);
+TEST(KeyScript, LongNumbersLeadingZerosAndTinyWaits) {
+  const std::string zeros(309, '0');
+  for (const std::string unit : {"s", "f", "ms"}) {
+    const host::KeyScript s = host::parse_key_script("1" + zeros + unit);
+    EXPECT_NE(s.error.find("wait too long: '1000"), std::string::npos) << unit << ": " << s.error;
+    EXPECT_NE(s.error.find("...'"), std::string::npos) << "cut short: " << s.error;
+    EXPECT_LT(s.error.size(), 120u);
+  }
+  // Leading zeros do not make a number large; a wait below a picosecond is 0.
+  const host::KeyScript ok =
+      host::parse_key_script("0000000001f " + zeros + "30f 0." + zeros + "1ms 007s");
+  ASSERT_EQ(ok.error, "");
+  EXPECT_EQ(ok.steps, (std::vector<KeyStep>{frames(1), frames(30), picos(0),
+                                            picos(7 * pc::kPicosPerSecond)}));
+}
+
+// A byte that is not printable is shown as \xHH: a NUL does not cut the
+// message short.
+TEST(KeyScript, UnprintableBytesAreShownInMessages) {
+  const host::KeyScript s = host::parse_key_script(std::string_view("a b\0c\x7f", 6));
+  EXPECT_EQ(s.error.rfind("key script item 2: unknown key or wait 'b\\x00c\\x7F' (", 0), 0u)
+      << s.error;
+  EXPECT_EQ(s.error.find('\0'), std::string::npos);
+}
+
+// Only a regular file of a size a person could write is read as a script:
+// a FIFO (whose open would block), a device (/dev/zero never ends) and a
+// directory are refused with one line.
+TEST(KeyScript, FilesThatAreNotAScriptAreRefused) {
+  char templ[] = "/tmp/wxl-keys-XXXXXX";
+  ASSERT_NE(mkdtemp(templ), nullptr);
+  const std::string dir = templ;
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  {
+    std::FILE* f = std::fopen((dir + "/big").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  ASSERT_EQ(truncate((dir + "/big").c_str(), (16 << 20) + 1), 0);
+  {
+    std::FILE* f = std::fopen((dir + "/good").c_str(), "w");
+    std::fputs("a 2s esc", f);
+    std::fclose(f);
+  }
+  struct Case {
+    std::string path;
+    const char* error_part;
+  };
+  const Case cases[] = {
+      {"/nonexistent/dir/keys.txt", "No such file or directory"},
+      {dir, "it is a directory"},
+      {dir + "/fifo", "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {dir + "/big", "larger than 16 MB"},
+  };
+  for (const Case& c : cases) {
+    const host::KeyScript s = host::load_key_script("@" + c.path);
+    EXPECT_EQ(s.error, "cannot read key script '" + c.path + "': " + c.error_part) << c.path;
+  }
+  const host::KeyScript good = host::load_key_script("@" + dir + "/good");
+  EXPECT_EQ(good.error, "");
+  EXPECT_EQ(good.steps.size(), 3u);
+  std::filesystem::remove_all(dir);
 }
 
 // The feeder types the next key only once the program has taken the one

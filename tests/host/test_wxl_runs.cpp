@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "data_dir.h"
 #include "decode.h"
 #include "host/monitor_picture.h"
 #include "run_wxl.h"
@@ -238,9 +239,9 @@ TEST(WxlDemo, DemoKeyEndsWithTheDemonstrationsLastPicture) {
 
 // The tour: every menu entry, q, ignored keys, ESC; same frames twice.
 TEST(WxlDemo, TourEndsWithStatusZeroAndTheSameFramesTwice) {
-  const char* data = std::getenv("WXL_DATA_DIR");
-  ASSERT_NE(data, nullptr);
-  const std::string keys = std::string("@") + data + "/tour.keys";
+  std::string keys = "@";
+  keys += test_support::data_dir();
+  keys += "/tour.keys";
   std::string hashes[2];
   for (std::string& h : hashes) {
     const std::string dir = host_test::make_temp_dir();
