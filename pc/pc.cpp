@@ -32,12 +32,6 @@ void video_bios(Regs& regs) {
   bios_int10(*g_machine, regs);
 }
 
-std::FILE* open_file(const char* name, const char* mode) {
-  const std::string& dir = g_machine->config().dir;
-  const std::string path = dir.empty() ? std::string(name) : dir + "/" + name;
-  return std::fopen(path.c_str(), mode);
-}
-
 void console_write(std::string_view text) {
   g_machine->console_write(text);
 }

@@ -122,7 +122,9 @@ inline void heap_free(FarPtr block) {
 FarPtr data_alloc(uint16_t bytes);
 
 // --- Files, output, exit -------------------------------------------------
-// fopen of `name` relative to the program's current directory.
+// fopen of `name` relative to the program's current directory. For
+// reading only a regular file opens (a directory, FIFO or device does not,
+// and the open never blocks); its reads end once the machine is powered off.
 std::FILE* open_file(const char* name, const char* mode);
 void console_write(std::string_view text);
 // Ends the program with `status` (unwinds to the program runner).
