@@ -13,6 +13,7 @@
 #include "host/png_writer.h"
 #include "host/prompt.h"
 #include "host/selfdemo.h"
+#include "host/stop_signals.h"
 #include "host/vram_dump.h"
 #include "pc/machine/program.h"
 
@@ -73,9 +74,13 @@ void FrontEnd::console_output(std::string_view text) {
 }
 
 int FrontEnd::run(const wxl::Program& program) {
+  // Installed before the display opens, so that a signal at any time ends
+  // the run as documented.
+  StopSignals signals;
   std::string error;
   if (!start_display(error)) {
     say(error);
+    discard_outputs();
     return kExitFailed;
   }
   pc::MachineConfig config;
@@ -104,7 +109,9 @@ int FrontEnd::run(const wxl::Program& program) {
     entry = program.entry;
   }
   const auto wall_start = std::chrono::steady_clock::now();
+  signals.watch(&machine);
   const pc::ProgramResult result = pc::run_program(machine, entry);
+  signals.watch(nullptr);
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_start;
   if (hooked) program.set_after_item_hook(nullptr);
   machine.set_host(nullptr);
@@ -115,8 +122,21 @@ int FrontEnd::run(const wxl::Program& program) {
   } else if (result.end == pc::ProgramEnd::Exited) {
     status = result.status;
   }
-  // An interrupted run (a signal) leaves its outputs unwritten.
-  if (status < 128 && !finish_outputs(machine) && status == 0) status = kExitFailed;
+  if (signals.caught() == 0 && ended() && status == kExitFailed) {
+    // The run failed (a frame could not be written): no other output.
+    discard_outputs();
+  } else if (signals.caught() == 0) {
+    if (!finish_outputs(machine, signals)) status = kExitFailed;
+  }
+  if (signals.caught() != 0) {
+    // An interrupted run leaves its outputs unwritten, the frames written
+    // so far apart.
+    discard_outputs();
+    status = 128 + signals.caught();
+    say(frames_in_dir_ == 0 ? std::string("interrupted; no output written")
+                            : "interrupted; " + options_.frames_dir + " keeps frames 0 to " +
+                                  std::to_string(frames_in_dir_ - 1) + ", no other output written");
+  }
   if (options_.headless) {
     char line[160];
     std::snprintf(line, sizeof line, "ran %.2f s of virtual time (%llu frames) in %.2f s",
@@ -128,51 +148,90 @@ int FrontEnd::run(const wxl::Program& program) {
   return status;
 }
 
-bool FrontEnd::finish_outputs(pc::Machine& machine) {
+void FrontEnd::discard_outputs() {
+  hashes_.discard();
+  recorder_.discard();
+}
+
+bool FrontEnd::finish_outputs(pc::Machine& machine, const StopSignals& signals) {
+  // Every output is written to its temporary file first; only when all
+  // are complete are they put in place, together.
   bool ok = true;
-  std::string error;
   const pc::Frame* last = machine.last_frame();
+  OutputFile shot;
+  OutputFile dump;
+  const auto fail = [&ok](const std::string& message) {
+    say(message);
+    ok = false;
+  };
   if (!options_.screenshot.empty()) {
     if (last == nullptr) {
-      say("no screenshot: the machine displayed no frame");
-      ok = false;
+      fail("no screenshot: the machine displayed no frame");
+    } else if (!shot.open(options_.screenshot)) {
+      fail(shot.error());
     } else {
       Picture p = picture_from_frame(*last);
       if (options_.aspect_png) p = monitor_picture(p, options_);
-      if (write_png_file(options_.screenshot, p, error)) {
-        say("wrote " + options_.screenshot);
+      std::string error;
+      if (!write_png(shot.file(), p, error)) {
+        fail("cannot write '" + options_.screenshot + "': " + error);
+      } else if (!shot.close()) {
+        fail(shot.error());
+      }
+    }
+  }
+  if (ok && !options_.dump_vram.empty()) {
+    if (!dump.open(options_.dump_vram)) {
+      fail(dump.error());
+    } else {
+      const std::vector<uint8_t> bytes = vram_dump(machine);
+      std::fwrite(bytes.data(), 1, bytes.size(), dump.file());
+      if (!dump.close()) fail(dump.error());
+    }
+  }
+  if (ok && hashes_.file() != nullptr && !hashes_.close()) fail(hashes_.error());
+  if (ok && recorder_.is_open()) {
+    const pc::Picos end = last != nullptr ? last->time + last->period : machine.now();
+    if (!recorder_.finish(end, false)) fail(recorder_.error());
+  }
+  if (!ok) {
+    shot.discard();
+    dump.discard();
+    discard_outputs();
+    say("no output written");
+    return false;
+  }
+  std::vector<std::string> wrote;
+  {
+    const StopSignals::Hold hold;
+    if (signals.caught() != 0) {
+      shot.discard();
+      dump.discard();
+      return true;
+    }
+    const auto put = [&](OutputFile& f, const std::string& path, const std::string& note) {
+      if (path.empty()) return;
+      if (f.publish()) {
+        wrote.push_back("wrote " + path + note);
       } else {
-        say(error);
+        wrote.push_back(f.error());
+        ok = false;
+      }
+    };
+    put(shot, options_.screenshot, "");
+    put(dump, options_.dump_vram, "");
+    put(hashes_, options_.frame_hashes, "");
+    if (!options_.record.empty()) {
+      if (recorder_.publish()) {
+        wrote.push_back("wrote " + options_.record + " (" +
+                        std::to_string(recorder_.frames_written()) + " frames)");
+      } else {
+        wrote.push_back(recorder_.error());
         ok = false;
       }
     }
   }
-  if (!options_.dump_vram.empty()) {
-    if (write_vram_dump(machine, options_.dump_vram, error)) {
-      say("wrote " + options_.dump_vram);
-    } else {
-      say(error);
-      ok = false;
-    }
-  }
-  if (hashes_.file() != nullptr) {
-    if (hashes_.commit()) {
-      say("wrote " + options_.frame_hashes);
-    } else {
-      say(hashes_.error());
-      ok = false;
-    }
-  }
-  if (recorder_.is_open()) {
-    const pc::Picos end = last != nullptr ? last->time + last->period : machine.now();
-    if (recorder_.finish(end)) {
-      say("wrote " + options_.record + " (" + std::to_string(recorder_.frames_written()) +
-          " frames)");
-    } else {
-      say(recorder_.error());
-      ok = false;
-    }
-  }
+  for (const std::string& line : wrote) say(line);
   return ok;
 }
 
@@ -196,9 +255,10 @@ void FrontEnd::on_frame(pc::Machine& machine, const pc::Frame& frame) {
       std::string error;
       if (!write_png_file(options_.frames_dir + name,
                           options_.aspect_png ? monitor_picture(p, options_) : p, error)) {
-        end_run(machine, kExitFailed, error);
+        end_run(machine, kExitFailed, error + "; no other output written");
         return;
       }
+      ++frames_in_dir_;
     }
   }
   apply_frame_rules(machine, frame);

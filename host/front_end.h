@@ -14,6 +14,7 @@
 #include "host/options.h"
 #include "host/output_file.h"
 #include "host/scripted_host.h"
+#include "host/stop_signals.h"
 #include "host/wxl.h"
 #include "pc/machine/machine.h"
 
@@ -42,7 +43,10 @@ class FrontEnd : public ScriptedHost {
   virtual void stop_display() {}
 
  private:
-  bool finish_outputs(pc::Machine& machine);
+  // Writes the outputs at the end of a run: all or none; false (and a
+  // message) when one could not be written.
+  bool finish_outputs(pc::Machine& machine, const StopSignals& signals);
+  void discard_outputs();
   // Says the message that ended the run on standard error.
   void run_ended(const std::string& message) override;
 
@@ -50,6 +54,7 @@ class FrontEnd : public ScriptedHost {
   OutputFile hashes_;
   FrameHasher hasher_;
   GifRecorder recorder_;
+  uint64_t frames_in_dir_ = 0;  // frames written to --frames-dir
 };
 
 }  // namespace host

@@ -105,7 +105,7 @@ void GifRecorder::add(const Picture& picture, pc::Picos t, pc::Picos period) {
   pending_delay_ = 0;
 }
 
-bool GifRecorder::finish(pc::Picos t) {
+bool GifRecorder::finish(pc::Picos t, bool publish) {
   if (out_.file() == nullptr) return false;
   if (!failed_ && have_pending_) write_pending(pending_delay_ + clock_.finish(t));
   have_pending_ = false;
@@ -137,7 +137,15 @@ bool GifRecorder::finish(pc::Picos t) {
     discard();
     return false;
   }
-  if (!out_.commit(no_overwrite_)) {
+  if (!out_.close() || (publish && !out_.publish(no_overwrite_))) {
+    error_ = out_.error();
+    return false;
+  }
+  return true;
+}
+
+bool GifRecorder::publish() {
+  if (!out_.publish(no_overwrite_)) {
     error_ = out_.error();
     return false;
   }

@@ -32,9 +32,11 @@ class GifRecorder {
   bool is_open() const { return gif_ != nullptr || out_.file() != nullptr; }
   // A displayed frame shown from virtual time `t` for `period`.
   void add(const Picture& picture, pc::Picos t, pc::Picos period);
-  // Writes the last frame (shown until `t`) and the trailer and renames the
-  // file into place; false with error().
-  bool finish(pc::Picos t);
+  // Writes the last frame (shown until `t`) and the trailer and (with
+  // `publish`) renames the file into place; false with error().
+  bool finish(pc::Picos t, bool publish = true);
+  // After finish(t, false): renames the file into place.
+  bool publish();
   // Drops the recording and its temporary file.
   void discard();
   const std::string& error() const { return error_; }

@@ -9,16 +9,13 @@ namespace host {
 
 class HeadlessHost final : public FrontEnd {
  public:
-  using FrontEnd::FrontEnd;
+  explicit HeadlessHost(const Options& options) : FrontEnd(options) {
+    end_when_out_of_keys(
+        "; type keys with --keys (e.g. --keys \"a 2s esc\"), or hold the run "
+        "with --frames or --seconds");
+  }
   void frame(pc::Machine& machine, const pc::Frame& frame) override;
   void wait_key(pc::Machine& machine) override;
-
- protected:
-  bool start_display(std::string& error) override;
-  void stop_display() override;
-
- private:
-  void check_signal(pc::Machine& machine);
 };
 
 }  // namespace host

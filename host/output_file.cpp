@@ -6,9 +6,43 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace host {
+
+namespace {
+
+constexpr size_t kMaxNameBytes = 255;
+
+// Temporary files not yet renamed or removed, removed at exit.
+std::set<std::string>& live_temporaries() {
+  static std::set<std::string>* names = new std::set<std::string>;
+  return *names;
+}
+
+void remove_live_temporaries() {
+  for (const std::string& name : live_temporaries()) unlink(name.c_str());
+}
+
+void track(const std::string& temp) {
+  static const bool registered = std::atexit(remove_live_temporaries) == 0;
+  (void)registered;
+  live_temporaries().insert(temp);
+}
+
+void untrack(const std::string& temp) {
+  live_temporaries().erase(temp);
+}
+
+}  // namespace
+
+std::string output_target_problem(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return "";
+  return "cannot write '" + path + "': it exists and is not a regular file";
+}
 
 OutputFile::~OutputFile() {
   discard();
@@ -24,7 +58,12 @@ bool OutputFile::open(const std::string& path) {
     error_ = "cannot write '" + path + "': not a file name";
     return false;
   }
-  std::string templ = dir + "." + name + ".tmp-XXXXXX";
+  error_ = output_target_problem(path);
+  if (!error_.empty()) return false;
+  // ".NAME.tmp-XXXXXX" where it fits in a file name, else a short one.
+  const std::string suffix = ".tmp-XXXXXX";
+  std::string templ = 1 + name.size() + suffix.size() <= kMaxNameBytes ? dir + "." + name + suffix
+                                                                       : dir + ".wxl" + suffix;
   const int fd = mkstemp(templ.data());
   if (fd < 0) {
     error_ = "cannot write '" + path + "': " + std::strerror(errno);
@@ -35,26 +74,48 @@ bool OutputFile::open(const std::string& path) {
   umask(mask);
   fchmod(fd, static_cast<mode_t>(0666 & ~mask));
   temp_ = templ;
+  track(temp_);
   file_ = fdopen(fd, "wb");
   if (file_ == nullptr) {
     error_ = "cannot write '" + path + "': " + std::strerror(errno);
     ::close(fd);
-    unlink(temp_.c_str());
-    temp_.clear();
+    drop_temporary();
     return false;
   }
   return true;
 }
 
 bool OutputFile::commit(bool no_overwrite) {
-  if (file_ == nullptr) return false;
+  return close() && publish(no_overwrite);
+}
+
+bool OutputFile::close() {
+  if (file_ == nullptr) return !temp_.empty();
+  // The error of the write that failed (ferror keeps no errno): flush
+  // again, then close.
+  errno = 0;
+  const bool flush_failed = std::fflush(file_) != 0;
+  const int flush_errno = errno;
   const bool write_failed = std::ferror(file_) != 0;
+  errno = 0;
   const bool close_failed = std::fclose(file_) != 0;
+  const int close_errno = errno;
   file_ = nullptr;
-  if (write_failed || close_failed) {
-    error_ = "cannot write '" + path_ + "': " + std::strerror(errno);
-    unlink(temp_.c_str());
-    temp_.clear();
+  if (write_failed || flush_failed || close_failed) {
+    const int e = flush_errno != 0 ? flush_errno : close_errno;
+    error_ = "cannot write '" + path_ + "': " + (e != 0 ? std::strerror(e) : "write error");
+    drop_temporary();
+    return false;
+  }
+  return true;
+}
+
+bool OutputFile::publish(bool no_overwrite) {
+  if (temp_.empty() || file_ != nullptr) return false;
+  // The target may have been made into something else during the run.
+  error_ = output_target_problem(path_);
+  if (!error_.empty()) {
+    drop_temporary();
     return false;
   }
   int rc = 0;
@@ -67,10 +128,10 @@ bool OutputFile::commit(bool no_overwrite) {
   }
   if (rc != 0) {
     error_ = "cannot write '" + path_ + "': " + std::strerror(errno);
-    unlink(temp_.c_str());
-    temp_.clear();
+    drop_temporary();
     return false;
   }
+  untrack(temp_);
   temp_.clear();
   return true;
 }
@@ -80,10 +141,14 @@ void OutputFile::discard() {
     std::fclose(file_);
     file_ = nullptr;
   }
-  if (!temp_.empty()) {
-    unlink(temp_.c_str());
-    temp_.clear();
-  }
+  drop_temporary();
+}
+
+void OutputFile::drop_temporary() {
+  if (temp_.empty()) return;
+  unlink(temp_.c_str());
+  untrack(temp_);
+  temp_.clear();
 }
 
 std::string unique_path(const std::string& dir, const std::string& stem, const std::string& ext) {

@@ -59,10 +59,18 @@ class ScriptedHost : public pc::Host {
   // key's time or a frame ahead, within the time limit), or the run has
   // ended (machine off).
   bool script_key(pc::Machine& machine, pc::Picos& next);
-  // wait_key() of a front end driven by the script alone: types the next
-  // key or idles to it; with no keys left, ends the run after the next
-  // frame with kExitNoKeysLeft and a message, `hint` appended.
-  void wait_for_script(pc::Machine& machine, std::string_view hint);
+  // A front end driven by the script alone (no person types) calls this
+  // once: with no keys left and the trailing waits passed, a program that
+  // waits for a key, or tests for one, ends the run after the next frame
+  // with kExitNoKeysLeft and a message, `hint` appended; unless --frames or
+  // --seconds holds the run to its limit.
+  void end_when_out_of_keys(std::string hint) {
+    out_of_keys_ends_ = true;
+    out_of_keys_hint_ = std::move(hint);
+  }
+  // wait_key() of such a front end: types the next key or idles to it;
+  // with no keys left, ends the run or idles to its limit.
+  void wait_for_script(pc::Machine& machine);
 
   // Ends the run with `status` and `message` (empty for none) at the next
   // bus access.
@@ -75,6 +83,12 @@ class ScriptedHost : public pc::Host {
   virtual void run_ended(const std::string& /*message*/) {}
 
  private:
+  bool held_by_limits() const { return limits_.frames != 0 || limits_.seconds > 0; }
+  // The no-keys-left message, as of now.
+  std::string out_of_keys_message(const pc::Machine& machine) const;
+  // Ends the run at the first frame scanned wholly after now.
+  void request_end_after_frame(const pc::Machine& machine, int status, const std::string& message);
+
   RunLimits limits_;
   KeyFeeder feeder_;
   uint64_t frames_seen_ = 0;
@@ -89,6 +103,12 @@ class ScriptedHost : public pc::Host {
   pc::Picos end_request_time_ = 0;
   int next_frame_status_ = 0;
   std::string next_frame_message_;
+  bool out_of_keys_ends_ = false;
+  std::string out_of_keys_hint_;
+  // Polls for a key the program made without getting one, counted from
+  // the frame at which the script was first seen done.
+  bool polls_marked_ = false;
+  uint64_t polls_mark_ = 0;
 };
 
 // Seconds of virtual time.

@@ -54,6 +54,9 @@ bool WindowHost::start_display(std::string& error) {
   // X11): a GL texture in between only adds work, and with a software GL
   // (a virtual or remote display) a great deal of it.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SIGINT and SIGTERM end the run as an interruption (the front end's
+  // handlers), not as a closed window.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const bool chosen = env_set("SDL_VIDEODRIVER");
   // Without a display server only a console display could serve; SDL's
   // invisible drivers (offscreen, dummy) count as none unless asked for.
@@ -171,7 +174,9 @@ void WindowHost::wait_key(pc::Machine& machine) {
 
 bool WindowHost::sleep_until(pc::Machine& machine, Clock::time_point deadline, bool until_key) {
   for (;;) {
-    if (ended() || (until_key && machine.keyboard.code_waiting())) return false;
+    if (ended() || machine.powered_off() || (until_key && machine.keyboard.code_waiting())) {
+      return false;
+    }
     const auto left = deadline - Clock::now();
     if (left <= Clock::duration::zero()) return true;
     // A picture held back for the display's refresh is shown on time.
@@ -196,10 +201,9 @@ void WindowHost::pump_events(pc::Machine& machine, int timeout_ms) {
   while (have) {
     handle_event(machine, event);
     have = SDL_PollEvent(&event) != 0;
-    if (!have && paused_ && !ended()) {
-      // Paused: the machine stands still until resumed.
-      have = SDL_WaitEvent(&event) != 0;
-      if (!paused_) reanchor(machine.now());
+    while (!have && paused_ && !ended() && !machine.powered_off()) {
+      // Paused: the machine stands still until resumed (or a signal).
+      have = SDL_WaitEventTimeout(&event, 50) != 0;
     }
   }
   if (!notice_.empty() && Clock::now() > notice_until_) {

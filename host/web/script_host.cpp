@@ -36,7 +36,7 @@ void ScriptHost::frame(pc::Machine& machine, const pc::Frame& frame) {
 }
 
 void ScriptHost::wait_key(pc::Machine& machine) {
-  wait_for_script(machine, "");
+  wait_for_script(machine);
 }
 
 void ScriptHost::console_output(std::string_view text) {

@@ -19,7 +19,9 @@ class ScriptHost final : public host::ScriptedHost {
  public:
   ScriptHost(const PageOptions& options, host::KeyFeeder feeder)
       : ScriptedHost(host::RunLimits{options.max_frames, options.max_seconds}, std::move(feeder)),
-        options_(options) {}
+        options_(options) {
+    end_when_out_of_keys("");
+  }
 
   void frame(pc::Machine& machine, const pc::Frame& frame) override;
   void wait_key(pc::Machine& machine) override;

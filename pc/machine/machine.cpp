@@ -109,14 +109,16 @@ void Machine::idle_until(Picos t) {
   while (clock.now < t) {
     clock.now = clock.next_event < t ? clock.next_event : t;
     if (clock.now >= clock.next_event) vga.service();
-    if (power_off_) throw PowerOff{};
+    if (powered_off()) throw PowerOff{};
   }
 }
 
 bool Machine::key_waiting() {
   // A BIOS keyboard status call takes about as long as a port access.
   tick(timing_.port_in);
-  return keyboard.code_waiting();
+  const bool waiting = keyboard.code_waiting();
+  if (!waiting) ++empty_key_polls_;
+  return waiting;
 }
 
 uint8_t Machine::key_read() {
@@ -125,7 +127,7 @@ uint8_t Machine::key_read() {
     // Nobody can type on a machine without a host.
     if (host_ == nullptr) throw PowerOff{};
     host_->wait_key(*this);
-    if (power_off_) throw PowerOff{};
+    if (powered_off()) throw PowerOff{};
   }
   return keyboard.take_code();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -92,7 +93,7 @@ class Machine final : public FrameSink {
   void tick(Picos cost) {
     clock.now += cost;
     if (clock.now >= clock.next_event) vga.service();
-    if (power_off_) throw PowerOff{};
+    if (powered_off()) throw PowerOff{};
   }
   // The CPU idles until `t`: the beam runs and frames are delivered.
   void idle_until(Picos t);
@@ -103,11 +104,16 @@ class Machine final : public FrameSink {
   uint8_t key_read();
   // Whether a key code is waiting; does not consume it.
   bool key_waiting();
+  // How many times key_waiting() found no key: a host tells from it that
+  // the program polls for a key it has not got.
+  uint64_t empty_key_polls() const { return empty_key_polls_; }
 
   // --- Host ---------------------------------------------------------------
-  // Ends the program at its next bus access or key call (PowerOff).
-  void power_off() { power_off_ = true; }
-  bool powered_off() const { return power_off_; }
+  // Ends the program at its next bus access or key call (PowerOff). Safe to
+  // call from a signal handler (a lock-free atomic store), so a host's stop
+  // request reaches a program that never returns to the host.
+  void power_off() { power_off_.store(true, std::memory_order_relaxed); }
+  bool powered_off() const { return power_off_.load(std::memory_order_relaxed); }
   void console_write(std::string_view text);
 
   // --- Inspection -----------------------------------------------------------
@@ -156,8 +162,9 @@ class Machine final : public FrameSink {
   Host* host_ = nullptr;
   Trace* trace_ = nullptr;
   std::unique_ptr<uint8_t[]> ram_;
-  bool power_off_ = false;
+  std::atomic<bool> power_off_{false};
   uint64_t frames_ = 0;
+  uint64_t empty_key_polls_ = 0;
   Frame last_frame_{};
 };
 

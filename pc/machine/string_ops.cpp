@@ -27,7 +27,7 @@ void Machine::store_words(FarPtr dst, uint16_t count, uint16_t value) {
   const Picos cost = timing_.vram_word;
   uint32_t left = count;
   while (left != 0) {
-    const bool runs = trace_ == nullptr && !power_off_ && config_.shortcuts.string_runs;
+    const bool runs = trace_ == nullptr && !powered_off() && config_.shortcuts.string_runs;
     const uint32_t n = runs ? window_run(dst, left, 2, cost, true) : 0;
     const uint32_t done = n != 0 ? vga.store_words(dst.linear() - vga.window_base(), n, value) : 0;
     if (done != 0) {
@@ -46,7 +46,7 @@ void Machine::copy_bytes(FarPtr src, FarPtr dst, uint16_t count) {
   const Picos cost = timing_.vram_read + timing_.vram_write;
   uint32_t left = count;
   while (left != 0) {
-    const bool runs = trace_ == nullptr && !power_off_ && config_.shortcuts.string_runs;
+    const bool runs = trace_ == nullptr && !powered_off() && config_.shortcuts.string_runs;
     uint32_t n = runs ? window_run(src, left, 1, cost, false) : 0;
     if (n != 0) n = window_run(dst, n, 1, cost, true);
     const uint32_t base = vga.window_base();

@@ -255,7 +255,7 @@ TEST(Hostile, EveryInvocationEndsWithItsStatusMessageAndFiles) {
       // of a run out of keys: the failure shows in the status.
       {"write failure after status 3",
        kNothing,
-       {"--headless", "--program", "selfdemo", "--frame-hashes", "h"},
+       {"--headless", "--program", "selfdemo", "--keys", "2s", "--frame-hashes", "h"},
        1,
        "cannot write 'h': File too large",
        {},
