@@ -62,7 +62,9 @@ TEST(SpriteDemo, DrawsEverySpritePixelInOneOfSixBanks) {
 // Without a key the rotation makes 181 passes, each shown with one page
 // flip, then waits for a key with the last frame on view.
 TEST(SpriteZoomDemo, RotationMakes181PassesThenWaitsForAKey) {
-  demo_test::TracedRun run('k', "k 1s space");
+  // The trailing wait holds the run through the rotation, which tests for
+  // a key on every pass: a script out of keys would end it there.
+  demo_test::TracedRun run('k', "k 1s space 30s");
   EXPECT_EQ(run.result.end, pc::ProgramEnd::PoweredOff);
   EXPECT_TRUE(run.host.starved());
   const std::vector<uint16_t> starts = demo_test::start_addresses(run.trace);

@@ -30,7 +30,9 @@ host::KeyFeeder feeder_of(const std::string& script) {
 }  // namespace
 
 ScriptHost::ScriptHost(const std::string& script, uint64_t frame_limit)
-    : ScriptedHost(host::RunLimits{frame_limit, 0}, feeder_of(script)) {}
+    : ScriptedHost(host::RunLimits{frame_limit, 0}, feeder_of(script)) {
+  end_when_out_of_keys("");
+}
 
 void ScriptHost::frame(pc::Machine& machine, const pc::Frame& frame) {
   if (!count_frame(frame)) return;
@@ -39,7 +41,7 @@ void ScriptHost::frame(pc::Machine& machine, const pc::Frame& frame) {
 }
 
 void ScriptHost::wait_key(pc::Machine& machine) {
-  wait_for_script(machine, "");
+  wait_for_script(machine);
 }
 
 void ScriptHost::demo_returned(pc::Machine& machine) {
