@@ -30,42 +30,40 @@ inline uint32_t mix2(uint32_t a, uint32_t b, uint32_t wa, uint32_t wb) {
 }  // namespace
 
 void MonitorScaler::Axis::build(int src, int dst, bool smooth) {
-  first.assign(static_cast<size_t>(dst), 0);
-  count.assign(static_cast<size_t>(dst), 1);
-  at.assign(static_cast<size_t>(dst), 0);
+  taps.assign(static_cast<size_t>(dst), Tap{});
   weight.clear();
   // Past 8 source pixels to an output pixel (a window far smaller than the
   // picture) the mix would drop some: take the nearest instead.
   if (smooth && src > 7 * dst) smooth = false;
   for (int o = 0; o < dst; ++o) {
-    const auto i = static_cast<size_t>(o);
-    at[i] = static_cast<uint32_t>(weight.size());
+    Tap& t = taps[static_cast<size_t>(o)];
+    t.at = static_cast<uint32_t>(weight.size());
     if (!smooth) {
       // The source pixel under the output pixel's centre.
-      first[i] = static_cast<uint16_t>((int64_t{2} * o + 1) * src / (int64_t{2} * dst));
-      weight.push_back(256);
+      t.first = static_cast<uint16_t>((int64_t{2} * o + 1) * src / (int64_t{2} * dst));
       continue;
     }
     // In units where a source pixel is `dst` long and an output pixel
     // `src` long, output pixel o covers [o * src, (o + 1) * src).
     const int64_t lo = int64_t{o} * src, hi = lo + src;
-    const int64_t s0 = lo / dst;
     int64_t covered = 0;
     int used = 0;
-    for (int64_t s = s0; s * dst < hi && s < src; ++s) {
+    for (int64_t s = lo / dst; s * dst < hi && s < src; ++s) {
       const int64_t overlap = std::min(hi, (s + 1) * dst) - std::max(lo, s * dst);
       // Rounded cumulative weights, so that they add up to 256 exactly.
       const int64_t before = (covered * 256 + src / 2) / src;
       covered += overlap;
       const int64_t after = (covered * 256 + src / 2) / src;
       if (after == before) continue;  // a sliver too thin to count
-      if (used == 0) first[i] = static_cast<uint16_t>(s);
+      if (used == 0) t.first = static_cast<uint16_t>(s);
       // A sliver skipped between two counted pixels cannot happen: a
       // pixel wholly inside the interval weighs at least 256 * dst / src.
       weight.push_back(static_cast<uint16_t>(after - before));
       ++used;
     }
-    count[i] = static_cast<uint8_t>(used);
+    t.count = static_cast<uint8_t>(used);
+    t.w0 = weight[t.at];
+    t.w1 = used > 1 ? weight[t.at + 1] : 0;
   }
 }
 
@@ -85,32 +83,33 @@ void MonitorScaler::configure(int src_w, int src_h, int dst_w, int dst_h, bool s
 void MonitorScaler::take_rows(const uint32_t* src, int y0, int y1) {
   y0 = std::max(y0, 0);
   y1 = std::min(y1, src_h_);
+  const Tap* taps = across_.taps.data();
+  const size_t w = size_t(dst_w_);
   for (int y = y0; y < y1; ++y) {
     const uint32_t* in = src + size_t(y) * size_t(src_w_);
-    uint32_t* out = rows_.data() + size_t(y) * size_t(dst_w_);
-    for (size_t o = 0; o < size_t(dst_w_); ++o) {
-      const uint32_t* p = in + across_.first[o];
-      const int n = across_.count[o];
-      if (n == 1) {
+    uint32_t* out = rows_.data() + size_t(y) * w;
+    for (size_t o = 0; o < w; ++o) {
+      const Tap& t = taps[o];
+      const uint32_t* p = in + t.first;
+      if (t.count == 1) {
         out[o] = *p;
-      } else if (n == 2) {
-        const uint16_t* weight = &across_.weight[across_.at[o]];
-        out[o] = mix2(p[0], p[1], weight[0], weight[1]);
+      } else if (t.count == 2) {
+        out[o] = mix2(p[0], p[1], t.w0, t.w1) | mixed_bits_;
       } else {
-        const uint32_t* taps[8];
-        const int m = std::min(n, 8);
-        for (int k = 0; k < m; ++k) taps[k] = p + k;
-        out[o] = mix(taps, &across_.weight[across_.at[o]], m);
+        const uint32_t* mixed[8];
+        const int m = std::min<int>(t.count, 8);
+        for (int k = 0; k < m; ++k) mixed[k] = p + k;
+        out[o] = mix(mixed, &across_.weight[t.at], m) | mixed_bits_;
       }
     }
   }
 }
 
 std::pair<int, int> MonitorScaler::rows_reached(int y0, int y1) const {
-  // Output rows are monotonic in their first source row.
   int first = dst_h_, last = 0;
   for (int o = 0; o < dst_h_; ++o) {
-    const int a = down_.first[size_t(o)], b = a + down_.count[size_t(o)];
+    const Tap& t = down_.taps[size_t(o)];
+    const int a = t.first, b = a + t.count;
     if (b > y0 && a < y1) {
       first = std::min(first, o);
       last = o + 1;
@@ -124,26 +123,23 @@ void MonitorScaler::draw_rows(int o0, int o1, uint32_t* dst, size_t stride) cons
   o1 = std::min(o1, dst_h_);
   const size_t w = size_t(dst_w_);
   for (int o = o0; o < o1; ++o) {
-    const size_t i = size_t(o);
-    uint32_t* out = dst + i * stride;
-    const uint32_t* row = rows_.data() + size_t(down_.first[i]) * w;
-    const int n = down_.count[i];
-    if (n == 1) {
+    const Tap& t = down_.taps[size_t(o)];
+    uint32_t* out = dst + size_t(o) * stride;
+    const uint32_t* row = rows_.data() + size_t(t.first) * w;
+    if (t.count == 1) {
       std::memcpy(out, row, w * sizeof(uint32_t));
-      continue;
-    }
-    const uint16_t* weight = &down_.weight[down_.at[i]];
-    if (n == 2) {
+    } else if (t.count == 2) {
       const uint32_t* next = row + w;
-      const uint32_t wa = weight[0], wb = weight[1];
-      for (size_t x = 0; x < w; ++x) out[x] = mix2(row[x], next[x], wa, wb);
-      continue;
-    }
-    const int m = std::min(n, 8);
-    const uint32_t* taps[8];
-    for (size_t x = 0; x < w; ++x) {
-      for (int k = 0; k < m; ++k) taps[k] = row + size_t(k) * w + x;
-      out[x] = mix(taps, weight, m);
+      const uint32_t wa = t.w0, wb = t.w1, bits = mixed_bits_;
+      for (size_t x = 0; x < w; ++x) out[x] = mix2(row[x], next[x], wa, wb) | bits;
+    } else {
+      const int m = std::min<int>(t.count, 8);
+      const uint16_t* weight = &down_.weight[t.at];
+      const uint32_t* mixed[8];
+      for (size_t x = 0; x < w; ++x) {
+        for (int k = 0; k < m; ++k) mixed[k] = row + size_t(k) * w + x;
+        out[x] = mix(mixed, weight, m) | mixed_bits_;
+      }
     }
   }
 }

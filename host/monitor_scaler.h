@@ -22,6 +22,9 @@ class MonitorScaler {
            smooth_x == smooth_x_ && smooth_y == smooth_y_;
   }
   int dst_w() const { return dst_w_; }
+  // Bits set in every mixed pixel (the canvas's opaque alpha, 0xFF000000,
+  // for pixels in RGBA byte order); copied pixels keep the source's.
+  void set_mixed_bits(uint32_t bits) { mixed_bits_ = bits; }
   int dst_h() const { return dst_h_; }
 
   // Scales source rows [y0, y1) of `src` (src_w pixels a row, 0x00RRGGBB)
@@ -39,12 +42,16 @@ class MonitorScaler {
   }
 
  private:
-  // Output pixel i mixes source pixels first[i] .. first[i] + count[i] - 1
-  // with weights (out of 256) weight[at[i]] ...
+  // Output pixel i mixes `count` source pixels from `first` with weights
+  // (out of 256) w0, w1 (two or fewer) or weight[at] ... (more).
+  struct Tap {
+    uint16_t first = 0;
+    uint8_t count = 1;
+    uint16_t w0 = 256, w1 = 0;
+    uint32_t at = 0;
+  };
   struct Axis {
-    std::vector<uint16_t> first;
-    std::vector<uint8_t> count;
-    std::vector<uint32_t> at;
+    std::vector<Tap> taps;
     std::vector<uint16_t> weight;
     void build(int src, int dst, bool smooth);
   };
@@ -52,6 +59,7 @@ class MonitorScaler {
   std::vector<uint32_t> rows_;  // src_h cached rows, dst_w pixels each
   int src_w_ = 0, src_h_ = 0, dst_w_ = 0, dst_h_ = 0;
   bool smooth_x_ = false, smooth_y_ = false;
+  uint32_t mixed_bits_ = 0;
 };
 
 }  // namespace host

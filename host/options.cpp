@@ -189,7 +189,7 @@ const OptionSpec kOptions[] = {
      },
      "how each mode fills the 4:3 monitor box: sharp (the\ndefault: area-weighted, crisp, no row "
      "dropped),\ninteger (whole multiples only, centred), nearest",
-     Section::Window, kOnCommandLine},
+     Section::Window, kOnCommandLine | kInPage},
     {"--fullscreen", nullptr,
      [](Options& o, const std::string&, const Context&) {
        o.fullscreen = true;

@@ -303,7 +303,9 @@ void WindowHost::present(const pc::Frame& frame) {
   }
   int from = h, to = 0;
   // A repeated picture (the idle menu, a still) costs no comparison.
-  const bool same = frame.repeats && !redraw_;
+  // (Repeats says so of the frame before, which must be the one taken.)
+  const bool same = frame.repeats && !redraw_ && frame.number == taken_ + 1;
+  taken_ = frame.number;
   for (int y = 0; y < h && !same; ++y) {
     const uint32_t* in = frame.rgb + size_t(y) * size_t(repeat) * size_t(w);
     uint32_t* row = picture_.data() + size_t(y) * size_t(w);

@@ -64,7 +64,8 @@ class WindowHost final : public FrontEnd {
   std::vector<uint32_t> picture_;
   int picture_w_ = 0, picture_h_ = 0;
   int changed_from_ = 0, changed_to_ = 0;
-  bool redraw_ = true;  // the window or the picture's size changed: all again
+  uint64_t taken_ = UINT64_MAX;  // number of the frame taken last
+  bool redraw_ = true;           // the window or the picture's size changed: all again
   MonitorLayout layout_;
   MonitorScaler scaler_;
   Clock::duration refresh_ = std::chrono::microseconds(16667);

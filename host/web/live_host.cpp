@@ -49,8 +49,7 @@ void LiveHost::pump_input(pc::Machine& machine) {
 }
 
 void LiveHost::present(const pc::Frame& frame) {
-  picture_.take(frame);
-  page_present(picture_.rgba(), picture_.width(), picture_.rows());
+  page_show(picture_, frame, scaling_);
   if (report_hashes_) {
     char hex[24];
     std::snprintf(hex, sizeof hex, "%016" PRIx64, host::frame_hash(frame));

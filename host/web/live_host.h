@@ -14,7 +14,8 @@ namespace web {
 class LiveHost final : public pc::Host {
  public:
   // `report_hashes`: tell the page the hash of each frame it shows.
-  explicit LiveHost(bool report_hashes) : report_hashes_(report_hashes) {}
+  LiveHost(bool report_hashes, host::Scaling scaling)
+      : report_hashes_(report_hashes), scaling_(scaling) {}
 
   void frame(pc::Machine& machine, const pc::Frame& frame) override;
   void wait_key(pc::Machine& machine) override;
@@ -33,6 +34,7 @@ class LiveHost final : public pc::Host {
 
   Picture picture_;
   bool report_hashes_;
+  host::Scaling scaling_;
   bool anchored_ = false;
   double wall_origin_ms_ = 0;  // wall time at virtual time 0
   double last_yield_ms_ = 0;

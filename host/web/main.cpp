@@ -26,7 +26,7 @@ std::string end_message(const pc::ProgramResult& result) {
 [[noreturn]] void run_live(const web::PageOptions& options, const web::ProgramEntry& program) {
   for (;;) {
     pc::Machine machine(options.machine);
-    web::LiveHost host(options.hashes);
+    web::LiveHost host(options.hashes, options.scaling);
     host::write_prompt(machine, program.is_demo);
     machine.set_host(&host);
     program.reset();

@@ -34,6 +34,7 @@ PageOptions parse_page_options(int argc, char** argv) {
   o.max_frames = h.frames;
   o.max_seconds = h.seconds;
   o.hashes = h.hashes;
+  o.scaling = h.scaling;
   return o;
 }
 

@@ -1,10 +1,11 @@
 // What the page asks of a run, from its URL (page.js passes the query as
-// arguments): ?keys=SCRIPT&frames=N&hashes=1&speed=X&adapter=ega.
+// arguments): ?keys=SCRIPT&frames=N&hashes=1&speed=X&adapter=ega&scaling=MODE.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "host/monitor_layout.h"
 #include "pc/machine/config.h"
 
 namespace web {
@@ -16,7 +17,8 @@ struct PageOptions {
   uint64_t max_frames = 0;  // end a scripted run after this many frames; 0: no limit
   double max_seconds = 0;   // end a scripted run at this virtual time; 0: no limit
   bool hashes = false;      // report frame hashes (scripted: every frame; live: each shown)
-  std::string error;        // empty when the options are sound
+  host::Scaling scaling = host::Scaling::Sharp;
+  std::string error;  // empty when the options are sound
 };
 
 PageOptions parse_page_options(int argc, char** argv);

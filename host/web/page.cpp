@@ -4,12 +4,20 @@
 
 #include <emscripten.h>
 
+#include "host/web/picture.h"
+
 // clang-format off
 EM_JS(void, js_started, (const char* text, size_t size), {
   Module.wxlPage.started(UTF8ToString(text, size));
 });
-EM_JS(void, js_present, (const uint8_t* rgba, int width, int rows), {
-  Module.wxlPage.present(rgba, width, rows);
+EM_JS(void, js_present, (const uint8_t* rgba, int width, int height, int from, int to), {
+  Module.wxlPage.present(rgba, width, height, from, to);
+});
+EM_JS(int, js_room_width, (), {
+  return Module.wxlPage.roomWidth();
+});
+EM_JS(int, js_room_height, (), {
+  return Module.wxlPage.roomHeight();
 });
 EM_JS(void, js_shown_hash, (const char* hex, size_t size), {
   Module.wxlPage.shownHash(UTF8ToString(hex, size));
@@ -48,8 +56,19 @@ namespace web {
 void page_started(std::string_view program) {
   js_started(program.data(), program.size());
 }
-void page_present(const uint8_t* rgba, int width, int rows) {
-  js_present(rgba, width, rows);
+void page_present(const uint8_t* rgba, int width, int height, int from, int to) {
+  js_present(rgba, width, height, from, to);
+}
+void page_room(int& width, int& height) {
+  width = js_room_width();
+  height = js_room_height();
+}
+void page_show(Picture& picture, const pc::Frame& frame, host::Scaling scaling) {
+  int w = 0, h = 0;
+  page_room(w, h);
+  picture.take(frame, w, h, scaling);
+  page_present(picture.rgba(), picture.width(), picture.height(), picture.changed_from(),
+               picture.changed_to());
 }
 void page_shown_hash(std::string_view hex) {
   js_shown_hash(hex.data(), hex.size());

@@ -7,14 +7,22 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/monitor_layout.h"
+#include "pc/machine/frame.h"
+
 namespace web {
 
 // The page runs `program` ("demo" or "selfdemo"); shown to tests as
 // body[data-program].
 void page_started(std::string_view program);
-// Draws `width` x `rows` RGBA pixels into the canvas, which the page shows
-// in the monitor's 4:3 shape.
-void page_present(const uint8_t* rgba, int width, int rows);
+// Draws `width` x `height` RGBA pixels, the monitor box in device pixels,
+// into the canvas; only rows [from, to) changed since the last call.
+void page_present(const uint8_t* rgba, int width, int height, int from, int to);
+// The room the page has for the monitor box, in device pixels.
+void page_room(int& width, int& height);
+// Takes `frame` into `picture` for the page's room and presents it.
+class Picture;
+void page_show(Picture& picture, const pc::Frame& frame, host::Scaling scaling);
 // The hash of the frame just presented (as wxl's --frame-hashes writes it),
 // for tests that compare the page's picture with a headless run.
 void page_shown_hash(std::string_view hex);

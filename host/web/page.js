@@ -27,43 +27,54 @@
   }
 
   // --- Picture ---------------------------------------------------------------
-  // The canvas holds the frame at its own pixel size; CSS shows it in a 4:3
-  // box with sharp pixels. The box is the largest whole multiple of 320x240
-  // that fits (so 320-pixel rows scale by a whole number), else what fits.
-  function fitScreen() {
-    const frame = el('monitor');
-    const room = frame.parentElement.getBoundingClientRect();
-    const width = Math.max(160, room.width);
-    const height = Math.max(120, window.innerHeight - frame.getBoundingClientRect().top - 72);
-    const whole = Math.floor(Math.min(width / 320, height / 240));
-    const scale = whole >= 1 ? whole : Math.min(width / 320, height / 240);
-    frame.style.width = Math.floor(320 * scale) + 'px';
-    frame.style.height = Math.floor(240 * scale) + 'px';
-  }
-  window.addEventListener('resize', fitScreen);
-
-  let shown = null; // the last picture handed over: pointer, width, rows
+  // The C++ side scales each mode into the 4:3 monitor box of the room the
+  // page gives it, in device pixels, as the window does; the canvas is that
+  // box, shown one canvas pixel to one device pixel.
   const stats = { presented: 0, drawn: 0, shownHash: '' };
+  let room = { width: 0, height: 0 };
+  function measureRoom() {
+    const monitor = el('monitor');
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.max(160, monitor.parentElement.clientWidth - 24);
+    const height = Math.max(120, window.innerHeight - monitor.getBoundingClientRect().top - 72);
+    room = { width: Math.floor(width * ratio), height: Math.floor(height * ratio) };
+  }
+  let shown = null; // the last picture handed over: pointer, width, height
+  let pending = null; // rows not yet drawn: [from, to)
 
   function draw() {
-    if (!shown) return;
-    const bytes = new Uint8ClampedArray(HEAPU8.buffer, shown.pointer, shown.width * shown.rows * 4);
-    context.putImageData(new ImageData(bytes, shown.width, shown.rows), 0, 0);
+    if (!shown || !pending) return;
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, shown.pointer, shown.width * shown.height * 4);
+    context.putImageData(new ImageData(bytes, shown.width, shown.height), 0, 0,
+      0, pending[0], shown.width, pending[1] - pending[0]);
+    pending = null;
     stats.drawn++;
   }
 
-  function present(pointer, width, rows) {
-    if (screen.width !== width || screen.height !== rows) {
+  function present(pointer, width, height, from, to) {
+    if (screen.width !== width || screen.height !== height) {
       screen.width = width;
-      screen.height = rows;
+      screen.height = height;
+      const ratio = window.devicePixelRatio || 1;
+      screen.style.width = width / ratio + 'px';
+      screen.style.height = height / ratio + 'px';
+      from = 0;
+      to = height;
+      pending = null;
     }
-    shown = { pointer: pointer, width: width, rows: rows };
+    shown = { pointer: pointer, width: width, height: height };
     stats.presented++;
+    if (from < to) pending = pending ? [Math.min(pending[0], from), Math.max(pending[1], to)] : [from, to];
     // A hidden page draws nothing; it catches up when it is shown again.
     if (!document.hidden) draw();
   }
   document.addEventListener('visibilitychange', () => {
     if (!document.hidden) draw();
+  });
+  window.addEventListener('resize', () => {
+    measureRoom();
+    // A program waiting for a key shows the new layout at once.
+    wakeInput();
   });
 
   // --- Timers ------------------------------------------------------------------
@@ -172,6 +183,8 @@
       document.body.dataset.program = program;
     },
     present: present,
+    roomWidth: () => room.width,
+    roomHeight: () => room.height,
     shownHash: (hex) => {
       stats.shownHash = hex;
     },
@@ -252,6 +265,6 @@
     statusLine.textContent = 'The program stopped: ' + what;
     setState('failed');
   };
-  fitScreen();
+  measureRoom();
   setState('loading');
 })();

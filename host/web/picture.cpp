@@ -1,25 +1,70 @@
 // Frame to canvas pixels.
 #include "host/web/picture.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace web {
 
-void Picture::take(const pc::Frame& frame) {
+namespace {
+
+// 0x00RRGGBB to the bytes R, G, B, 255 (a little-endian word 0xFFBBGGRR).
+inline uint32_t rgba_of(uint32_t c) {
+  return 0xFF000000u | (c & 0x0000FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16);
+}
+
+}  // namespace
+
+void Picture::take(const pc::Frame& frame, int room_w, int room_h, host::Scaling scaling) {
   const int repeat = frame.row_repeat > 0 ? frame.row_repeat : 1;
-  width_ = frame.width;
-  rows_ = frame.lines / repeat;
-  rgba_.resize(static_cast<size_t>(width_) * static_cast<size_t>(rows_) * 4);
-  uint8_t* out = rgba_.data();
-  for (int row = 0; row < rows_; ++row) {
-    const uint32_t* in = frame.rgb + static_cast<size_t>(row) * repeat * width_;
-    for (int x = 0; x < width_; ++x) {
-      const uint32_t c = in[x];
-      out[0] = static_cast<uint8_t>(c >> 16);
-      out[1] = static_cast<uint8_t>(c >> 8);
-      out[2] = static_cast<uint8_t>(c);
-      out[3] = 0xFF;
-      out += 4;
+  const int w = frame.width, h = frame.lines / repeat;
+  const bool relayout =
+      w != mode_w_ || h != mode_h_ || room_w != room_w_ || room_h != room_h_ || scaling != scaling_;
+  if (w != mode_w_ || h != mode_h_) mode_.assign(size_t(w) * size_t(h), 0);
+  // The mode's rows that changed.
+  int from = h, to = 0;
+  // (Repeats says so of the frame before, which must be the one taken.)
+  const bool same = frame.repeats && !relayout && frame.number == taken_ + 1;
+  taken_ = frame.number;
+  for (int y = 0; y < h && !same; ++y) {
+    const uint32_t* in = frame.rgb + size_t(y) * size_t(repeat) * size_t(w);
+    uint32_t* row = mode_.data() + size_t(y) * size_t(w);
+    bool changed = false;
+    for (int x = 0; x < w; ++x) {
+      const uint32_t c = rgba_of(in[x]);
+      changed |= row[x] != c;
+      row[x] = c;
+    }
+    if (changed) {
+      from = std::min(from, y);
+      to = y + 1;
     }
   }
+  mode_w_ = w;
+  mode_h_ = h;
+  room_w_ = room_w;
+  room_h_ = room_h;
+  scaling_ = scaling;
+  if (relayout) {
+    layout_ = host::lay_out(room_w, room_h, w, h, scaling);
+    const host::Rect& p = layout_.picture;
+    scaler_.configure(w, h, p.w, p.h, layout_.smooth_x, layout_.smooth_y);
+    scaler_.set_mixed_bits(0xFF000000u);
+    box_.assign(size_t(layout_.box.w) * size_t(layout_.box.h), 0xFF000000u);
+    from = 0;
+    to = h;
+  }
+  changed_from_ = changed_to_ = 0;
+  if (from >= to || layout_.box.w == 0) return;
+  const host::Rect& p = layout_.picture;
+  const int dx = p.x - layout_.box.x, dy = p.y - layout_.box.y;
+  const size_t stride = size_t(layout_.box.w);
+  scaler_.take_rows(mode_.data(), from, to);
+  const auto reached = relayout ? std::make_pair(0, p.h) : scaler_.rows_reached(from, to);
+  scaler_.draw_rows(reached.first, reached.second, box_.data() + size_t(dy) * stride + size_t(dx),
+                    stride);
+  changed_from_ = relayout ? 0 : dy + reached.first;
+  changed_to_ = relayout ? layout_.box.h : dy + reached.second;
 }
 
 }  // namespace web

@@ -44,8 +44,7 @@ void ScriptHost::console_output(std::string_view text) {
 }
 
 void ScriptHost::present(const pc::Frame& frame) {
-  picture_.take(frame);
-  page_present(picture_.rgba(), picture_.width(), picture_.rows());
+  page_show(picture_, frame, options_.scaling);
 }
 
 void ScriptHost::present_last(const pc::Machine& machine) {

@@ -215,3 +215,43 @@ test('the program\'s standard output appears on the page', async () => {
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+// The canvas is the monitor box in device pixels, the mode scaled into it
+// as the window scales it: the same pixels as wxl's --aspect-png of a box
+// of that size.
+test('the page shows each mode in the window\'s 4:3 box, pixel for pixel', async () => {
+  const cases = [
+    { query: '', scale: 3, scaling: 'sharp' },
+    { query: '&scaling=integer', scale: 3, scaling: 'integer' },
+  ];
+  for (const c of cases) {
+    const shot = path.join(scratch, 'box-' + c.scaling + '.png');
+    const run = spawnSync(native, ['--headless', '--keys', '2s A', '--aspect-png', '--scale',
+      String(c.scale), '--scaling', c.scaling, '--screenshot', shot], { encoding: 'utf8' });
+    assert.equal(run.status, 3, run.stderr);
+    // 804 px tall: 720 px of room under the page's margins, a 960x720 box.
+    const page = await browser.newPage({ viewport: { width: 1024, height: 804 } });
+    await page.goto(origin + '/index.html?keys=2s%20A' + c.query);
+    await page.waitForFunction(() => document.body.dataset.state === 'script-done', null,
+      { timeout: 30000 });
+    const png = 'data:image/png;base64,' + fs.readFileSync(shot).toString('base64');
+    const result = await page.evaluate(async (src) => {
+      const screen = document.getElementById('screen');
+      const image = new Image();
+      image.src = src;
+      await image.decode();
+      const want = new OffscreenCanvas(image.width, image.height).getContext('2d');
+      want.drawImage(image, 0, 0);
+      const a = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+      const b = want.getImageData(0, 0, image.width, image.height).data;
+      let differ = a.length === b.length ? 0 : -1;
+      for (let i = 0; differ >= 0 && i < a.length; i++) if (a[i] !== b[i]) differ++;
+      return { width: screen.width, height: screen.height, want: [image.width, image.height],
+        differ: differ };
+    }, png);
+    assert.deepEqual([result.width, result.height], [960, 720], c.scaling);
+    assert.deepEqual(result.want, [960, 720]);
+    assert.equal(result.differ, 0, c.scaling + ': bytes that differ from wxl\'s picture');
+    await page.close();
+  }
+});
