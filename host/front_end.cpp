@@ -85,6 +85,7 @@ int FrontEnd::run(const wxl::Program& program) {
   }
   pc::MachineConfig config;
   config.adapter = options_.adapter;
+  config.bus = options_.bus;
   config.speed = options_.speed;
   config.dir = options_.dir;
   pc::Machine machine(config);

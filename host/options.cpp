@@ -104,6 +104,16 @@ const OptionSpec kOptions[] = {
        return std::string();
      },
      "scale the machine's speed (0.01 to 100)", Section::Running, kOnCommandLine | kInPage},
+    {"--bus", "isa8|isa16|local",
+     [](Options& o, const std::string& v, const Context&) {
+       if (!pc::parse_bus_class(v, o.bus)) {
+         return "--bus takes isa8, isa16 or local, not '" + v + "'";
+       }
+       return std::string();
+     },
+     "the card's bus, per port / display-memory byte access:\nisa8 1.6 / 1.0-1.2 us, isa16 1.0 / "
+     "0.4-0.6 us,\nlocal 0.25 / 0.08-0.12 us (the default)",
+     Section::Running, kOnCommandLine | kInPage},
     {"--adapter", "vga|ega",
      [](Options& o, const std::string& v, const Context&) {
        if (v == "vga") {

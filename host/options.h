@@ -29,6 +29,7 @@ struct Options {
   std::string dir;  // the program's current directory
   double speed = 1.0;
   pc::Adapter adapter = pc::Adapter::Vga;
+  pc::BusClass bus = pc::kDefaultBus;
   bool square = false;  // --aspect square
   Scaling scaling = Scaling::Sharp;
   int scale = 0;  // starting window scale; 0 = fit the desktop

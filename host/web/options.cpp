@@ -29,6 +29,7 @@ PageOptions parse_page_options(int argc, char** argv) {
   o.machine.dir = h.dir;
   o.machine.speed = h.speed;
   o.machine.adapter = h.adapter;
+  o.machine.bus = h.bus;
   o.scripted = h.keys_given;
   o.keys = h.keys;
   o.max_frames = h.frames;

@@ -28,7 +28,7 @@ bool parse_bus_class(std::string_view name, BusClass& out) {
     out = BusClass::Isa8;
   } else if (name == "isa16") {
     out = BusClass::Isa16;
-  } else if (name == "localbus") {
+  } else if (name == "local") {
     out = BusClass::LocalBus;
   } else {
     return false;

@@ -14,6 +14,9 @@ namespace pc {
 
 enum class BusClass : uint8_t { Isa8, Isa16, LocalBus };
 
+// The machine's bus unless chosen otherwise.
+inline constexpr BusClass kDefaultBus = BusClass::Isa16;
+
 struct BusTiming {
   Picos port_in;
   Picos port_out;
@@ -34,7 +37,7 @@ constexpr BusTiming bus_timing(BusClass bus) {
 // Timing of `bus` with every cost divided by `speed` (2.0 = twice as fast).
 BusTiming scaled_timing(BusClass bus, double speed);
 
-// "isa8", "isa16", "localbus"; false for an unknown name.
+// "isa8", "isa16", "local"; false for an unknown name.
 bool parse_bus_class(std::string_view name, BusClass& out);
 
 }  // namespace pc

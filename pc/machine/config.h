@@ -14,7 +14,7 @@ enum class Adapter : uint8_t { Vga, Ega };
 
 struct MachineConfig {
   Adapter adapter = Adapter::Vga;
-  BusClass bus = BusClass::Isa16;
+  BusClass bus = kDefaultBus;
   double speed = 1.0;                   // scales every bus cost
   uint32_t heap_bytes = kHeapMaxBytes;  // far heap size; 0 makes every allocation fail
   std::string dir = ".";                // the program's current directory

@@ -68,6 +68,14 @@ void Vga::retime() {
   // A frame already past the new total ends with this line; a retrace start
   // already passed is not seen this frame (the frame is delivered at its end).
   frame_end_ = line_start + t.span(line < t.total_lines ? t.total_lines - line : 1u);
+  if (delivered_ && line < t.retrace_start) {
+    // Delivered under the old timing, the frame now lies before a retrace
+    // start again: that retrace comes (Input Status 1 shows it) and brings a
+    // frame, its lines drawn from here on.
+    delivered_ = false;
+    drawn_ = 0;
+    scanout_.begin_frame();
+  }
   if (!delivered_) {
     retrace_ = t.retrace_start >= line ? line_start + t.span(t.retrace_start - line) : frame_end_;
     if (retrace_ > frame_end_) retrace_ = frame_end_;

@@ -53,6 +53,7 @@ TEST(Options, BadCommandLinesGiveOneClearLine) {
       {{"--speed", "0"}, "--speed takes a factor"},
       {{"--scale", "17"}, "--scale takes a whole number from 1 to 16"},
       {{"--adapter", "cga"}, "--adapter takes vga or ega"},
+      {{"--bus", "localbus"}, "--bus takes isa8, isa16 or local, not 'localbus'"},
       {{"--aspect", "16:9"}, "--aspect takes 4:3 or square"},
       {{"--scaling", "smooth"}, "--scaling takes sharp, integer or nearest, not 'smooth'"},
       {{"--demo", "q"}, "--demo takes a menu key a to p"},
@@ -87,6 +88,19 @@ TEST(Options, LeadingZerosAndDecimalPoints) {
   EXPECT_DOUBLE_EQ(a.options.seconds, 0.5);
   EXPECT_DOUBLE_EQ(a.options.speed, 2.0);
   EXPECT_EQ(a.options.scale, 16);
+}
+
+TEST(Options, BusNamesTheCardsBusClass) {
+  const std::pair<const char*, pc::BusClass> cases[] = {{"isa8", pc::BusClass::Isa8},
+                                                        {"isa16", pc::BusClass::Isa16},
+                                                        {"local", pc::BusClass::LocalBus}};
+  for (const auto& [name, bus] : cases) {
+    for (const unsigned scope : {host::kOnCommandLine, host::kInPage}) {
+      const host::ParsedOptions a = parse({"--bus", name}, true, scope);
+      ASSERT_EQ(a.error, "") << name;
+      EXPECT_EQ(a.options.bus, bus) << name;
+    }
+  }
 }
 
 // The page reads its URL options with the same table: the options it

@@ -97,6 +97,28 @@ TEST_F(VgaTiming, InputStatusFollowsBlankingAndRetraceAlongTheFrame) {
   }
 }
 
+// Every retrace start a program sees in Input Status 1 brings a frame, from
+// power-on on: also in the first frame, whose retrace a mode set moves on
+// (on a fast bus the mode set ends inside that frame).
+TEST(VgaFrames, EveryRetraceSeenBringsAFrameFromPowerOn) {
+  pc::MachineConfig config;
+  config.bus = pc::BusClass::LocalBus;
+  pc::Machine machine(config);
+  pc::MachineScope scope(machine);
+  FrameRecorder recorder;
+  machine.set_host(&recorder);
+  VgaTest::set_mode(0x13);
+  for (int retrace = 0; retrace < 4; ++retrace) {
+    const size_t before = recorder.shots.size();
+    while ((pc::in8(0x3DA) & 0x08) != 0) {
+    }
+    while ((pc::in8(0x3DA) & 0x08) == 0) {
+    }
+    EXPECT_EQ(recorder.shots.size(), before + 1) << "retrace " << retrace;
+  }
+  machine.set_host(nullptr);
+}
+
 TEST_F(VgaTiming, FramesArriveAtRetraceStartWithTheirTime) {
   set_mode(0x13);
   run_frames(1);
