@@ -106,6 +106,20 @@ inline uint8_t key_read() {
 inline bool key_waiting() {
   return g_machine->key_waiting();
 }
+// BIOS keyboard (int 16h): a blocking read of a whole key, scan code high
+// and character low (0 for extended keys); and the key waiting, if any,
+// without taking it.
+inline uint16_t bios_key_read() {
+  return g_machine->bios_key_read();
+}
+inline bool bios_key_peek(uint16_t& key) {
+  return g_machine->bios_key_peek(key);
+}
+// The CPU idles until `ms` milliseconds of virtual time have passed (the
+// beam runs and frames are delivered meanwhile).
+inline void idle_ms(uint32_t ms) {
+  g_machine->idle_until(g_machine->now() + Picos{ms} * (kPicosPerSecond / 1000));
+}
 
 // --- Far heap ------------------------------------------------------------
 // A block of `bytes` bytes at offset 0 of its own segment, or null.

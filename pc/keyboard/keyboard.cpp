@@ -34,4 +34,25 @@ uint8_t Keyboard::take_code() {
   return ascii;
 }
 
+bool Keyboard::peek_key(uint16_t& key) const {
+  if (pending_scan_ != 0) {
+    key = static_cast<uint16_t>(pending_scan_ << 8);
+    return true;
+  }
+  if (buffer_empty()) return false;
+  key = ring_[head_];
+  return true;
+}
+
+uint16_t Keyboard::take_key() {
+  uint16_t key = 0;
+  if (!peek_key(key)) return 0;
+  if (pending_scan_ != 0) {
+    pending_scan_ = 0;
+  } else {
+    head_ = (head_ + 1) % kSlots;
+  }
+  return key;
+}
+
 }  // namespace pc

@@ -43,6 +43,13 @@ class Keyboard {
   // gives 0 now and its scan code at the next call.
   uint8_t take_code();
 
+  // BIOS semantics (int 16h): whole keys, scan code high, character low. A
+  // second console code still pending counts as the key (scan code, 0).
+  // The next key without taking it; false when none is waiting.
+  bool peek_key(uint16_t& key) const;
+  // Takes the next key; the caller has made sure one is waiting.
+  uint16_t take_key();
+
  private:
   static constexpr int kSlots = kCapacity + 1;
   std::array<uint16_t, kSlots> ring_{};

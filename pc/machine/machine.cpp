@@ -123,13 +123,30 @@ bool Machine::key_waiting() {
 
 uint8_t Machine::key_read() {
   tick(timing_.port_in);
+  wait_for_key();
+  return keyboard.take_code();
+}
+
+uint16_t Machine::bios_key_read() {
+  tick(timing_.port_in);
+  wait_for_key();
+  return keyboard.take_key();
+}
+
+bool Machine::bios_key_peek(uint16_t& key) {
+  tick(timing_.port_in);
+  const bool waiting = keyboard.peek_key(key);
+  if (!waiting) ++empty_key_polls_;
+  return waiting;
+}
+
+void Machine::wait_for_key() {
   while (!keyboard.code_waiting()) {
     // Nobody can type on a machine without a host.
     if (host_ == nullptr) throw PowerOff{};
     host_->wait_key(*this);
     if (powered_off()) throw PowerOff{};
   }
-  return keyboard.take_code();
 }
 
 void Machine::console_write(std::string_view text) {

@@ -104,9 +104,14 @@ class Machine final : public FrameSink {
   uint8_t key_read();
   // Whether a key code is waiting; does not consume it.
   bool key_waiting();
-  // How many times key_waiting() found no key: a host tells from it that
-  // the program polls for a key it has not got.
+  // How many times key_waiting() (or bios_key_peek) found no key: a host
+  // tells from it that the program polls for a key it has not got.
   uint64_t empty_key_polls() const { return empty_key_polls_; }
+  // The BIOS keyboard service (int 16h): AH=00h, a blocking read of a whole
+  // key (scan code high, character low); AH=01h, the key waiting, if any,
+  // left in the buffer.
+  uint16_t bios_key_read();
+  bool bios_key_peek(uint16_t& key);
 
   // --- Host ---------------------------------------------------------------
   // Ends the program at its next bus access or key call (PowerOff). Safe to
@@ -157,6 +162,8 @@ class Machine final : public FrameSink {
   uint32_t window_run(FarPtr p, uint32_t count, uint32_t size, Picos cost, bool writes) const;
   void record(const BusEvent& e) { trace_->events.push_back(e); }
   void load_rom();
+  // Returns once a key code is waiting, the host asked to deliver one.
+  void wait_for_key();
 
   MachineConfig config_;
   Host* host_ = nullptr;

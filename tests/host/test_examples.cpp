@@ -39,6 +39,7 @@ TEST(Examples, RunHeadlessToTheirPinnedFrames) {
       {"split_screen", {{30, "ade5e865b952fb09"}, {90, "6c522b642f6ce7c5"}}},
       {"mode13h", {{10, "f62142943b4008bd"}}},
       {"tweaked", {{10, "f964410603e50f11"}}},
+      {"dos_port", {{10, "a598092e1aef7725"}}},
   };
   for (const Example& e : examples) {
     const std::string dir = host_test::make_temp_dir();
