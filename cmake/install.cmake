@@ -28,6 +28,16 @@ install(FILES ${CMAKE_SOURCE_DIR}/host/wxl.h DESTINATION ${WXL_INSTALL_INCLUDEDI
 install(FILES ${WXL_DATA_DIR}/zubface.pcx ${WXL_DATA_DIR}/bhole.pcx ${WXL_DATA_DIR}/tour.keys
         DESTINATION ${WXL_INSTALL_DATADIR})
 
+# The front end's dependencies, for the package and wxl.pc: X11 only where
+# the build found it (the window uses it when it is there).
+set(WXL_FIND_X11 "")
+set(WXL_PC_REQUIRES "sdl2 libpng libgif")
+get_target_property(front_end_links wxl_host INTERFACE_LINK_LIBRARIES)
+if("X11::X11" IN_LIST front_end_links)
+  set(WXL_FIND_X11 "find_dependency(X11)")
+  string(APPEND WXL_PC_REQUIRES " x11")
+endif()
+
 set(WXL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/wxl)
 install(EXPORT wxlTargets NAMESPACE wxl:: DESTINATION ${WXL_CMAKE_DIR})
 configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/wxlConfig.cmake.in
