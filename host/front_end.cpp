@@ -3,9 +3,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <functional>
+#include <thread>
 
 #include "host/frame_hash.h"
 #include "host/monitor_picture.h"
@@ -56,7 +59,16 @@ bool FrontEnd::prepare(std::string& error) {
       return false;
     }
   }
-  if (!options_.frames_dir.empty() && !ensure_directory(options_.frames_dir, error)) return false;
+  if (!options_.frames_dir.empty()) {
+    if (!ensure_directory(options_.frames_dir, error)) return false;
+    std::function<Picture(const Picture&)> shape;
+    if (options_.aspect_png) {
+      shape = [this](const Picture& p) { return monitor_picture(p, options_); };
+    }
+    const unsigned cores = std::thread::hardware_concurrency();
+    frames_ = std::make_unique<FrameWriter>(options_.frames_dir, shape,
+                                            std::clamp(cores, 1u, kFrameWriters));
+  }
   if (!options_.frame_hashes.empty() && !hashes_.open(options_.frame_hashes)) {
     error = hashes_.error();
     return false;
@@ -116,6 +128,10 @@ int FrontEnd::run(const wxl::Program& program) {
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_start;
   if (hooked) program.set_after_item_hook(nullptr);
   machine.set_host(nullptr);
+  // The frames still being written are finished before anything else.
+  if (frames_ != nullptr && !frames_->finish() && !ended()) {
+    end_run(machine, kExitFailed, frames_->error() + "; no other output written");
+  }
 
   int status = 0;
   if (ended()) {
@@ -247,20 +263,13 @@ void FrontEnd::on_frame(pc::Machine& machine, const pc::Frame& frame) {
   if (hashes_.file() != nullptr) {
     std::fprintf(hashes_.file(), "%" PRIu64 " %016" PRIx64 "\n", number, hasher_(frame));
   }
-  if (!options_.frames_dir.empty() || recorder_.is_open()) {
-    Picture p = picture_from_frame(frame);
-    if (recorder_.is_open()) recorder_.add(p, frame.time, frame.period);
-    if (!options_.frames_dir.empty()) {
-      char name[32];
-      std::snprintf(name, sizeof name, "/frame-%06" PRIu64 ".png", number);
-      std::string error;
-      if (!write_png_file(options_.frames_dir + name,
-                          options_.aspect_png ? monitor_picture(p, options_) : p, error)) {
-        end_run(machine, kExitFailed, error + "; no other output written");
-        return;
-      }
-      ++frames_in_dir_;
+  if (recorder_.is_open()) recorder_.add(picture_from_frame(frame), frame.time, frame.period);
+  if (frames_ != nullptr) {
+    if (!frames_->add(frame, number)) {
+      end_run(machine, kExitFailed, frames_->error() + "; no other output written");
+      return;
     }
+    ++frames_in_dir_;
   }
   apply_frame_rules(machine, frame);
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/frame_hash.h"
+#include "host/frame_writer.h"
 #include "host/gif_writer.h"
 #include "host/options.h"
 #include "host/output_file.h"
@@ -54,6 +55,9 @@ class FrontEnd : public ScriptedHost {
   OutputFile hashes_;
   FrameHasher hasher_;
   GifRecorder recorder_;
+  std::unique_ptr<FrameWriter> frames_;  // --frames-dir
+  // Threads that encode frames for --frames-dir, at most.
+  static constexpr unsigned kFrameWriters = 4;
   uint64_t frames_in_dir_ = 0;  // frames written to --frames-dir
 };
 

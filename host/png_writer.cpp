@@ -20,9 +20,16 @@ void on_png_error(png_structp png, png_const_charp message) {
 
 void on_png_warning(png_structp, png_const_charp) {}
 
-}  // namespace
+void append_bytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
 
-bool write_png(std::FILE* file, const Picture& picture, std::string& error) {
+void no_flush(png_structp) {}
+
+// Encodes `picture` to `file`, or when that is null to `bytes`.
+bool encode(std::FILE* file, std::vector<uint8_t>* bytes, const Picture& picture, int level,
+            std::string& error) {
   if (picture.width == 0 || picture.height == 0) {
     error = "no picture to write";
     return false;
@@ -61,7 +68,12 @@ bool write_png(std::FILE* file, const Picture& picture, std::string& error) {
     if (error.empty()) error = "PNG encoder failed";
     return false;
   }
-  png_init_io(png, file);
+  if (file != nullptr) {
+    png_init_io(png, file);
+  } else {
+    png_set_write_fn(png, bytes, append_bytes, no_flush);
+  }
+  if (level >= 0) png_set_compression_level(png, level);
   png_set_IHDR(png, info, picture.width, picture.height, 8,
                use_palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -73,6 +85,18 @@ bool write_png(std::FILE* file, const Picture& picture, std::string& error) {
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+
+}  // namespace
+
+bool write_png(std::FILE* file, const Picture& picture, std::string& error) {
+  return encode(file, nullptr, picture, -1, error);
+}
+
+bool encode_png(const Picture& picture, int level, std::vector<uint8_t>& bytes,
+                std::string& error) {
+  bytes.clear();
+  return encode(nullptr, &bytes, picture, level, error);
 }
 
 bool write_png_file(const std::string& path, const Picture& picture, std::string& error,

@@ -3,8 +3,10 @@
 // pixel aspect.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "host/picture.h"
 
@@ -12,6 +14,11 @@ namespace host {
 
 // Writes `picture` to `file`; false with `error` on failure.
 bool write_png(std::FILE* file, const Picture& picture, std::string& error);
+
+// Encodes `picture` into `bytes` at zlib level `level` (0-9, or -1 for the
+// library's default); false with `error` on failure. The same picture and
+// level give the same bytes.
+bool encode_png(const Picture& picture, int level, std::vector<uint8_t>& bytes, std::string& error);
 
 // Writes to `path` through a temporary file; with `no_overwrite` it fails
 // rather than replace an existing file.

@@ -1,0 +1,116 @@
+// Frame PNGs on worker threads.
+#include "host/frame_writer.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "host/output_file.h"
+#include "host/png_writer.h"
+
+namespace host {
+
+namespace {
+
+// Frames waiting for a worker: enough to ride out a slow file, few enough
+// to bound the memory (a queued frame is one picture).
+constexpr size_t kQueueLimit = 32;
+
+}  // namespace
+
+FrameWriter::FrameWriter(std::string dir, std::function<Picture(const Picture&)> shape,
+                         unsigned threads)
+    : dir_(std::move(dir)), shape_(std::move(shape)) {
+  if (threads == 0) threads = 1;
+  for (unsigned k = 0; k < threads; ++k) workers_.emplace_back([this] { work(); });
+}
+
+FrameWriter::~FrameWriter() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  ready_.notify_all();
+  for (std::thread& t : workers_) t.join();
+}
+
+bool FrameWriter::add(const pc::Frame& frame, uint64_t number) {
+  std::shared_ptr<Encoded> png;
+  if (frame.repeats && last_ != nullptr && number == last_number_ + 1) {
+    png = last_;
+  } else {
+    png = std::make_shared<Encoded>();
+    png->picture = picture_from_frame(frame);
+    if (shape_) png->picture = shape_(png->picture);
+  }
+  last_ = png;
+  last_number_ = number;
+  char name[32];
+  std::snprintf(name, sizeof name, "/frame-%06" PRIu64 ".png", number);
+  std::unique_lock<std::mutex> lock(mutex_);
+  room_.wait(lock, [this] { return jobs_.size() < kQueueLimit || !error_.empty(); });
+  if (!error_.empty()) return false;
+  jobs_.push_back({dir_ + name, std::move(png)});
+  lock.unlock();
+  ready_.notify_one();
+  return true;
+}
+
+bool FrameWriter::finish() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  room_.wait(lock, [this] { return (jobs_.empty() && busy_ == 0) || !error_.empty(); });
+  return error_.empty();
+}
+
+std::string FrameWriter::error() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return error_;
+}
+
+void FrameWriter::fail(const std::string& message) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (error_.empty()) error_ = message;
+}
+
+void FrameWriter::work() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      ready_.wait(lock, [this] { return !jobs_.empty() || stopping_; });
+      if (jobs_.empty()) return;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+      ++busy_;
+    }
+    room_.notify_all();
+    Encoded& png = *job.png;
+    std::call_once(png.once, [&png] {
+      if (!encode_png(png.picture, kLevel, png.bytes, png.error)) png.bytes.clear();
+      png.picture = Picture{};
+    });
+    std::string error;
+    if (!png.error.empty()) {
+      error = "cannot write '" + job.path + "': " + png.error;
+    } else {
+      // Output files (their temporary names, the process's umask) are made
+      // one at a time.
+      std::lock_guard<std::mutex> files(file_mutex_);
+      OutputFile out;
+      if (!out.open(job.path)) {
+        error = out.error();
+      } else if (std::fwrite(png.bytes.data(), 1, png.bytes.size(), out.file()) !=
+                     png.bytes.size() ||
+                 !out.commit()) {
+        error = out.error().empty() ? "cannot write '" + job.path + "'" : out.error();
+      }
+    }
+    if (!error.empty()) fail(error);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      --busy_;
+    }
+    room_.notify_all();
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,75 @@
+// --frames-dir: every frame as frame-NNNNNN.png in a directory. The PNGs
+// are encoded at a fast zlib level on worker threads, so the machine goes
+// on while earlier frames are written; a frame that repeats the picture
+// before it gets that frame's bytes without being encoded again. The files
+// are those the frames give when written one by one (written in any order,
+// one at a time: the output files' temporary names are not shared between
+// threads while the run goes on).
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/picture.h"
+#include "pc/machine/frame.h"
+
+namespace host {
+
+class FrameWriter {
+ public:
+  // `shape` turns each frame's picture into the one written (for
+  // --aspect-png); `threads` workers encode and write.
+  FrameWriter(std::string dir, std::function<Picture(const Picture&)> shape, unsigned threads);
+  ~FrameWriter();
+  FrameWriter(const FrameWriter&) = delete;
+  FrameWriter& operator=(const FrameWriter&) = delete;
+
+  // Queues frame `number` (waits while the queue is full). False once any
+  // earlier write has failed; error() says why.
+  bool add(const pc::Frame& frame, uint64_t number);
+  // Waits until every queued frame is written; false on any failure.
+  bool finish();
+  std::string error() const;
+
+  // The zlib level of the frames: fast, at some cost in size.
+  static constexpr int kLevel = 1;
+
+ private:
+  // One picture's PNG, encoded once for every file that shows it.
+  struct Encoded {
+    Picture picture;
+    std::once_flag once;
+    std::vector<uint8_t> bytes;
+    std::string error;
+  };
+  struct Job {
+    std::string path;
+    std::shared_ptr<Encoded> png;
+  };
+  void work();
+  void fail(const std::string& message);
+
+  std::string dir_;
+  std::function<Picture(const Picture&)> shape_;
+  std::shared_ptr<Encoded> last_;
+  uint64_t last_number_ = 0;
+
+  std::mutex file_mutex_;  // held while a file is written
+  mutable std::mutex mutex_;
+  std::condition_variable ready_;  // a job was queued, or stopping
+  std::condition_variable room_;   // a job was taken or finished
+  std::deque<Job> jobs_;
+  size_t busy_ = 0;
+  bool stopping_ = false;
+  std::string error_;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace host

@@ -1,0 +1,78 @@
+// --frames-dir's writer: every frame's file decodes to that frame, a repeated
+// frame's file is the one before byte for byte, and a file that cannot be
+// written ends the writing with a message that names it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "decode.h"
+#include "host/frame_writer.h"
+#include "host/picture.h"
+#include "run_wxl.h"
+
+namespace {
+
+std::string bytes_of(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Shown {
+  std::vector<uint32_t> rgb;
+  bool repeats;
+};
+
+pc::Frame frame_of(const Shown& s, uint64_t number) {
+  pc::Frame f;
+  f.width = 4;
+  f.lines = 3;
+  f.rgb = s.rgb.data();
+  f.number = number;
+  f.repeats = s.repeats;
+  return f;
+}
+
+TEST(FrameWriter, EveryFileDecodesToItsFrameAndARepeatIsTheFileBefore) {
+  const std::vector<uint32_t> a(12, 0x102030), b = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0xFFFFFF};
+  // Frames 2 and 4 repeat the frame before; frame 6 says it repeats, but the
+  // writer was not given frame 5, so it is written from its own picture.
+  const std::vector<Shown> shown = {{a, false}, {b, false}, {b, true}, {a, false},
+                                    {a, true},  {b, false}, {b, true}};
+  const std::string dir = host_test::make_temp_dir();
+  {
+    host::FrameWriter writer(dir, nullptr, 3);
+    for (size_t k = 0; k < shown.size(); ++k) {
+      if (k == 5) continue;
+      ASSERT_TRUE(writer.add(frame_of(shown[k], k), k));
+    }
+    ASSERT_TRUE(writer.finish()) << writer.error();
+  }
+  ASSERT_EQ(host_test::list_dir(dir).size(), shown.size() - 1);
+  for (size_t k = 0; k < shown.size(); ++k) {
+    if (k == 5) continue;
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%06zu.png", k);
+    const host_test::DecodedPng png = host_test::decode_png(dir + name);
+    ASSERT_TRUE(png.ok) << name;
+    EXPECT_EQ(png.picture.rgb, host::picture_from_frame(frame_of(shown[k], k)).rgb) << name;
+  }
+  EXPECT_EQ(bytes_of(dir + "/frame-000002.png"), bytes_of(dir + "/frame-000001.png"));
+  EXPECT_EQ(bytes_of(dir + "/frame-000004.png"), bytes_of(dir + "/frame-000003.png"));
+}
+
+TEST(FrameWriter, AFileThatCannotBeWrittenStopsTheWriting) {
+  const std::vector<uint32_t> a(12, 7);
+  const std::string dir = host_test::make_temp_dir() + "/missing";
+  host::FrameWriter writer(dir, nullptr, 2);
+  bool added = true;
+  for (uint64_t k = 0; k < 200 && added; ++k) added = writer.add(frame_of({a, false}, k), k);
+  EXPECT_FALSE(writer.finish());
+  EXPECT_NE(writer.error().find(dir + "/frame-"), std::string::npos) << writer.error();
+  EXPECT_FALSE(writer.add(frame_of({a, false}, 500), 500));
+}
+
+}  // namespace
