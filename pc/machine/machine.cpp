@@ -44,6 +44,24 @@ void Machine::load_rom() {
   vec[3] = static_cast<uint8_t>(kRomSeg >> 8);
 }
 
+void Machine::copy_state_from(const Machine& other) {
+  if (this == &other) return;
+  // Every member that a run changes; config_, host_ and trace_ are not state.
+  clock = other.clock;
+  timing_ = other.timing_;
+  vga.copy_state_from(other.vga);
+  keyboard = other.keyboard;
+  heap = other.heap;
+  // Conventional RAM; the ROM above it is the same on every machine and
+  // never written.
+  std::memcpy(ram_.get(), other.ram_.get(), kRamTop);
+  power_off_.store(other.powered_off(), std::memory_order_relaxed);
+  frames_ = other.frames_;
+  empty_key_polls_ = other.empty_key_polls_;
+  last_frame_ = other.last_frame_;
+  if (frames_ != 0) last_frame_.rgb = vga.front_pixels();
+}
+
 uint16_t Machine::read16(FarPtr p) {
   const uint32_t lo = p.linear();
   const uint32_t hi = (p + 1).linear();

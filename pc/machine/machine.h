@@ -121,6 +121,14 @@ class Machine final : public FrameSink {
   bool powered_off() const { return power_off_.load(std::memory_order_relaxed); }
   void console_write(std::string_view text);
 
+  // --- Saved state ----------------------------------------------------------
+  // Makes this machine's state a copy of `other`'s: memory, adapter,
+  // keyboard, heap, clock and frames, exactly, as if this machine had run as
+  // `other` did. Its host, trace and configuration stay its own (`other`
+  // should have the same configuration). A machine kept aside as a copy and
+  // copied back is a saved state, cheaper than a new start-up.
+  void copy_state_from(const Machine& other);
+
   // --- Inspection -----------------------------------------------------------
   void start_trace(Trace* trace) { trace_ = trace; }
   void stop_trace() { trace_ = nullptr; }
@@ -165,6 +173,7 @@ class Machine final : public FrameSink {
   // Returns once a key code is waiting, the host asked to deliver one.
   void wait_for_key();
 
+  // A member added here that a run changes is copied by copy_state_from.
   MachineConfig config_;
   Host* host_ = nullptr;
   Trace* trace_ = nullptr;

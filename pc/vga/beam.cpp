@@ -12,6 +12,11 @@ constexpr uint32_t kBlackPixel = 0;
 
 // --- Beam ------------------------------------------------------------------
 
+const uint32_t* Vga::front_pixels() const {
+  const vga::Picture& p = scanout_.front();
+  return p.rgb.empty() ? &kBlackPixel : p.rgb.data();
+}
+
 void Vga::position(Picos t, uint32_t& line, uint32_t& dot) const {
   const uint64_t d = t > anchor_time_ ? timing_.dots_in(t - anchor_time_) : 0;
   if (d <= UINT32_MAX) {
@@ -27,13 +32,13 @@ void Vga::position(Picos t, uint32_t& line, uint32_t& dot) const {
 
 uint32_t Vga::beam_line() const {
   uint32_t line, dot;
-  position(clock_.now, line, dot);
+  position(clock_->now, line, dot);
   return line;
 }
 
 uint32_t Vga::beam_dot() const {
   uint32_t line, dot;
-  position(clock_.now, line, dot);
+  position(clock_->now, line, dot);
   return dot;
 }
 
@@ -59,7 +64,7 @@ void Vga::retime() {
   const vga::Timing t = vga::decode_timing(misc_, seq_, crtc_);
   if (t == timing_) return;
   uint32_t line, dot;
-  position(clock_.now, line, dot);
+  position(clock_->now, line, dot);
   const Picos line_start = anchor_time_ + timing_.span(line - anchor_line_);
   timing_ = t;
   anchor_time_ = line_start;
@@ -83,14 +88,14 @@ void Vga::retime() {
   if (drawn_ > t.shown_lines) drawn_ = t.shown_lines;
   draw_to(0);
   schedule();
-  if (clock_.next_event <= clock_.now) service();
+  if (clock_->next_event <= clock_->now) service();
 }
 
 void Vga::schedule() {
   if (delivered_) {
-    clock_.next_event = frame_end_;
+    clock_->next_event = frame_end_;
   } else {
-    clock_.next_event = armed_ && catch_due_ < retrace_ ? catch_due_ : retrace_;
+    clock_->next_event = armed_ && catch_due_ < retrace_ ? catch_due_ : retrace_;
   }
 }
 
@@ -103,15 +108,15 @@ void Vga::arm() {
 
 void Vga::service() {
   for (;;) {
-    if (!delivered_ && clock_.now >= retrace_) {
+    if (!delivered_ && clock_->now >= retrace_) {
       deliver();
-    } else if (delivered_ && clock_.now >= frame_end_) {
+    } else if (delivered_ && clock_->now >= frame_end_) {
       begin_frame(frame_end_);
     } else {
       break;
     }
   }
-  if (armed_ && clock_.now >= catch_due_) {
+  if (armed_ && clock_->now >= catch_due_) {
     // Draw the line that began; a line without changes goes back to lazy
     // drawing (the next change catches up first).
     catch_up();
@@ -126,7 +131,7 @@ void Vga::service() {
 
 void Vga::catch_up() {
   uint32_t line, dot;
-  position(clock_.now, line, dot);
+  position(clock_->now, line, dot);
   draw_to(line + 1);
 }
 
@@ -170,7 +175,7 @@ void Vga::deliver() {
   Frame f;
   f.width = static_cast<uint16_t>(p.width);
   f.lines = static_cast<uint16_t>(lines);
-  f.rgb = p.rgb.empty() ? &kBlackPixel : p.rgb.data();
+  f.rgb = front_pixels();
   uint32_t repeat = 1;
   if ((s.format == vga::Format::Color256 || s.format == vga::Format::Color16) && !repeat_changed_ &&
       s.line_compare >= lines) {
@@ -192,14 +197,14 @@ void Vga::deliver() {
   }
   ++frames_;
   schedule();
-  sink_.frame_ready(f);
+  sink_->frame_ready(f);
 }
 
 // --- Input Status 1 and idle polling ---------------------------------------
 
 uint8_t Vga::input_status() {
   attr_.data_next = false;
-  const Picos now = clock_.now;
+  const Picos now = clock_->now;
   // The status holds from the read that found it up to its next change.
   Picos change;
   uint8_t status;
@@ -232,7 +237,7 @@ uint8_t Vga::input_status() {
   if (polls_ >= 3 && poll_step_ > 0 && status == last_status_ && shortcuts_.idle_polls) {
     skip_idle_polls(change);
   }
-  last_poll_ = clock_.now;
+  last_poll_ = clock_->now;
   last_status_ = status;
   poll_gen_ = gen();
   return status;
@@ -243,14 +248,14 @@ uint8_t Vga::input_status() {
 // read before that change (never past the next beam event), as if those
 // reads happened.
 void Vga::skip_idle_polls(Picos change) {
-  const Picos now = clock_.now;
+  const Picos now = clock_->now;
   const Picos step = poll_step_;
-  const Picos limit = clock_.next_event;
+  const Picos limit = clock_->next_event;
   if (limit <= now) return;
   const Picos target = change >= limit ? limit : change;
   if (target <= now + step) return;
   const Picos reads = (target - now + step - 1) / step;
-  clock_.now = now + (reads - 1) * step;
+  clock_->now = now + (reads - 1) * step;
 }
 
 Picos Vga::beam_time(uint32_t line, uint32_t dot) const {
@@ -258,9 +263,9 @@ Picos Vga::beam_time(uint32_t line, uint32_t dot) const {
 }
 
 Picos Vga::status_holds_until(uint16_t port, uint8_t mask, uint8_t value) const {
-  if (!shortcuts_.status_waits || !is_status_port(port)) return clock_.now;
+  if (!shortcuts_.status_waits || !is_status_port(port)) return clock_->now;
   uint32_t line, dot;
-  position(clock_.now, line, dot);
+  position(clock_->now, line, dot);
   return timing_.next_match_change(line, dot, mask, value) ? beam_time(line, dot) : kNever;
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "pc/vga/field.h"
@@ -23,10 +24,25 @@ namespace pc::vga {
 
 inline constexpr uint32_t kPlaneBytes = 0x10000;
 
+// The four planes, one word per offset. A copy copies the words, so that a
+// machine's saved state holds planes of its own.
+class PlaneWords {
+ public:
+  PlaneWords() : words_(new uint32_t[kPlaneBytes]()) {}
+  PlaneWords(const PlaneWords& other) : PlaneWords() { *this = other; }
+  PlaneWords& operator=(const PlaneWords& other) {
+    if (this != &other) std::memcpy(words_.get(), other.words_.get(), kPlaneBytes * 4);
+    return *this;
+  }
+  uint32_t* get() const { return words_.get(); }
+  uint32_t& operator[](uint32_t i) const { return words_[i]; }
+
+ private:
+  std::unique_ptr<uint32_t[]> words_;
+};
+
 class VideoMemory {
  public:
-  VideoMemory() : planes_(new uint32_t[kPlaneBytes]()) {}
-
   // Rebuilds the access paths from the registers: the one place they change.
   // A Map Mask write changes only the plane lanes (decode_map_mask).
   void decode(const Sequencer& seq, const GraphicsController& gc);
@@ -141,7 +157,7 @@ class VideoMemory {
     return ((v >> rotate_) | (v << ((8u - rotate_) & 7u))) & 0xFFu;
   }
 
-  std::unique_ptr<uint32_t[]> planes_;
+  PlaneWords planes_;
   uint32_t latch_ = 0;
 
   // Decoded access paths (decode() only).

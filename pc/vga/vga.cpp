@@ -9,11 +9,23 @@ using vga::Crtc;
 using vga::GraphicsController;
 using vga::Sequencer;
 
-Vga::Vga(Clock& clock, FrameSink& sink) : clock_(clock), sink_(sink) {
+Vga::Vga(Clock& clock, FrameSink& sink) : clock_(&clock), sink_(&sink) {
   reset();
 }
 
 Vga::~Vga() = default;
+
+void Vga::copy_state_from(const Vga& other) {
+  if (this == &other) return;
+  Clock* const clock = clock_;
+  FrameSink* const sink = sink_;
+  *this = other;
+  clock_ = clock;
+  sink_ = sink;
+  // The decoded setup points at the colour tables: this adapter's own.
+  if (setup_.rgb16 != nullptr) setup_.rgb16 = rgb16_.data();
+  if (setup_.rgb256 != nullptr) setup_.rgb256 = rgb256_.data();
+}
 
 void Vga::reset() {
   seq_ = {};
@@ -32,7 +44,7 @@ void Vga::reset() {
   polls_ = 0;
   display_changed();
   stamps_.fill(epoch_);
-  begin_frame(clock_.now);
+  begin_frame(clock_->now);
   schedule();
 }
 
@@ -66,7 +78,7 @@ uint32_t Vga::copy_bytes(uint32_t src, uint32_t dst, uint32_t bytes) {
 }
 
 Picos Vga::run_until(uint32_t offset, uint32_t bytes) const {
-  const Picos next = clock_.next_event;
+  const Picos next = clock_->next_event;
   if (!shortcuts_.unseen_runs || !armed_ || setup_gen_ != display_gen_ || colors_stale_) {
     return next;
   }

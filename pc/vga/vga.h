@@ -89,7 +89,11 @@ class Vga {
   Vga(Clock& clock, FrameSink& sink);
   ~Vga();
   Vga(const Vga&) = delete;
-  Vga& operator=(const Vga&) = delete;
+
+  // Takes every state of `other`: registers, memory, latches, beam, pictures
+  // and caches, as if this adapter had run as it did. Keeps its own clock and
+  // frame sink. For a machine's saved state (Machine::copy_state_from).
+  void copy_state_from(const Vga& other);
 
   // Power-on state: all registers 0, memory and DAC cleared, beam at the
   // start of a frame at clock.now.
@@ -194,6 +198,8 @@ class Vga {
   uint32_t beam_dot() const;
   // Frames delivered since reset.
   uint64_t frame_count() const { return frames_; }
+  // The pixels of the picture delivered last (Frame::rgb).
+  const uint32_t* front_pixels() const;
   // Start Address in force for the frame being shown.
   uint32_t shown_start() const { return start_; }
   // Time of the next vertical retrace start (frame delivery).
@@ -242,8 +248,11 @@ class Vga {
   void write_pel_mask(uint8_t value);
   bool colour_crtc() const { return (misc_ & 0x01) != 0; }
 
-  Clock& clock_;
-  FrameSink& sink_;
+  // Member by member, for copy_state_from only: every member but the clock
+  // and the sink is state, so that a member added later is copied too.
+  Vga& operator=(const Vga&) = default;
+  Clock* clock_;
+  FrameSink* sink_;
   Shortcuts shortcuts_;
 
   // What the CPU wrote.
