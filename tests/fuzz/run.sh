@@ -52,6 +52,6 @@ for t in "${targets[@]}"; do
     echo "fuzz $t: failed (status $status); input in $dir/artifacts/$t/, log $dir/fuzz_$t.log" >&2
     exit "$status"
   }
-  grep -E '^(#[0-9]+ +DONE|stat::(number_of_executed_units|average_exec_per_sec|new_units_added))' \
+  grep -E '(DONE|stat::(number_of_executed_units|average_exec_per_sec|new_units_added))' \
     "$dir/fuzz_$t.log" | sed "s/^/fuzz $t: /"
 done
