@@ -32,7 +32,8 @@ case " $* " in
   *" --print-uris "*)
     for p in $(echo "$*" | tr ' ' '\n' | grep -v '^-' | grep -v install); do
       echo "'http://mirror/pool/${p}_1.0_amd64.deb' ${p}_1.0_amd64.deb 1000 SHA256:00"
-    done ;;
+    done
+    echo "'http://mirror/pool/libdep_2.0_amd64.deb' libdep_2.0_amd64.deb 1000 SHA256:00" ;;
   *" --download-only "*)
     case " $* " in *" nosuchpkg "*) echo "E: Unable to locate package nosuchpkg"; exit 100 ;; esac
     echo "Get:2 packages"
@@ -99,7 +100,7 @@ check no_sudo bin 1000 0 up "" run 1 1 'needs root: run this as root, or install
 check sudo_no_password bin-sudo 1000 0 up "" run 0 5 '^setup: done$'
 check sudo_needs_password bin-sudo 1000 1 up "" run 1 1 'sudo needs a password and there is no terminal'
 check offline bin 0 0 down "" "run test" 1 5 'could not update the package lists.*log: ' \
-  'could not download these packages \(no network to the package mirror\?\): cmake .*googletest .*xauth; log: .*offline.log$'
+  'could not download cmake .*googletest .*xauth and 1 more packages that they need \(no network to the package mirror\?\); log: .*offline.log$'
 check only_what_is_missing bin 0 0 up "cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev" run 0 5 \
   '^setup: installing 1 packages: libgif-dev$'
 check web_and_run_share bin 0 0 up "" "run web" 0 5 \
