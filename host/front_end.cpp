@@ -81,6 +81,7 @@ bool FrontEnd::prepare(std::string& error) {
 }
 
 void FrontEnd::console_output(std::string_view text) {
+  console_text_.append(text);
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
 }
@@ -124,6 +125,9 @@ int FrontEnd::run(const wxl::Program& program) {
   const auto wall_start = std::chrono::steady_clock::now();
   signals.watch(&machine);
   const pc::ProgramResult result = pc::run_program(machine, entry);
+  if (!ended() && result.end != pc::ProgramEnd::PoweredOff) {
+    write_prompt_after_exit(machine, console_text_);
+  }
   signals.watch(nullptr);
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_start;
   if (hooked) program.set_after_item_hook(nullptr);

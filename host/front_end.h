@@ -59,6 +59,7 @@ class FrontEnd : public ScriptedHost {
   // Threads that encode frames for --frames-dir, at most.
   static constexpr unsigned kFrameWriters = 4;
   uint64_t frames_in_dir_ = 0;  // frames written to --frames-dir
+  std::string console_text_;    // the program's standard output
 };
 
 }  // namespace host

@@ -20,4 +20,10 @@ void write_prompt(pc::Machine& machine, std::string_view about, std::string_view
 // `demo`: the demonstration program's screen (else the self-demonstration's).
 void write_prompt(pc::Machine& machine, bool demo);
 
+// The screen after the program has ended, as DOS leaves it: in text mode,
+// the program's standard output `output` at the cursor (the row after the
+// last one with text) and a fresh prompt; then the beam runs until a frame
+// shows it. In graphics the picture stays.
+void write_prompt_after_exit(pc::Machine& machine, std::string_view output);
+
 }  // namespace host

@@ -102,6 +102,7 @@ void LiveHost::wait_key(pc::Machine& machine) {
 }
 
 void LiveHost::console_output(std::string_view text) {
+  console_text_.append(text);
   page_output(text);
 }
 

@@ -4,6 +4,8 @@
 // the program waits for a key.
 #pragma once
 
+#include <string>
+
 #include <string_view>
 
 #include "host/web/picture.h"
@@ -23,6 +25,8 @@ class LiveHost final : public pc::Host {
 
   // Shows the machine's last frame, if it delivered one.
   void present_last(const pc::Machine& machine);
+  // The program's standard output so far.
+  const std::string& console_text() const { return console_text_; }
 
  private:
   void present(const pc::Frame& frame);
@@ -38,6 +42,7 @@ class LiveHost final : public pc::Host {
   bool anchored_ = false;
   double wall_origin_ms_ = 0;  // wall time at virtual time 0
   double last_yield_ms_ = 0;
+  std::string console_text_;
 };
 
 }  // namespace web

@@ -32,6 +32,7 @@ std::string end_message(const pc::ProgramResult& result) {
     program.reset();
     const pc::ProgramResult result = pc::run_program(machine, program.main);
     if (result.end == pc::ProgramEnd::PoweredOff) continue;  // restarted
+    host::write_prompt_after_exit(machine, host.console_text());
     // The screen goes on showing what the program left: let the beam draw it.
     try {
       machine.idle_until(machine.now() + pc::kPicosPerSecond / 20);

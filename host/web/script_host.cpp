@@ -40,6 +40,7 @@ void ScriptHost::wait_key(pc::Machine& machine) {
 }
 
 void ScriptHost::console_output(std::string_view text) {
+  console_text_.append(text);
   page_output(text);
 }
 

@@ -31,6 +31,8 @@ class ScriptHost final : public host::ScriptedHost {
   void present_last(const pc::Machine& machine);
 
   const std::string& hashes() const { return hashes_; }
+  // The program's standard output so far.
+  const std::string& console_text() const { return console_text_; }
 
  private:
   void present(const pc::Frame& frame);
@@ -38,6 +40,7 @@ class ScriptHost final : public host::ScriptedHost {
   const PageOptions& options_;
   Picture picture_;
   std::string hashes_;
+  std::string console_text_;
   host::FrameHasher hasher_;
   double last_yield_ms_ = 0;
 };

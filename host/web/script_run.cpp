@@ -16,7 +16,7 @@ namespace web {
 int run_script(const PageOptions& options, const ProgramEntry& program) {
   host::KeyScript script = host::parse_key_script(options.keys);
   if (!script.error.empty()) {
-    page_script_done("wxl: " + script.error, "");
+    page_failed("wxl: " + script.error);
     return host::kExitUsage;
   }
   pc::Machine machine(options.machine);
@@ -25,6 +25,9 @@ int run_script(const PageOptions& options, const ProgramEntry& program) {
   machine.set_host(&host);
   program.reset();
   const pc::ProgramResult result = pc::run_program(machine, program.main);
+  if (!host.ended() && result.end != pc::ProgramEnd::PoweredOff) {
+    host::write_prompt_after_exit(machine, host.console_text());
+  }
   machine.set_host(nullptr);
   int status = 0;
   if (host.ended()) {

@@ -205,6 +205,31 @@ test('scripted runs end as the headless runner\'s do', async () => {
   assertSameFrames(limited.hashes, nativeHashes('e', ['--frames', '150']));
 });
 
+test('an animation out of keys ends the scripted run as in a headless run', async () => {
+  // The palette demonstration tests for a key without waiting for one.
+  const run = await scriptedRun('h');
+  assert.match(run.message, /status 3 .*none left/);
+  assertSameFrames(run.hashes, nativeHashes('h'));
+});
+
+test('a bad URL option or key script shows its error', async () => {
+  const cases = [
+    ['?keys=1' + '0'.repeat(309) + 's', /wait too long/],
+    ['?keys=' + encodeURIComponent('a\u0001'), /not a key: '\\x01'/],
+    ['?frames=0x10', /--frames takes a whole number/],
+    ['?seconds=1e3', /--seconds takes seconds/],
+    ['?bogus=1', /unknown option '--bogus'/],
+  ];
+  for (const [query, message] of cases) {
+    const page = await openPage(query);
+    await page.waitForFunction(() => document.body.dataset.state === 'failed', null,
+      { timeout: 20000 });
+    assert.match(await page.textContent('#status'), message, query);
+    assert.deepEqual(page.errors, [], query);
+    await page.close();
+  }
+});
+
 test('the program\'s standard output appears on the page', async () => {
   // On a display that is not a VGA the program prints its message and ends.
   const page = await openPage('?adapter=ega');
