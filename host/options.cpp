@@ -259,10 +259,15 @@ Key scripts: items separated by spaces; a single character types that key;
   # starts a comment. Each key is typed once the program has taken the key
   before it and the waits before it have passed.
 
+  Numbers are decimal: digits and at most one point. @FILE: a regular file
+  of at most 16 MB.
+
 Exit status: the program's own (0 when it returns, or at --frames/--seconds,
-  or when the window is closed); 1 for a run that failed (no display, a write
-  error); 2 for a bad command line; 3 when the program waits for a key and
-  the key script has none left.
+  or when the window is closed); 1 for a run that failed (no display, the
+  display lost, an output not written: then none is); 2 for a bad command
+  line (also an output that cannot be created); 3 when the key script has no
+  keys left and the program waits for a key or tests for one; 128 + the
+  signal (130 SIGINT, 143 SIGTERM, 129 SIGHUP, 141 SIGPIPE), no output.
 
 )",
      ""},

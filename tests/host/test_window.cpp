@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "decode.h"
@@ -238,3 +239,59 @@ TEST(WxlWindow, OpensPresentsTakesTheScreenshotAndClosesCleanly) {
 }
 
 }  // namespace
+
+// Starts the window on `display` with outputs in a fresh directory; waits
+// until its window is up.
+struct WindowRun {
+  std::string dir = host_test::make_temp_dir();
+  std::string capture = host_test::make_temp_dir();
+  int pid = -1;
+  bool up = false;
+
+  explicit WindowRun(const std::string& display) {
+    host_test::RunRequest request;
+    request.args = {"--program", "selfdemo",       "--keys", "86000s x",     "--record",
+                    "r.gif",     "--frame-hashes", "h",      "--screenshot", "s.png"};
+    request.cwd = dir;
+    request.env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"};
+    pid = host_test::start_wxl(request, capture);
+    Display* x = nullptr;
+    for (int i = 0; i < 50 && x == nullptr; ++i) {
+      x = XOpenDisplay(display.c_str());
+      if (x == nullptr) std::this_thread::sleep_for(50ms);
+    }
+    for (int i = 0; x != nullptr && i < 200 && !up; ++i) {
+      up = find_window(x, DefaultRootWindow(x), "WXL GRAPHIC FUNCTION") != 0;
+      if (!up) std::this_thread::sleep_for(50ms);
+    }
+    if (x != nullptr) XCloseDisplay(x);
+    std::this_thread::sleep_for(500ms);
+  }
+};
+
+// A signal ends the window's run as the headless runner's: 128 + the
+// signal, within a fraction of a second, no output (SDL's own handlers
+// would have made SIGINT and SIGTERM a closed window: status 0, outputs
+// written). A display that goes away ends the run with status 1 and no
+// file, not even a temporary one.
+TEST(WxlWindow, SignalsAndALostDisplayLeaveNoOutput) {
+  auto display = std::make_unique<VirtualDisplay>();
+  if (display->name().empty()) GTEST_SKIP() << "Xvfb is not available";
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    WindowRun run(display->name());
+    ASSERT_TRUE(run.up) << "no window appeared: " << host_test::read_file(run.capture + "/stderr");
+    kill(run.pid, signal);
+    const host_test::RunResult r = host_test::finish_wxl(run.pid, run.capture, 3);
+    EXPECT_FALSE(r.timed_out) << signal;
+    EXPECT_EQ(r.status, 128 + signal) << r.err;
+    EXPECT_NE(r.err.find("interrupted; no output written"), std::string::npos) << r.err;
+    EXPECT_EQ(host_test::list_dir(run.dir), std::vector<std::string>{}) << signal;
+  }
+  WindowRun run(display->name());
+  ASSERT_TRUE(run.up) << "no window appeared: " << host_test::read_file(run.capture + "/stderr");
+  display.reset();
+  const host_test::RunResult r = host_test::finish_wxl(run.pid, run.capture, 10);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(host_test::list_dir(run.dir), std::vector<std::string>{});
+}

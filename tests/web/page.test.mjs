@@ -215,7 +215,7 @@ test('an animation out of keys ends the scripted run as in a headless run', asyn
 test('a bad URL option or key script shows its error', async () => {
   const cases = [
     ['?keys=1' + '0'.repeat(309) + 's', /wait too long/],
-    ['?keys=' + encodeURIComponent('a\u0001'), /not a key: '\\x01'/],
+    ['?keys=' + encodeURIComponent('a \u0001'), /item 2: not a key: '\\x01'/],
     ['?frames=0x10', /--frames takes a whole number/],
     ['?seconds=1e3', /--seconds takes seconds/],
     ['?bogus=1', /unknown option '--bogus'/],
