@@ -267,7 +267,7 @@ void FrontEnd::on_frame(pc::Machine& machine, const pc::Frame& frame) {
   if (hashes_.file() != nullptr) {
     std::fprintf(hashes_.file(), "%" PRIu64 " %016" PRIx64 "\n", number, hasher_(frame));
   }
-  if (recorder_.is_open()) recorder_.add(picture_from_frame(frame), frame.time, frame.period);
+  if (recorder_.is_open()) recorder_.add(frame);
   if (frames_ != nullptr) {
     if (!frames_->add(frame, number)) {
       end_run(machine, kExitFailed, frames_->error() + "; no other output written");

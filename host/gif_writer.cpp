@@ -1,58 +1,96 @@
-// giflib writer for recordings.
+// GIF writer for recordings.
 #include "host/gif_writer.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
-#include <cmath>
+#include <cstring>
 
 namespace host {
 
 namespace {
 
-int write_to_file(GifFileType* gif, const GifByteType* data, int length) {
-  auto* file = static_cast<std::FILE*>(gif->UserData);
-  return static_cast<int>(std::fwrite(data, 1, static_cast<size_t>(length), file));
+constexpr size_t kTableSize = 256;
+
+// Colours of one frame and their indices: open addressing over 1024 slots,
+// a slot holding colour + 1 (0: free).
+class ColourSet {
+ public:
+  void clear() {
+    std::memset(keys_, 0, sizeof keys_);
+    colours.clear();
+  }
+  // The colour's slot, added if new; false when a 257th would be added.
+  bool add(uint32_t c) {
+    size_t slot = (c * 2654435761u) >> 22;
+    while (keys_[slot] != 0 && keys_[slot] != c + 1) slot = (slot + 1) & 1023;
+    if (keys_[slot] != 0) return true;
+    if (colours.size() == 256) return false;
+    keys_[slot] = c + 1;
+    index_[slot] = static_cast<uint8_t>(colours.size());
+    colours.push_back(c);
+    return true;
+  }
+  void set_index(uint32_t c, uint8_t index) { index_[find(c)] = index; }
+  uint8_t index(uint32_t c) const { return index_[find(c)]; }
+  std::vector<uint32_t> colours;  // in order of first appearance
+
+ private:
+  size_t find(uint32_t c) const {
+    size_t slot = (c * 2654435761u) >> 22;
+    while (keys_[slot] != c + 1) slot = (slot + 1) & 1023;
+    return slot;
+  }
+  uint32_t keys_[1024];
+  uint8_t index_[1024];
+};
+
+// Reduces a colour to 3-3-2 bits (a frame of more than 256 colours).
+uint32_t reduce_to_332(uint32_t c) {
+  const uint32_t r = (c >> 16) & 0xE0, g = (c >> 8) & 0xE0, b = c & 0xC0;
+  return (r | r >> 3 | r >> 6) << 16 | (g | g >> 3 | g >> 6) << 8 | (b | b >> 2 | b >> 4 | b >> 6);
 }
 
-// Colour map objects must hold a power of two entries, at least 2.
-ColorMapObject* make_colour_map(const std::vector<uint32_t>& palette) {
-  int size = 2;
-  while (size < static_cast<int>(palette.size())) size *= 2;
-  ColorMapObject* map = GifMakeMapObject(size, nullptr);
-  if (map == nullptr) return nullptr;
-  for (int i = 0; i < size; ++i) {
-    const uint32_t c = i < static_cast<int>(palette.size()) ? palette[static_cast<size_t>(i)] : 0;
-    map->Colors[i] = {static_cast<GifByteType>(c >> 16), static_cast<GifByteType>(c >> 8),
-                      static_cast<GifByteType>(c)};
-  }
-  return map;
+void put16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
 }
 
-// Reduces a picture of more than 256 colours to 3-3-2 bits.
-void reduce_to_332(Picture& p) {
-  for (uint32_t& c : p.rgb) {
-    const uint32_t r = (c >> 16) & 0xE0, g = (c >> 8) & 0xE0, b = c & 0xC0;
-    c = (r | r >> 3 | r >> 6) << 16 | (g | g >> 3 | g >> 6) << 8 | (b | b >> 2 | b >> 4 | b >> 6);
-  }
+void put_colour(std::vector<uint8_t>& out, uint32_t c) {
+  out.push_back(static_cast<uint8_t>(c >> 16));
+  out.push_back(static_cast<uint8_t>(c >> 8));
+  out.push_back(static_cast<uint8_t>(c));
 }
 
-// The picture at the top left of a canvas, the rest black.
-Picture on_canvas(const Picture& p, uint16_t width, uint16_t height) {
-  if (p.width == width && p.height == height) return p;
-  Picture c;
-  c.width = width;
-  c.height = height;
-  c.pixel_aspect = p.pixel_aspect;
-  c.rgb.assign(size_t{width} * height, 0);
-  for (size_t y = 0; y < p.height; ++y) {
-    std::copy_n(p.rgb.begin() + static_cast<std::ptrdiff_t>(y * p.width), p.width,
-                c.rgb.begin() + static_cast<std::ptrdiff_t>(y * width));
-  }
-  return c;
+ColourSet& frame_colours() {
+  static thread_local ColourSet set;
+  return set;
 }
 
 }  // namespace
+
+GifRecorder::Place GifRecorder::place_of(int width, int height) {
+  Place p;
+  if (width <= 0 || height <= 0) return p;
+  p.fx = std::max(1, kGifWidth / width);
+  p.fy = std::max(1, kGifHeight / height);
+  p.x = std::max(0, (kGifWidth - width * p.fx) / 2);
+  p.y = std::max(0, (kGifHeight - height * p.fy) / 2);
+  return p;
+}
+
+Picture GifRecorder::framed(const Picture& picture) {
+  Picture out;
+  out.width = kGifWidth;
+  out.height = kGifHeight;
+  out.rgb.assign(size_t{kGifWidth} * kGifHeight, 0);
+  const Place pl = place_of(picture.width, picture.height);
+  for (int y = 0; y < picture.height * pl.fy && pl.y + y < kGifHeight; ++y) {
+    for (int x = 0; x < picture.width * pl.fx && pl.x + x < kGifWidth; ++x) {
+      out.rgb[size_t(pl.y + y) * kGifWidth + size_t(pl.x + x)] =
+          picture.rgb[size_t(y / pl.fy) * picture.width + size_t(x / pl.fx)];
+    }
+  }
+  return out;
+}
 
 GifRecorder::GifRecorder() = default;
 
@@ -64,9 +102,10 @@ bool GifRecorder::open(const std::string& path, bool no_overwrite) {
   no_overwrite_ = no_overwrite;
   failed_ = false;
   have_pending_ = false;
+  started_ = false;
   clock_ = GifClock();
   shown_ = Picture();
-  global_palette_.clear();
+  global_.clear();
   global_index_.clear();
   frames_written_ = 0;
   if (!out_.open(path)) {
@@ -77,63 +116,333 @@ bool GifRecorder::open(const std::string& path, bool no_overwrite) {
 }
 
 void GifRecorder::discard() {
-  if (gif_ != nullptr) {
-    int err = 0;
-    EGifCloseFile(gif_, &err);
-    gif_ = nullptr;
-  }
   out_.discard();
   have_pending_ = false;
+}
+
+void GifRecorder::fail(const std::string& why) {
+  failed_ = true;
+  error_ = "cannot write '" + out_.path() + "'" + (why.empty() ? "" : ": " + why);
 }
 
 void GifRecorder::add(const Picture& picture, pc::Picos t, pc::Picos period) {
   if (failed_ || out_.file() == nullptr) return;
   uint32_t delay = 0;
   if (!clock_.offer(t, period, delay)) return;
+  keep(&picture, nullptr, delay);
+}
+
+void GifRecorder::add(const pc::Frame& frame) {
+  if (failed_ || out_.file() == nullptr) return;
+  uint32_t delay = 0;
+  if (!clock_.offer(frame.time, frame.period, delay)) return;
+  keep(nullptr, &frame, delay);
+}
+
+void GifRecorder::keep(const Picture* picture, const pc::Frame* frame, uint32_t delay) {
+  Picture taken;
+  if (picture == nullptr) {
+    taken = picture_from_frame(*frame);
+    picture = &taken;
+  }
   if (!have_pending_) {
-    pending_ = picture;
+    pending_ = *picture;
     have_pending_ = true;
     pending_delay_ = 0;
     return;
   }
-  if (picture == pending_) {
+  if (*picture == pending_) {
     pending_delay_ += delay;
     return;
   }
   if (!write_pending(pending_delay_ + delay)) return;
-  pending_ = picture;
+  pending_ = *picture;
   pending_delay_ = 0;
+}
+
+bool GifRecorder::begin() {
+  std::vector<uint8_t> head = {'G', 'I', 'F', '8', '9', 'a'};
+  put16(head, kGifWidth);
+  put16(head, kGifHeight);
+  // A global table of 256 entries (filled in at the end), square pixels.
+  head.insert(head.end(), {0xF7, 0, 0});
+  head.resize(head.size() + 768, 0);
+  // Loop forever (the application extension browsers read).
+  const uint8_t loop[] = {0x21, 0xFF, 11,  'N', 'E', 'T', 'S', 'C', 'A', 'P',
+                          'E',  '2',  '.', '0', 3,   1,   0,   0,   0};
+  head.insert(head.end(), loop, loop + sizeof loop);
+  if (std::fwrite(head.data(), 1, head.size(), out_.file()) != head.size()) {
+    fail("");
+    return false;
+  }
+  started_ = true;
+  return true;
+}
+
+bool GifRecorder::write_pending(uint32_t delay) {
+  if (!started_ && !begin()) return false;
+  // GIF delays are 16-bit: a longer still frame repeats.
+  while (delay > 0xFFFF) {
+    if (!write_image(0xFFFF)) return false;
+    delay -= 0xFFFF;
+  }
+  return write_image(delay);
+}
+
+bool GifRecorder::write_image(uint32_t delay) {
+  const Picture& p = pending_;
+  const Place pl = place_of(p.width, p.height);
+  const bool same = shown_.width == p.width && shown_.height == p.height && !shown_.rgb.empty();
+  // The mode's pixels that changed: [x0, x1) x [y0, y1).
+  int x0 = p.width, y0 = p.height, x1 = 0, y1 = 0;
+  if (same) {
+    for (int y = 0; y < p.height; ++y) {
+      const uint32_t* a = p.rgb.data() + size_t(y) * p.width;
+      const uint32_t* b = shown_.rgb.data() + size_t(y) * p.width;
+      if (std::memcmp(a, b, size_t(p.width) * 4) == 0) continue;
+      int l = 0, r = p.width;
+      while (a[l] == b[l]) ++l;
+      while (a[r - 1] == b[r - 1]) --r;
+      x0 = std::min(x0, l);
+      x1 = std::max(x1, r);
+      y0 = std::min(y0, y);
+      y1 = y + 1;
+    }
+  }
+  // The rectangle written, on the GIF's screen.
+  int left = 0, top = 0, width = kGifWidth, height = kGifHeight;
+  const bool still = same && x1 == 0;
+  if (still) {
+    left = pl.x, top = pl.y, width = 1, height = 1;  // a longer still: one clear pixel
+  } else if (same) {
+    left = pl.x + x0 * pl.fx;
+    top = pl.y + y0 * pl.fy;
+    width = (x1 - x0) * pl.fx;
+    height = (y1 - y0) * pl.fy;
+  }
+  const bool borders = !same && (pl.x > 0 || pl.y > 0 || p.width * pl.fx < kGifWidth ||
+                                 p.height * pl.fy < kGifHeight);
+
+  // The colours written: the changed pixels' (all, on a new screen).
+  ColourSet& set = frame_colours();
+  set.clear();
+  bool fits = true;
+  if (borders) set.add(0);
+  if (!still) {
+    const int ya = same ? y0 : 0, yb = same ? y1 : p.height;
+    const int xa = same ? x0 : 0, xb = same ? x1 : p.width;
+    uint32_t last = 0xFFFFFFFF;
+    for (int y = ya; y < yb && fits; ++y) {
+      const uint32_t* a = p.rgb.data() + size_t(y) * p.width;
+      const uint32_t* b = same ? shown_.rgb.data() + size_t(y) * p.width : nullptr;
+      for (int x = xa; x < xb; ++x) {
+        if ((b != nullptr && a[x] == b[x]) || a[x] == last) continue;
+        last = a[x];
+        if (!set.add(a[x])) {
+          fits = false;
+          break;
+        }
+      }
+    }
+  }
+  Picture reduced;
+  const Picture* src = &p;
+  if (!fits) {
+    // More than 256 colours: 3-3-2 bits, the one lossy case.
+    reduced = p;
+    for (uint32_t& c : reduced.rgb) c = reduce_to_332(c);
+    src = &reduced;
+    set.clear();
+    if (borders) set.add(0);
+    for (uint32_t c : reduced.rgb) set.add(c);
+  }
+  // The global table, when the new colours still fit in it; else a table of
+  // the frame's own, with the transparent index after its colours.
+  size_t fresh = 0;
+  for (uint32_t c : set.colours) fresh += global_index_.count(c) == 0 ? 1 : 0;
+  // Unchanged pixels are written transparent where an index is free for it:
+  // the lowest one this frame does not use, so that small indices keep the
+  // codes short.
+  bool clear_unchanged = same && set.colours.size() < kTableSize;
+  // (Written whole, a rectangle needs its unchanged pixels' colours too: a
+  // table of its own.)
+  const bool global = fits && global_.size() + fresh <= kTableSize && (clear_unchanged || !same);
+  uint8_t transparent = 0;
+  int table_bits = 8;
+  int top_index = 0;  // the largest index written
+  const size_t global_before = global_.size();
+  if (global) {
+    bool used[kTableSize] = {};
+    for (uint32_t c : set.colours) {
+      auto found = global_index_.find(c);
+      if (found == global_index_.end()) {
+        found = global_index_.emplace(c, static_cast<uint8_t>(global_.size())).first;
+        global_.push_back(c);
+      }
+      set.set_index(c, found->second);
+      used[found->second] = true;
+      top_index = std::max<int>(top_index, found->second);
+    }
+    if (clear_unchanged || still) {
+      while (used[transparent]) ++transparent;
+      top_index = std::max<int>(top_index, transparent);
+    }
+  } else {
+    if (same && !clear_unchanged) {
+      // The rectangle written whole: its unchanged pixels' colours too.
+      for (int y = y0; y < y1 && fits; ++y) {
+        for (int x = x0; x < x1 && fits; ++x)
+          fits = set.add(src->rgb[size_t(y) * p.width + size_t(x)]);
+      }
+      if (!fits) {
+        reduced = p;
+        for (uint32_t& c : reduced.rgb) c = reduce_to_332(c);
+        src = &reduced;
+        set.clear();
+        for (int y = y0; y < y1; ++y) {
+          for (int x = x0; x < x1; ++x) set.add(reduced.rgb[size_t(y) * p.width + size_t(x)]);
+        }
+      }
+    }
+    for (size_t i = 0; i < set.colours.size(); ++i) {
+      set.set_index(set.colours[i], static_cast<uint8_t>(i));
+    }
+    const size_t used = set.colours.size() + (clear_unchanged ? 1 : 0);
+    table_bits = 1;
+    while ((size_t{1} << table_bits) < used) ++table_bits;
+    transparent = static_cast<uint8_t>(std::min<size_t>(set.colours.size(), 255));
+    top_index = static_cast<int>(used) - 1;
+  }
+  // Codes as short as the indices written allow (at least 2 bits).
+  int code_bits = 2;
+  while ((1 << code_bits) <= top_index) ++code_bits;
+
+  // The indices of the rectangle, row by row: each of the mode's rows made
+  // once, repeated down.
+  indices_.assign(size_t(width) * size_t(height), 0);
+  if (still) {
+    indices_[0] = transparent;
+  } else if (same) {
+    for (int y = y0; y < y1; ++y) {
+      uint8_t* row = indices_.data() + size_t(y - y0) * size_t(pl.fy) * size_t(width);
+      const uint32_t* a = p.rgb.data() + size_t(y) * p.width;
+      const uint32_t* b = shown_.rgb.data() + size_t(y) * p.width;
+      const uint32_t* c = src->rgb.data() + size_t(y) * p.width;
+      uint8_t* out = row;
+      // An unchanged pixel is written transparent, or in its own colour
+      // where that continues the run before it (runs compress better).
+      uint8_t last = transparent;
+      uint32_t last_colour = 0xFFFFFFFF;
+      for (int x = x0; x < x1; ++x) {
+        uint8_t v;
+        if (clear_unchanged && a[x] == b[x] && c[x] != last_colour) {
+          v = transparent;
+          last_colour = 0xFFFFFFFF;
+        } else {
+          if (c[x] != last_colour) last = set.index(c[x]);
+          v = last;
+          last_colour = c[x];
+        }
+        std::memset(out, v, size_t(pl.fx));
+        out += pl.fx;
+      }
+      for (int k = 1; k < pl.fy; ++k) std::memcpy(row + size_t(k) * width, row, size_t(width));
+    }
+  } else {
+    const uint8_t black = borders ? set.index(0) : 0;
+    std::fill(indices_.begin(), indices_.end(), black);
+    for (int y = 0; y < p.height && pl.y + y * pl.fy < kGifHeight; ++y) {
+      uint8_t* row = indices_.data() + size_t(pl.y + y * pl.fy) * kGifWidth + size_t(pl.x);
+      const uint32_t* a = src->rgb.data() + size_t(y) * p.width;
+      uint8_t* out = row;
+      for (int x = 0; x < p.width && pl.x + (x + 1) * pl.fx <= kGifWidth; ++x) {
+        std::memset(out, set.index(a[x]), size_t(pl.fx));
+        out += pl.fx;
+      }
+      for (int k = 1; k < pl.fy && pl.y + y * pl.fy + k < kGifHeight; ++k) {
+        std::memcpy(row + size_t(k) * kGifWidth, row, size_t(p.width * pl.fx));
+      }
+    }
+  }
+
+  // A frame of few colours may do better with a small table of its own and
+  // short codes than with the global table's indices: both are tried.
+  bool local = !global;
+  lzw_data_.clear();
+  lzw_.encode(indices_.data(), indices_.size(), code_bits, lzw_data_);
+  if (global && !still) {
+    const size_t colours = set.colours.size() + (clear_unchanged ? 1 : 0);
+    int bits = 1;
+    while ((size_t{1} << bits) < colours) ++bits;
+    if (std::max(2, bits) < code_bits) {
+      uint8_t to_local[kTableSize] = {};
+      for (size_t i = 0; i < set.colours.size(); ++i) {
+        to_local[set.index(set.colours[i])] = static_cast<uint8_t>(i);
+      }
+      to_local[transparent] = static_cast<uint8_t>(set.colours.size());
+      local_indices_.resize(indices_.size());
+      for (size_t i = 0; i < indices_.size(); ++i) local_indices_[i] = to_local[indices_[i]];
+      local_data_.clear();
+      lzw_.encode(local_indices_.data(), local_indices_.size(), std::max(2, bits), local_data_);
+      if (local_data_.size() + 3 * (size_t{1} << bits) < lzw_data_.size()) {
+        local = true;
+        table_bits = bits;
+        transparent = static_cast<uint8_t>(set.colours.size());
+        lzw_data_.swap(local_data_);
+        // The colours it brought stay out of the global table.
+        for (size_t i = global_before; i < global_.size(); ++i) global_index_.erase(global_[i]);
+        global_.resize(global_before);
+      }
+    }
+  }
+
+  data_.clear();
+  // Graphic control: leave the frame in place, the delay, the transparent
+  // index where one is used.
+  const bool uses_transparency = still || clear_unchanged;
+  data_.insert(data_.end(),
+               {0x21, 0xF9, 4, static_cast<uint8_t>(0x04 | (uses_transparency ? 1 : 0))});
+  put16(data_, delay);
+  data_.insert(data_.end(), {uses_transparency ? transparent : uint8_t{0}, 0});
+  data_.push_back(0x2C);
+  put16(data_, static_cast<uint32_t>(left));
+  put16(data_, static_cast<uint32_t>(top));
+  put16(data_, static_cast<uint32_t>(width));
+  put16(data_, static_cast<uint32_t>(height));
+  if (!local) {
+    data_.push_back(0);
+  } else {
+    data_.push_back(static_cast<uint8_t>(0x80 | (table_bits - 1)));
+    for (size_t i = 0; i < (size_t{1} << table_bits); ++i) {
+      put_colour(data_, i < set.colours.size() ? set.colours[i] : 0);
+    }
+  }
+  data_.insert(data_.end(), lzw_data_.begin(), lzw_data_.end());
+  if (std::fwrite(data_.data(), 1, data_.size(), out_.file()) != data_.size()) {
+    fail("");
+    return false;
+  }
+  if (!still) shown_ = p;
+  ++frames_written_;
+  return true;
 }
 
 bool GifRecorder::finish(pc::Picos t, bool publish) {
   if (out_.file() == nullptr) return false;
   if (!failed_ && have_pending_) write_pending(pending_delay_ + clock_.finish(t));
   have_pending_ = false;
-  if (!failed_ && gif_ == nullptr) {
-    failed_ = true;
-    error_ = "cannot write '" + out_.path() + "': no frame was recorded";
-  }
+  if (!failed_ && !started_) fail("no frame was recorded");
   if (failed_) {
     discard();
     return false;
   }
-  int err = 0;
-  const int closed = EGifCloseFile(gif_, &err);
-  gif_ = nullptr;
-  if (closed != GIF_OK) {
-    error_ = "cannot write '" + out_.path() + "': " + GifErrorString(err);
-    discard();
-    return false;
-  }
-  // The logical screen holds the largest frame; patch its size, known only
-  // now, into the header (bytes 6-9, little-endian).
+  // The trailer, and the global table, known only now, into the header.
   std::FILE* f = out_.file();
-  const uint8_t size[4] = {
-      static_cast<uint8_t>(canvas_width_), static_cast<uint8_t>(canvas_width_ >> 8),
-      static_cast<uint8_t>(canvas_height_), static_cast<uint8_t>(canvas_height_ >> 8)};
-  std::fflush(f);
-  if (std::fseek(f, 6, SEEK_SET) != 0 || std::fwrite(size, 1, 4, f) != 4) {
-    error_ = "cannot write '" + out_.path() + "'";
+  std::vector<uint8_t> table;
+  for (size_t i = 0; i < 256; ++i) put_colour(table, i < global_.size() ? global_[i] : 0);
+  if (std::fputc(0x3B, f) == EOF || std::fflush(f) != 0 || std::fseek(f, 13, SEEK_SET) != 0 ||
+      std::fwrite(table.data(), 1, table.size(), f) != table.size()) {
+    fail("");
     discard();
     return false;
   }
@@ -149,137 +458,6 @@ bool GifRecorder::publish() {
     error_ = out_.error();
     return false;
   }
-  return true;
-}
-
-bool GifRecorder::begin(const Picture& first) {
-  int err = 0;
-  gif_ = EGifOpen(out_.file(), write_to_file, &err);
-  if (gif_ == nullptr) {
-    error_ = std::string("GIF encoder: ") + GifErrorString(err);
-    return false;
-  }
-  EGifSetGifVersion(gif_, true);
-  Picture p = first;
-  IndexedPicture indexed;
-  if (!index_colours(p, indexed)) {
-    reduce_to_332(p);
-    index_colours(p, indexed);
-  }
-  global_palette_ = indexed.palette;
-  for (size_t i = 0; i < global_palette_.size(); ++i) {
-    global_index_.emplace(global_palette_[i], static_cast<uint8_t>(i));
-  }
-  ColorMapObject* map = make_colour_map(global_palette_);
-  // Pixel aspect byte: (aspect * 64) - 15, 0 for none.
-  const long aspect = std::lround(first.pixel_aspect * 64.0 - 15.0);
-  gif_->AspectByte = static_cast<GifByteType>(std::clamp(aspect, 1L, 255L));
-  const int rc = EGifPutScreenDesc(gif_, first.width, first.height, 8, 0, map);
-  GifFreeMapObject(map);
-  if (rc != GIF_OK) {
-    error_ = std::string("GIF encoder: ") + GifErrorString(gif_->Error);
-    return false;
-  }
-  // Loop forever (the application extension browsers read).
-  const GifByteType app[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-  const GifByteType loop[] = {1, 0, 0};
-  if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
-      EGifPutExtensionBlock(gif_, sizeof app, app) != GIF_OK ||
-      EGifPutExtensionBlock(gif_, sizeof loop, loop) != GIF_OK ||
-      EGifPutExtensionTrailer(gif_) != GIF_OK) {
-    error_ = std::string("GIF encoder: ") + GifErrorString(gif_->Error);
-    return false;
-  }
-  canvas_width_ = first.width;
-  canvas_height_ = first.height;
-  return true;
-}
-
-bool GifRecorder::write_pending(uint32_t delay) {
-  if (gif_ == nullptr && !begin(pending_)) {
-    failed_ = true;
-    return false;
-  }
-  canvas_width_ = std::max(canvas_width_, pending_.width);
-  canvas_height_ = std::max(canvas_height_, pending_.height);
-  const Picture canvas = on_canvas(pending_, canvas_width_, canvas_height_);
-  // GIF delays are 16-bit: a longer still frame repeats.
-  while (delay > 0xFFFF) {
-    if (!write_image(canvas, 0xFFFF)) return false;
-    delay -= 0xFFFF;
-  }
-  return write_image(canvas, delay);
-}
-
-bool GifRecorder::write_image(const Picture& canvas, uint32_t delay) {
-  // The rectangle that differs from what the previous frame left.
-  uint16_t left = 0, top = 0, right = canvas.width, bottom = canvas.height;
-  if (shown_.width == canvas.width && shown_.height == canvas.height) {
-    uint16_t x0 = canvas.width, y0 = canvas.height, x1 = 0, y1 = 0;
-    for (uint16_t y = 0; y < canvas.height; ++y) {
-      const size_t row = size_t{y} * canvas.width;
-      for (uint16_t x = 0; x < canvas.width; ++x) {
-        if (canvas.rgb[row + x] != shown_.rgb[row + x]) {
-          x0 = std::min(x0, x);
-          x1 = std::max(x1, static_cast<uint16_t>(x + 1));
-          y0 = std::min(y0, y);
-          y1 = static_cast<uint16_t>(y + 1);
-        }
-      }
-    }
-    // An unchanged frame (a long still split up) keeps one pixel.
-    if (x1 == 0) x0 = y0 = 0, x1 = y1 = 1;
-    left = x0, top = y0, right = x1, bottom = y1;
-  }
-  Picture part;
-  part.width = static_cast<uint16_t>(right - left);
-  part.height = static_cast<uint16_t>(bottom - top);
-  part.rgb.resize(size_t{part.width} * part.height);
-  for (size_t y = 0; y < part.height; ++y) {
-    std::copy_n(canvas.rgb.begin() + static_cast<std::ptrdiff_t>((top + y) * canvas.width + left),
-                part.width, part.rgb.begin() + static_cast<std::ptrdiff_t>(y * part.width));
-  }
-  IndexedPicture indexed;
-  if (!index_colours(part, indexed)) {
-    reduce_to_332(part);
-    index_colours(part, indexed);
-  }
-  // The global table serves when it has every colour of the part.
-  bool global = true;
-  std::vector<uint8_t> remap(indexed.palette.size());
-  for (size_t i = 0; i < indexed.palette.size() && global; ++i) {
-    const auto found = global_index_.find(indexed.palette[i]);
-    if (found == global_index_.end()) {
-      global = false;
-    } else {
-      remap[i] = found->second;
-    }
-  }
-  if (global) {
-    for (uint8_t& v : indexed.index) v = remap[v];
-  }
-
-  GraphicsControlBlock gcb{};
-  gcb.DisposalMode = DISPOSE_DO_NOT;
-  gcb.UserInputFlag = false;
-  gcb.DelayTime = static_cast<int>(delay);
-  gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-  GifByteType ext[4];
-  EGifGCBToExtension(&gcb, ext);
-  ColorMapObject* local = global ? nullptr : make_colour_map(indexed.palette);
-  bool ok = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof ext, ext) == GIF_OK &&
-            EGifPutImageDesc(gif_, left, top, part.width, part.height, false, local) == GIF_OK;
-  for (size_t y = 0; ok && y < part.height; ++y) {
-    ok = EGifPutLine(gif_, indexed.index.data() + y * part.width, part.width) == GIF_OK;
-  }
-  if (local != nullptr) GifFreeMapObject(local);
-  if (!ok) {
-    failed_ = true;
-    error_ = "cannot write '" + out_.path() + "': " + GifErrorString(gif_->Error);
-    return false;
-  }
-  shown_ = canvas;
-  ++frames_written_;
   return true;
 }
 

@@ -1,23 +1,37 @@
-// Animated GIF recording through giflib. Frames come at the mode's rate and
-// are kept or left out by GifClock; consecutive equal pictures merge into
-// one longer frame, and each frame stores only the rectangle that changed.
-// The global colour table is the first frame's palette; a frame whose
-// colours are not all in it carries a local table.
+// Animated GIF recording. Frames come at the mode's rate and are kept or
+// left out by GifClock; consecutive equal pictures merge into one longer
+// frame.
+//
+// Every mode is framed as on one monitor: a 720x540 screen (4:3, square
+// pixels; the smallest that holds the 720x400 text mode), the mode's picture
+// repeated a whole number of times on each axis, the largest that fits, and
+// centred on black (320x200 becomes 640x400, 360x480 720x480). Whole
+// multiples keep every pixel of a mode the same size and add no colour, so
+// that each frame decodes to exactly the mode's pixels; a smooth step down
+// to the exact 4:3 shape would make colours GIF cannot hold.
+//
+// Each frame stores the smallest rectangle holding the pixels that changed,
+// the unchanged ones in it transparent (left as the previous frame drew
+// them). The global colour table gathers colours as frames bring them (the
+// first frames, the text screen and the first 256-colour pictures, fill it);
+// a frame with colours that no longer fit carries its own table.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "host/gif_clock.h"
+#include "host/gif_lzw.h"
 #include "host/output_file.h"
 #include "host/picture.h"
-
-struct GifFileType;
+#include "pc/machine/frame.h"
 
 namespace host {
+
+inline constexpr uint16_t kGifWidth = 720;
+inline constexpr uint16_t kGifHeight = 540;
 
 class GifRecorder {
  public:
@@ -29,9 +43,11 @@ class GifRecorder {
   // Creates the temporary file; false with error(). With `no_overwrite`,
   // finish() fails rather than replace an existing file.
   bool open(const std::string& path, bool no_overwrite = false);
-  bool is_open() const { return gif_ != nullptr || out_.file() != nullptr; }
+  bool is_open() const { return out_.file() != nullptr; }
   // A displayed frame shown from virtual time `t` for `period`.
   void add(const Picture& picture, pc::Picos t, pc::Picos period);
+  // The same for a machine frame: its picture is taken only when kept.
+  void add(const pc::Frame& frame);
   // Writes the last frame (shown until `t`) and the trailer and (with
   // `publish`) renames the file into place; false with error().
   bool finish(pc::Picos t, bool publish = true);
@@ -43,22 +59,34 @@ class GifRecorder {
   const std::string& path() const { return out_.path(); }
   uint64_t frames_written() const { return frames_written_; }
 
+  // Where a mode of `width` x `height` goes on the GIF's screen, and how
+  // many times each pixel repeats across and down.
+  struct Place {
+    int x = 0, y = 0, fx = 1, fy = 1;
+  };
+  static Place place_of(int width, int height);
+  // The picture as the GIF shows it: kGifWidth x kGifHeight.
+  static Picture framed(const Picture& picture);
+
  private:
+  void keep(const Picture* picture, const pc::Frame* frame, uint32_t delay);
   bool write_pending(uint32_t delay);
-  bool write_image(const Picture& canvas_picture, uint32_t delay);
-  bool begin(const Picture& first);
+  bool write_image(uint32_t delay);
+  bool begin();
+  void fail(const std::string& why);
 
   OutputFile out_;
-  GifFileType* gif_ = nullptr;
   GifClock clock_;
+  GifLzw lzw_;
   bool have_pending_ = false;
   Picture pending_;
-  uint32_t pending_delay_ = 0;  // delay gathered by merged equal frames
-  Picture shown_;               // the canvas as the last written frame left it
-  uint16_t canvas_width_ = 0;
-  uint16_t canvas_height_ = 0;
-  std::vector<uint32_t> global_palette_;
+  uint32_t pending_delay_ = 0;    // delay gathered by merged equal frames
+  uint64_t pending_number_ = 0;   // machine frame of the pending picture
+  bool started_ = false;          // header written
+  Picture shown_;                 // the mode's picture as the last frame left the screen
+  std::vector<uint32_t> global_;  // the global table's colours (at most 255)
   std::unordered_map<uint32_t, uint8_t> global_index_;
+  std::vector<uint8_t> indices_, local_indices_, data_, lzw_data_, local_data_;
   uint64_t frames_written_ = 0;
   bool failed_ = false;
   bool no_overwrite_ = false;

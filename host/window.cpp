@@ -147,8 +147,7 @@ void WindowHost::reanchor(pc::Picos t) {
 
 void WindowHost::frame(pc::Machine& machine, const pc::Frame& frame) {
   on_frame(machine, frame);
-  if (hot_recording_.is_open())
-    hot_recording_.add(picture_from_frame(frame), frame.time, frame.period);
+  if (hot_recording_.is_open()) hot_recording_.add(frame);
   present(frame);
   // Keep virtual time with the wall clock: sleep (handling events) until
   // the frame's time has come.

@@ -74,16 +74,19 @@ DecodedGif decode_gif(const std::string& path) {
     const SavedImage& image = gif->SavedImages[i];
     const GifImageDesc& desc = image.ImageDesc;
     const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
+    GraphicsControlBlock gcb{};
+    DGifSavedExtensionToGCB(gif, i, &gcb);
     for (int y = 0; y < desc.Height; ++y) {
       for (int x = 0; x < desc.Width; ++x) {
-        const GifColorType c = map->Colors[image.RasterBits[y * desc.Width + x]];
+        const int index = image.RasterBits[y * desc.Width + x];
+        if (index == gcb.TransparentColor) continue;  // the previous frame shows through
+        const GifColorType c = map->Colors[index];
         canvas.rgb[size_t(desc.Top + y) * d.width + size_t(desc.Left + x)] =
             uint32_t{c.Red} << 16 | uint32_t{c.Green} << 8 | c.Blue;
       }
     }
-    GraphicsControlBlock gcb{};
-    DGifSavedExtensionToGCB(gif, i, &gcb);
-    d.frames.push_back({canvas, gcb.DelayTime, desc.ColorMap != nullptr});
+    d.frames.push_back({canvas, gcb.DelayTime, desc.ColorMap != nullptr, desc.Left, desc.Top,
+                        desc.Width, desc.Height, gcb.TransparentColor != NO_TRANSPARENT_COLOR});
   }
   DGifCloseFile(gif, &err);
   d.ok = true;

@@ -23,6 +23,8 @@ struct DecodedGifFrame {
   host::Picture canvas;  // the whole screen after this frame
   int delay = 0;         // hundredths of a second
   bool local_table = false;
+  int left = 0, top = 0, width = 0, height = 0;  // the rectangle it wrote
+  bool transparent = false;                      // with a transparent index
 };
 struct DecodedGif {
   bool ok = false;

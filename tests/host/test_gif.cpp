@@ -65,60 +65,110 @@ host::Picture solid(uint16_t w, uint16_t h, uint32_t colour) {
   return p;
 }
 
-TEST(GifRecorder, DecodesBackToTheFramesWithTheirDelays) {
+// A picture of `colours` distinct colours from `first` on.
+host::Picture many(uint16_t w, uint16_t h, uint32_t first, uint32_t colours) {
+  host::Picture p = solid(w, h, 0);
+  for (size_t i = 0; i < p.rgb.size(); ++i) {
+    p.rgb[i] = (first + uint32_t(i * 2654435761u % colours) * 0x010101u) & 0xFFFFFF;
+  }
+  return p;
+}
+
+TEST(GifRecorder, EveryModeSitsInTheSameScreenAtWholeMultiplesCentred) {
+  const struct {
+    int w, h;
+  } modes[] = {{720, 400}, {320, 200}, {320, 240}, {360, 240}, {360, 480},
+               {320, 480}, {320, 175}, {296, 200}, {320, 25},  {360, 200}};
+  for (const auto& m : modes) {
+    const host::GifRecorder::Place p = host::GifRecorder::place_of(m.w, m.h);
+    SCOPED_TRACE(::testing::Message() << m.w << "x" << m.h);
+    EXPECT_LE(m.w * p.fx, host::kGifWidth);
+    EXPECT_GT(m.w * (p.fx + 1), host::kGifWidth) << "the largest multiple";
+    EXPECT_LE(m.h * p.fy, host::kGifHeight);
+    EXPECT_GT(m.h * (p.fy + 1), host::kGifHeight);
+    EXPECT_EQ(p.x, (host::kGifWidth - m.w * p.fx) / 2);
+    EXPECT_EQ(p.y, (host::kGifHeight - m.h * p.fy) / 2);
+  }
+  EXPECT_EQ(host::kGifWidth * 3, host::kGifHeight * 4);
+}
+
+// Each frame decodes to the framed picture; unchanged pixels are
+// transparent within the smallest rectangle that holds the change.
+TEST(GifRecorder, DecodesBackToTheFramedPicturesWithTheirDelays) {
   const std::string dir = host_test::make_temp_dir();
   const std::string path = dir + "/r.gif";
   host::GifRecorder rec;
   ASSERT_TRUE(rec.open(path));
   const pc::Picos cs = pc::kPicosPerSecond / 100;
-  host::Picture a = solid(8, 4, 0x102030);
+  host::Picture a = solid(320, 200, 0x102030);
   a.rgb[5] = 0xFFFFFF;
   host::Picture b = a;
-  b.rgb[6] = 0x102030;
-  b.rgb[30] = 0xFFFFFF;
-  host::Picture c = solid(8, 4, 0x00FF00);  // colours outside the first palette
+  b.rgb[6] = 0x102030;                          // (6, 0) unchanged in colour: not a change
+  b.rgb[5] = 0x405060;                          // (5, 0)
+  b.rgb[3 * 320 + 9] = 0xFFFFFF;                // (9, 3)
+  host::Picture c = solid(720, 400, 0x00FF00);  // another mode: a new screen
   rec.add(a, 0, 0);
   rec.add(a, 3 * cs, 0);  // equal: merged into a longer first frame
   rec.add(b, 5 * cs, 0);
   rec.add(b, 6 * cs, 0);  // too soon and equal
   rec.add(c, 10 * cs, 0);
-  ASSERT_TRUE(rec.finish(14 * cs)) << rec.error();
+  rec.add(a, 13 * cs, 0);  // and back
+  ASSERT_TRUE(rec.finish(17 * cs)) << rec.error();
   EXPECT_EQ(host_test::list_dir(dir), std::vector<std::string>{"r.gif"}) << "no temporary left";
 
   const host_test::DecodedGif d = host_test::decode_gif(path);
   ASSERT_TRUE(d.ok);
-  EXPECT_EQ(d.width, 8);
-  EXPECT_EQ(d.height, 4);
-  ASSERT_EQ(d.frames.size(), 3u);
-  EXPECT_EQ(d.frames[0].canvas.rgb, a.rgb);
-  EXPECT_EQ(d.frames[1].canvas.rgb, b.rgb);
-  EXPECT_EQ(d.frames[2].canvas.rgb, c.rgb);
-  EXPECT_EQ(d.frames[0].delay, 5);
-  EXPECT_EQ(d.frames[1].delay, 5);
-  EXPECT_EQ(d.frames[2].delay, 4);
+  EXPECT_EQ(d.width, 720);
+  EXPECT_EQ(d.height, 540);
+  ASSERT_EQ(d.frames.size(), 4u);
+  const host::Picture want[] = {host::GifRecorder::framed(a), host::GifRecorder::framed(b),
+                                host::GifRecorder::framed(c), host::GifRecorder::framed(a)};
+  const int delays[] = {5, 5, 3, 4};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_TRUE(d.frames[i].canvas.rgb == want[i].rgb) << "frame " << i;
+    EXPECT_EQ(d.frames[i].delay, delays[i]) << "frame " << i;
+  }
+  // 320x200 sits at (40, 70), each pixel 2x2: b's change is pixels 5-9 of
+  // rows 0-3.
+  const auto& f = d.frames[1];
+  EXPECT_EQ(f.left, 40 + 5 * 2);
+  EXPECT_EQ(f.top, 70);
+  EXPECT_EQ(f.width, 5 * 2);
+  EXPECT_EQ(f.height, 4 * 2);
+  EXPECT_TRUE(f.transparent);
+  EXPECT_EQ(d.frames[2].width, 720) << "a new mode: the whole screen";
   EXPECT_FALSE(d.frames[0].local_table);
   EXPECT_FALSE(d.frames[1].local_table) << "b's colours are all in the global table";
-  EXPECT_TRUE(d.frames[2].local_table) << "c's palette changed";
 }
 
-TEST(GifRecorder, LargerFrameGrowsTheScreenAndSmallerOnesArePadded) {
-  const std::string path = host_test::make_temp_dir() + "/grow.gif";
+// The global table fills with the colours frames bring; a frame whose new
+// colours no longer fit carries its own; a frame of 256 changed colours has
+// no index left for transparency and is written whole; a frame of a few
+// colours takes a small table of its own where that is shorter.
+TEST(GifRecorder, ColoursPastTheGlobalTableGoToAFramesOwnTable) {
+  const std::string path = host_test::make_temp_dir() + "/c.gif";
   host::GifRecorder rec;
   ASSERT_TRUE(rec.open(path));
   const pc::Picos cs = pc::kPicosPerSecond / 100;
-  rec.add(solid(4, 2, 0xAAAAAA), 0, 0);
-  rec.add(solid(6, 5, 0x0000AA), 4 * cs, 0);
-  rec.add(solid(4, 2, 0xAAAAAA), 8 * cs, 0);
-  ASSERT_TRUE(rec.finish(12 * cs));
+  host::Picture two = solid(320, 200, 0xFF0000);
+  two.rgb[700] = 0x00FF00;
+  const host::Picture pictures[] = {many(320, 200, 0x000000, 200), many(320, 200, 0x000000, 150),
+                                    many(320, 200, 0x008000, 200), many(320, 200, 0x000080, 256),
+                                    two};
+  for (size_t i = 0; i < 5; ++i) rec.add(pictures[i], pc::Picos(i) * 4 * cs, 0);
+  ASSERT_TRUE(rec.finish(20 * cs)) << rec.error();
   const host_test::DecodedGif d = host_test::decode_gif(path);
   ASSERT_TRUE(d.ok);
-  EXPECT_EQ(d.width, 6);
-  EXPECT_EQ(d.height, 5);
-  ASSERT_EQ(d.frames.size(), 3u);
-  const host::Picture& last = d.frames[2].canvas;
-  EXPECT_EQ(last.rgb[0], 0xAAAAAAu);
-  EXPECT_EQ(last.rgb[5], 0u) << "outside the small frame: black, not the old frame";
-  EXPECT_EQ(last.rgb[6 * 4 + 5], 0u);
+  ASSERT_EQ(d.frames.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_TRUE(d.frames[i].canvas.rgb == host::GifRecorder::framed(pictures[i]).rgb) << i;
+  }
+  EXPECT_FALSE(d.frames[0].local_table);
+  EXPECT_FALSE(d.frames[1].local_table) << "its colours are in the global table";
+  EXPECT_TRUE(d.frames[2].local_table) << "200 + 200 colours do not fit";
+  EXPECT_TRUE(d.frames[3].local_table);
+  EXPECT_FALSE(d.frames[3].transparent) << "no index left for transparency";
+  EXPECT_TRUE(d.frames[4].local_table) << "two colours: a table of four, codes of two bits";
 }
 
 TEST(GifRecorder, RecordingWithoutFramesFailsAndLeavesNoFile) {

@@ -6,11 +6,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "data_dir.h"
 #include "decode.h"
+#include "host/gif_writer.h"
 #include "host/monitor_picture.h"
 #include "run_wxl.h"
 
@@ -164,37 +166,40 @@ TEST(WxlHeadless, SecondsLimitEndsTheRunInVirtualTime) {
   EXPECT_LE(count_lines(a), 72);
 }
 
+// The recording, decoded, is the scan-out framed as the GIF frames it:
+// each GIF frame equals a displayed frame (every one went to the frames
+// directory), in order, through the prompt's text mode, its fade and the
+// 256-colour menu and demonstration.
 TEST(WxlHeadless, RecordingDecodesBackToTheFrames) {
   const std::string dir = host_test::make_temp_dir();
-  const RunResult r = wxl({"--headless", "--program", "selfdemo", "--keys", "1s", "--record",
-                           "r.gif", "--screenshot", "s.png", "--frames-dir", "frames"},
+  const RunResult r = wxl({"--headless", "--keys", "2.5s a 1s", "--seconds", "5", "--record",
+                           "r.gif", "--frames-dir", "frames"},
                           dir);
-  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(r.status, 0) << r.err;
   const host_test::DecodedGif gif = host_test::decode_gif(dir + "/r.gif");
   ASSERT_TRUE(gif.ok);
-  ASSERT_GE(gif.frames.size(), 2u);
-  const host_test::DecodedPng png = host_test::decode_png(dir + "/s.png");
-  ASSERT_TRUE(png.ok);
-  // The GIF ends on the screenshot's picture (at the top left of its screen).
-  const host::Picture& last = gif.frames.back().canvas;
-  ASSERT_GE(last.width, png.picture.width);
-  for (int y = 0; y < png.picture.height; ++y) {
-    for (int x = 0; x < png.picture.width; ++x) {
-      ASSERT_EQ(last.rgb[size_t(y) * last.width + size_t(x)],
-                png.picture.rgb[size_t(y) * png.picture.width + size_t(x)])
-          << x << "," << y;
-    }
-  }
+  EXPECT_EQ(gif.width, 720);
+  EXPECT_EQ(gif.height, 540);
+  const auto names = host_test::list_dir(dir + "/frames");
+  ASSERT_GE(names.size(), 300u);
+  ASSERT_GE(gif.frames.size(), 40u);
+  size_t next = 0;  // the next displayed frame a GIF frame may be
+  std::set<int> widths;
   int total = 0;
-  for (const auto& f : gif.frames) {
-    EXPECT_GE(f.delay, 2);
-    total += f.delay;
+  for (size_t i = 0; i < gif.frames.size(); ++i) {
+    bool found = false;
+    while (!found && next < names.size()) {
+      const host_test::DecodedPng png = host_test::decode_png(dir + "/frames/" + names[next++]);
+      ASSERT_TRUE(png.ok);
+      found = host::GifRecorder::framed(png.picture).rgb == gif.frames[i].canvas.rgb;
+      if (found) widths.insert(png.picture.width);
+    }
+    ASSERT_TRUE(found) << "GIF frame " << i << " is no displayed frame after the one before";
+    EXPECT_GE(gif.frames[i].delay, 2);
+    total += gif.frames[i].delay;
   }
-  EXPECT_GE(total, 100) << "a second of waiting, at least";
-  // Every displayed frame went to the frames directory.
-  const auto frames = host_test::list_dir(dir + "/frames");
-  EXPECT_GE(frames.size(), 70u);
-  for (const auto& name : frames) EXPECT_EQ(name.rfind("frame-", 0), 0u) << name;
+  EXPECT_EQ(widths, (std::set<int>{320, 720})) << "text and 256-colour frames";
+  EXPECT_NEAR(total, 500, 5) << "the delays add up to the run (from its first frame)";
 }
 
 TEST(WxlHeadless, InterruptedRunLeavesNoFile) {
