@@ -70,6 +70,16 @@ class VirtualDisplay {
   std::string name_;
 };
 
+// A connection to the virtual server; under load its socket may take a
+// moment to accept.
+Display* open_display(const std::string& name) {
+  for (int i = 0; i < 100; ++i) {
+    if (Display* x = XOpenDisplay(name.c_str())) return x;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return nullptr;
+}
+
 Window find_window(Display* d, Window w, const char* title_start) {
   char* name = nullptr;
   if (XFetchName(d, w, &name) != 0 && name != nullptr) {
@@ -184,7 +194,7 @@ TEST(WxlWindow, OpensPresentsTakesTheScreenshotAndClosesCleanly) {
   request.env = {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"};
   const int pid = host_test::start_wxl(request, capture);
 
-  Display* x = XOpenDisplay(display.name().c_str());
+  Display* x = open_display(display.name());
   ASSERT_NE(x, nullptr);
   Window w = 0;
   for (int i = 0; i < 200 && w == 0; ++i) {
@@ -255,11 +265,7 @@ struct WindowRun {
     request.cwd = dir;
     request.env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"};
     pid = host_test::start_wxl(request, capture);
-    Display* x = nullptr;
-    for (int i = 0; i < 50 && x == nullptr; ++i) {
-      x = XOpenDisplay(display.c_str());
-      if (x == nullptr) std::this_thread::sleep_for(50ms);
-    }
+    Display* x = open_display(display);
     for (int i = 0; x != nullptr && i < 200 && !up; ++i) {
       up = find_window(x, DefaultRootWindow(x), "WXL GRAPHIC FUNCTION") != 0;
       if (!up) std::this_thread::sleep_for(50ms);
