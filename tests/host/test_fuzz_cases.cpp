@@ -2,7 +2,7 @@
 // tests/key_script_regress/ parses or is refused with one line, and each
 // argument list in tests/options_regress/ (arguments separated by NUL
 // bytes) is taken or refused by wxl's and the page's option parsers, without
-// an exception.
+// an exception, as the fuzzers check them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,7 +74,13 @@ TEST_P(OptionsCase, AreTakenOrRefusedByBothParsers) {
       args.back() += c;
     }
   }
-  ASSERT_NO_THROW(static_cast<void>(host::parse_options(args, "/nonexistent", true)));
+  host::ParsedOptions command;
+  ASSERT_NO_THROW(command = host::parse_options(args, "/nonexistent", true));
+  // An inline key script that wxl takes is parsed as a run would parse it.
+  const std::string& keys = command.options.keys;
+  if (command.error.empty() && !keys.empty() && keys[0] != '@') {
+    ASSERT_NO_THROW(static_cast<void>(host::parse_key_script(keys)));
+  }
   std::vector<char*> argv;
   std::string program = "wxl";
   argv.push_back(program.data());
