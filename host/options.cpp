@@ -14,12 +14,8 @@ namespace {
 // The help text is laid out in sections; each option names its own.
 enum class Section : uint8_t { Running, Outputs, Window, Other };
 
-struct Context {
-  bool have_demo;
-};
-
 // Applies an option's value to the options; "" or the one-line error.
-using Setter = std::string (*)(Options& o, const std::string& value, const Context& c);
+using Setter = std::string (*)(Options& o, const std::string& value);
 
 struct OptionSpec {
   const char* name;   // "--keys"
@@ -39,21 +35,21 @@ std::string set_path(std::string& field, const std::string& name, const std::str
 
 const OptionSpec kOptions[] = {
     {"--headless", nullptr,
-     [](Options& o, const std::string&, const Context&) {
+     [](Options& o, const std::string&) {
        o.headless = true;
        return std::string();
      },
      "no window, no throttling; the same keys give the\nsame frames on every run", Section::Running,
      kOnCommandLine},
     {"--keys", "SCRIPT",
-     [](Options& o, const std::string& v, const Context&) {
+     [](Options& o, const std::string& v) {
        o.keys = v;
        o.keys_given = true;
        return std::string();
      },
      "keys to type: inline or @FILE (see below)", Section::Running, kOnCommandLine | kInPage},
     {"--demo", "KEY",
-     [](Options& o, const std::string& v, const Context&) {
+     [](Options& o, const std::string& v) {
        if (v.size() != 1 || v[0] < 'a' || v[0] > 'p') {
          return "--demo takes a menu key a to p, not '" + v + "'";
        }
@@ -63,7 +59,7 @@ const OptionSpec kOptions[] = {
      "type KEY (a to p) at the first menu and end when that\ndemonstration returns",
      Section::Running, kOnCommandLine},
     {"--frames", "N",
-     [](Options& o, const std::string& v, const Context&) {
+     [](Options& o, const std::string& v) {
        if (!parse_count(v, kMaxFrames, o.frames) || o.frames == 0) {
          return "--frames takes a whole number of frames above 0, not '" + v + "'";
        }
@@ -71,7 +67,7 @@ const OptionSpec kOptions[] = {
      },
      "end after N displayed frames", Section::Running, kOnCommandLine | kInPage},
     {"--seconds", "S",
-     [](Options& o, const std::string& v, const Context&) {
+     [](Options& o, const std::string& v) {
        if (!parse_decimal(v, o.seconds) || o.seconds <= 0 || o.seconds > 86400) {
          return "--seconds takes seconds above 0 (at most 86400), not '" + v + "'";
        }
@@ -79,10 +75,8 @@ const OptionSpec kOptions[] = {
      },
      "end at S seconds of virtual time", Section::Running, kOnCommandLine | kInPage},
     {"--program", "NAME",
-     [](Options& o, const std::string& v, const Context& c) {
+     [](Options& o, const std::string& v) {
        if (v == "demo") {
-         if (!c.have_demo)
-           return std::string("this wxl was built without the demonstration program");
          o.program = ProgramChoice::Demo;
        } else if (v == "selfdemo") {
          o.program = ProgramChoice::SelfDemo;
@@ -93,11 +87,10 @@ const OptionSpec kOptions[] = {
      },
      "demo (the default) or selfdemo (the machine's own test\npicture)", Section::Running,
      kOnCommandLine},
-    {"--dir", "DIR",
-     [](Options& o, const std::string& v, const Context&) { return set_path(o.dir, "--dir", v); },
+    {"--dir", "DIR", [](Options& o, const std::string& v) { return set_path(o.dir, "--dir", v); },
      "the program's current directory (its picture files)", Section::Running, kOnCommandLine},
     {"--speed", "X",
-     [](Options& o, const std::string& v, const Context&) {
+     [](Options& o, const std::string& v) {
        if (!parse_decimal(v, o.speed) || o.speed < 0.01 || o.speed > 100) {
          return "--speed takes a factor from 0.01 to 100, not '" + v + "'";
        }
@@ -105,7 +98,7 @@ const OptionSpec kOptions[] = {
      },
      "scale the machine's speed (0.01 to 100)", Section::Running, kOnCommandLine | kInPage},
     {"--bus", "isa8|isa16|local",
-     [](Options& o, const std::string& v, const Context&) {
+     [](Options& o, const std::string& v) {
        if (!pc::parse_bus_class(v, o.bus)) {
          return "--bus takes isa8, isa16 or local, not '" + v + "'";
        }
@@ -115,7 +108,7 @@ const OptionSpec kOptions[] = {
      "0.4-0.6 us,\nlocal 0.25 / 0.08-0.12 us (the default)",
      Section::Running, kOnCommandLine | kInPage},
     {"--adapter", "vga|ega",
-     [](Options& o, const std::string& v, const Context&) {
+     [](Options& o, const std::string& v) {
        if (v == "vga") {
          o.adapter = pc::Adapter::Vga;
        } else if (v == "ega") {
@@ -128,19 +121,17 @@ const OptionSpec kOptions[] = {
      "the display adapter (ega: the program declines it)", Section::Running,
      kOnCommandLine | kInPage},
     {"--hashes", "1",
-     [](Options& o, const std::string& v, const Context&) {
+     [](Options& o, const std::string& v) {
        o.hashes = v == "1" || v == "true" || v == "yes";
        return std::string();
      },
      nullptr, Section::Running, kInPage},
 
     {"--screenshot", "FILE",
-     [](Options& o, const std::string& v, const Context&) {
-       return set_path(o.screenshot, "--screenshot", v);
-     },
+     [](Options& o, const std::string& v) { return set_path(o.screenshot, "--screenshot", v); },
      "the last displayed frame as PNG", Section::Outputs, kOnCommandLine},
     {"--aspect-png", nullptr,
-     [](Options& o, const std::string&, const Context&) {
+     [](Options& o, const std::string&) {
        o.aspect_png = true;
        return std::string();
      },
@@ -148,28 +139,20 @@ const OptionSpec kOptions[] = {
      "(960x720 when not\ngiven), scaled by --scaling",
      Section::Outputs, kOnCommandLine},
     {"--frames-dir", "DIR",
-     [](Options& o, const std::string& v, const Context&) {
-       return set_path(o.frames_dir, "--frames-dir", v);
-     },
+     [](Options& o, const std::string& v) { return set_path(o.frames_dir, "--frames-dir", v); },
      "every displayed frame as DIR/frame-NNNNNN.png", Section::Outputs, kOnCommandLine},
     {"--record", "FILE",
-     [](Options& o, const std::string& v, const Context&) {
-       return set_path(o.record, "--record", v);
-     },
+     [](Options& o, const std::string& v) { return set_path(o.record, "--record", v); },
      "an animated GIF of the run", Section::Outputs, kOnCommandLine},
     {"--frame-hashes", "FILE",
-     [](Options& o, const std::string& v, const Context&) {
-       return set_path(o.frame_hashes, "--frame-hashes", v);
-     },
+     [](Options& o, const std::string& v) { return set_path(o.frame_hashes, "--frame-hashes", v); },
      "one line per displayed frame: number and pixel hash", Section::Outputs, kOnCommandLine},
     {"--dump-vram", "FILE",
-     [](Options& o, const std::string& v, const Context&) {
-       return set_path(o.dump_vram, "--dump-vram", v);
-     },
+     [](Options& o, const std::string& v) { return set_path(o.dump_vram, "--dump-vram", v); },
      "the four planes, the DAC and the register files", Section::Outputs, kOnCommandLine},
 
     {"--aspect", "4:3|square",
-     [](Options& o, const std::string& v, const Context&) {
+     [](Options& o, const std::string& v) {
        if (v == "4:3") {
          o.square = false;
        } else if (v == "square") {
@@ -181,7 +164,7 @@ const OptionSpec kOptions[] = {
      },
      "picture shape: a 4:3 monitor (default) or square pixels", Section::Window, kOnCommandLine},
     {"--scale", "N",
-     [](Options& o, const std::string& v, const Context&) {
+     [](Options& o, const std::string& v) {
        uint64_t n = 0;
        if (!parse_count(v, 16, n) || n < 1) {
          return "--scale takes a whole number from 1 to 16, not '" + v + "'";
@@ -191,7 +174,7 @@ const OptionSpec kOptions[] = {
      },
      "starting size: N times 320x240 (default: fit)", Section::Window, kOnCommandLine},
     {"--scaling", "MODE",
-     [](Options& o, const std::string& v, const Context&) {
+     [](Options& o, const std::string& v) {
        if (!parse_scaling(v, o.scaling)) {
          return "--scaling takes sharp, integer or nearest, not '" + v + "'";
        }
@@ -201,26 +184,26 @@ const OptionSpec kOptions[] = {
      "dropped),\ninteger (whole multiples only, centred), nearest",
      Section::Window, kOnCommandLine | kInPage},
     {"--fullscreen", nullptr,
-     [](Options& o, const std::string&, const Context&) {
+     [](Options& o, const std::string&) {
        o.fullscreen = true;
        return std::string();
      },
      "start in fullscreen", Section::Window, kOnCommandLine},
 
     {"--help", nullptr,
-     [](Options& o, const std::string&, const Context&) {
+     [](Options& o, const std::string&) {
        o.help = true;
        return std::string();
      },
      "this text", Section::Other, kOnCommandLine},
     {"-h", nullptr,
-     [](Options& o, const std::string&, const Context&) {
+     [](Options& o, const std::string&) {
        o.help = true;
        return std::string();
      },
      nullptr, Section::Other, kOnCommandLine},
     {"--version", nullptr,
-     [](Options& o, const std::string&, const Context&) {
+     [](Options& o, const std::string&) {
        o.version = true;
        return std::string();
      },
@@ -289,13 +272,11 @@ std::string help_lines(const OptionSpec& spec) {
 }  // namespace
 
 ParsedOptions parse_options(const std::vector<std::string>& args, const std::string& default_dir,
-                            bool have_demo, unsigned scope) {
+                            unsigned scope) {
   ParsedOptions r;
   Options& o = r.options;
   o.dir = default_dir;
-  o.program = have_demo ? ProgramChoice::Demo : ProgramChoice::SelfDemo;
   o.command_line = "WXL";
-  const Context context{have_demo};
   const auto fail = [&r](const std::string& message) {
     r.error = message;
     return r;
@@ -321,7 +302,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args, const std::str
       if (i + 1 >= args.size()) return fail(name + " needs a value");
       value = args[++i];
     }
-    const std::string error = spec->set(o, value, context);
+    const std::string error = spec->set(o, value);
     if (!error.empty()) return fail(error);
   }
   if (o.demo_key != 0 && o.program != ProgramChoice::Demo) {

@@ -53,11 +53,10 @@ inline constexpr unsigned kInPage = 2;
 // The largest --frames.
 inline constexpr uint64_t kMaxFrames = 999'999'999'999;
 
-// `default_dir` is the program's directory when --dir is not given;
-// `have_demo` whether this build has the demonstration program; `scope`
+// `default_dir` is the program's directory when --dir is not given; `scope`
 // which options are known (kOnCommandLine or kInPage).
 ParsedOptions parse_options(const std::vector<std::string>& args, const std::string& default_dir,
-                            bool have_demo, unsigned scope = kOnCommandLine);
+                            unsigned scope = kOnCommandLine);
 
 // The names of the options known in `scope`, as "--name".
 std::vector<std::string> option_names(unsigned scope);

@@ -34,7 +34,7 @@ int run(int argc, char** argv, const Program& program) {
   }
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::string dir = program.data_dir.empty() ? "." : program.data_dir;
-  host::ParsedOptions parsed = host::parse_options(args, dir, true);
+  host::ParsedOptions parsed = host::parse_options(args, dir);
   if (parsed.error.empty() && parsed.options.demo_key != 0 &&
       program.set_after_item_hook == nullptr) {
     parsed.error = "--demo needs a program with a menu; this one has none";

@@ -20,7 +20,7 @@ PageOptions parse_page_options(int argc, char** argv) {
     args.push_back(name);
     args.emplace_back(argv[++i]);
   }
-  const host::ParsedOptions parsed = host::parse_options(args, "/data", true, host::kInPage);
+  const host::ParsedOptions parsed = host::parse_options(args, "/data", host::kInPage);
   if (!parsed.error.empty()) {
     o.error = parsed.error;
     return o;

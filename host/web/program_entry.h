@@ -1,5 +1,4 @@
-// The program the page runs: the demonstration program where the build has
-// it, the machine's self-demonstration otherwise.
+// The program the page runs: the demonstration program.
 #pragma once
 
 namespace web {

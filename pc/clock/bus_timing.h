@@ -14,8 +14,11 @@ namespace pc {
 
 enum class BusClass : uint8_t { Isa8, Isa16, LocalBus };
 
-// The machine's bus unless chosen otherwise.
-inline constexpr BusClass kDefaultBus = BusClass::Isa16;
+// The machine's bus unless chosen otherwise: a local-bus card, as the fast
+// machines of the period had. On it every animation of the demonstration
+// program advances one step per displayed frame (on a 16-bit ISA card the
+// page-flip animation's 16,000-byte latch copy alone outlasts a frame).
+inline constexpr BusClass kDefaultBus = BusClass::LocalBus;
 
 struct BusTiming {
   Picos port_in;

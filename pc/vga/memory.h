@@ -119,7 +119,6 @@ class VideoMemory {
   const uint32_t* planes() const { return planes_.get(); }
   uint32_t* planes() { return planes_.get(); }
   uint32_t latch() const { return latch_; }
-  void set_latch(uint32_t latch) { latch_ = latch; }
 
  private:
   static constexpr uint32_t kLane[16] = {

@@ -55,10 +55,11 @@ TEST(Tour, EndsCleanlyWithAnEmptyHeapAndTheSameFramesTwice) {
   RecordProperty("frames", std::to_string(first.host.frames()));
 
   // Pinned as `wxl --headless --keys @tour.keys --frame-hashes` gives them:
-  // the frame count and the last frame, the text screen after ESC.
-  EXPECT_EQ(first.host.frames(), 5168u);
+  // the frame count and the last frame, the last of the stretch (the
+  // program ends in the text mode set, before a frame of text).
+  EXPECT_EQ(first.host.frames(), 4868u);
   ASSERT_FALSE(first.host.frame_hashes().empty());
-  EXPECT_EQ(first.host.frame_hashes().back(), 0xe05427aa52dbf4edull);
+  EXPECT_EQ(first.host.frame_hashes().back(), 0xe665e8e90f4564d7ull);
 
   TourRun second(script);
   EXPECT_EQ(second.result.end, pc::ProgramEnd::Returned);

@@ -33,10 +33,10 @@ std::map<uint64_t, std::string> read_hashes(const std::string& text) {
 TEST(Examples, RunHeadlessToTheirPinnedFrames) {
   const Example examples[] = {
       {"hello", {{10, "180855f9959f921d"}}},
-      {"page_flip", {{30, "7f665dfd4de0f2ad"}, {90, "8397ce94f2b42199"}}},
-      {"palette_cycle", {{10, "2d5fab97e31d4234"}, {60, "0b70ba5e7eaf913d"}}},
+      {"page_flip", {{30, "121eb1cc7a5a2f55"}, {90, "2e38e66738593fb5"}}},
+      {"palette_cycle", {{10, "0aeb842e3ef5d29d"}, {60, "79be77d4a481ee2d"}}},
       {"latch_copy", {{10, "d70c56495791367d"}}},
-      {"split_screen", {{30, "ade5e865b952fb09"}, {90, "6c522b642f6ce7c5"}}},
+      {"split_screen", {{30, "1e63e7e9ed6706a1"}, {90, "3424a4fc626c1b75"}}},
       {"mode13h", {{10, "f62142943b4008bd"}}},
       {"tweaked", {{10, "f964410603e50f11"}}},
       {"dos_port", {{10, "a598092e1aef7725"}}},

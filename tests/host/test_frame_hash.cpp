@@ -134,7 +134,7 @@ TEST(FrameHash, WxlWritesThePinnedHashOfTheMenu) {
   const std::string text = host_test::read_file(dir + "/h");
   ASSERT_FALSE(text.empty());
   const size_t last = text.rfind('\n', text.size() - 2);
-  EXPECT_EQ(text.substr(last + 1), "137 076077f10a9c8945\n");
+  EXPECT_EQ(text.substr(last + 1), "139 076077f10a9c8945\n");
 }
 
 }  // namespace

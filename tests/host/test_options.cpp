@@ -6,9 +6,8 @@
 
 namespace {
 
-host::ParsedOptions parse(std::vector<std::string> args, bool have_demo = true,
-                          unsigned scope = host::kOnCommandLine) {
-  return host::parse_options(args, "data", have_demo, scope);
+host::ParsedOptions parse(std::vector<std::string> args, unsigned scope = host::kOnCommandLine) {
+  return host::parse_options(args, "data", scope);
 }
 
 TEST(Options, GoodCommandLines) {
@@ -32,7 +31,6 @@ TEST(Options, GoodCommandLines) {
   EXPECT_EQ(a.options.demo_key, 'p');
   EXPECT_EQ(a.options.dir, "data");
   EXPECT_EQ(parse({}).options.program, host::ProgramChoice::Demo);
-  EXPECT_EQ(parse({}, false).options.program, host::ProgramChoice::SelfDemo);
 }
 
 TEST(Options, BadCommandLinesGiveOneClearLine) {
@@ -77,7 +75,6 @@ TEST(Options, BadCommandLinesGiveOneClearLine) {
     EXPECT_NE(r.error.find(c.error), std::string::npos) << c.args[0] << ": " << r.error;
     EXPECT_EQ(r.error.find('\n'), std::string::npos);
   }
-  EXPECT_NE(parse({"--program", "demo"}, false).error.find("built without"), std::string::npos);
 }
 
 TEST(Options, LeadingZerosAndDecimalPoints) {
@@ -96,7 +93,7 @@ TEST(Options, BusNamesTheCardsBusClass) {
                                                         {"local", pc::BusClass::LocalBus}};
   for (const auto& [name, bus] : cases) {
     for (const unsigned scope : {host::kOnCommandLine, host::kInPage}) {
-      const host::ParsedOptions a = parse({"--bus", name}, true, scope);
+      const host::ParsedOptions a = parse({"--bus", name}, scope);
       ASSERT_EQ(a.error, "") << name;
       EXPECT_EQ(a.options.bus, bus) << name;
     }
@@ -106,15 +103,15 @@ TEST(Options, BusNamesTheCardsBusClass) {
 // The page reads its URL options with the same table: the options it
 // knows parse as wxl's do; the others are unknown there.
 TEST(Options, PageTakesItsOwnOptionsFromTheSameTable) {
-  const host::ParsedOptions a = parse(
-      {"--keys", "", "--frames", "150", "--hashes", "1", "--adapter", "ega"}, true, host::kInPage);
+  const host::ParsedOptions a =
+      parse({"--keys", "", "--frames", "150", "--hashes", "1", "--adapter", "ega"}, host::kInPage);
   ASSERT_EQ(a.error, "");
   EXPECT_TRUE(a.options.keys_given);
   EXPECT_EQ(a.options.frames, 150u);
   EXPECT_TRUE(a.options.hashes);
   EXPECT_EQ(a.options.adapter, pc::Adapter::Ega);
-  EXPECT_EQ(parse({"--headless"}, true, host::kInPage).error, "unknown option '--headless'");
-  EXPECT_EQ(parse({"--frames", "0x10"}, true, host::kInPage).error,
+  EXPECT_EQ(parse({"--headless"}, host::kInPage).error, "unknown option '--headless'");
+  EXPECT_EQ(parse({"--frames", "0x10"}, host::kInPage).error,
             "--frames takes a whole number of frames above 0, not '0x10'");
 }
 

@@ -220,7 +220,6 @@ TEST(WxlHeadless, InterruptedRunLeavesNoFile) {
   EXPECT_EQ(host_test::list_dir(dir), std::vector<std::string>{}) << "no output, no temporary";
 }
 
-#if WXL_HAVE_DEMO
 TEST(WxlDemo, NotAVgaPrintsTheMessageAndExitsZero) {
   const RunResult r = wxl({"--headless", "--adapter", "ega"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -258,6 +257,5 @@ TEST(WxlDemo, TourEndsWithStatusZeroAndTheSameFramesTwice) {
   EXPECT_GT(count_lines(hashes[0]), 3000);
   EXPECT_EQ(hashes[0], hashes[1]);
 }
-#endif
 
 }  // namespace
