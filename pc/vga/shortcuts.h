@@ -30,5 +30,7 @@ struct Shortcuts {
 
   static Shortcuts none() { return {false, false, false, false, false, false, false}; }
 };
+// none() names every switch: a new one is added there too.
+static_assert(sizeof(Shortcuts) == 7);
 
 }  // namespace pc
