@@ -73,9 +73,18 @@ bool FrontEnd::prepare(std::string& error) {
     error = hashes_.error();
     return false;
   }
-  if (!options_.record.empty() && !recorder_.open(options_.record)) {
-    error = recorder_.error();
-    return false;
+  if (!options_.record.empty()) {
+    if (is_video_path(options_.record)) {
+      int w = 0, h = 0;
+      window_size_for_scale(options_.scale > 0 ? options_.scale : 2, false, w, h);
+      if (!video_.open(options_.record, w, h)) {
+        error = video_.error();
+        return false;
+      }
+    } else if (!recorder_.open(options_.record)) {
+      error = recorder_.error();
+      return false;
+    }
   }
   return true;
 }
@@ -172,6 +181,7 @@ int FrontEnd::run(const wxl::Program& program) {
 void FrontEnd::discard_outputs() {
   hashes_.discard();
   recorder_.discard();
+  video_.discard();
 }
 
 bool FrontEnd::finish_outputs(pc::Machine& machine, const StopSignals& signals) {
@@ -215,6 +225,10 @@ bool FrontEnd::finish_outputs(pc::Machine& machine, const StopSignals& signals) 
     const pc::Picos end = last != nullptr ? last->time + last->period : machine.now();
     if (!recorder_.finish(end, false)) fail(recorder_.error());
   }
+  if (ok && video_.is_open()) {
+    const pc::Picos end = last != nullptr ? last->time + last->period : machine.now();
+    if (!video_.finish(end, false)) fail(video_.error());
+  }
   if (!ok) {
     shot.discard();
     dump.discard();
@@ -243,11 +257,14 @@ bool FrontEnd::finish_outputs(pc::Machine& machine, const StopSignals& signals) 
     put(dump, options_.dump_vram, "");
     put(hashes_, options_.frame_hashes, "");
     if (!options_.record.empty()) {
-      if (recorder_.publish()) {
-        wrote.push_back("wrote " + options_.record + " (" +
-                        std::to_string(recorder_.frames_written()) + " frames)");
+      const bool video = is_video_path(options_.record);
+      if (video ? video_.publish() : recorder_.publish()) {
+        wrote.push_back(
+            "wrote " + options_.record + " (" +
+            std::to_string(video ? video_.frames_written() : recorder_.frames_written()) +
+            " frames)");
       } else {
-        wrote.push_back(recorder_.error());
+        wrote.push_back(video ? video_.error() : recorder_.error());
         ok = false;
       }
     }
@@ -268,6 +285,7 @@ void FrontEnd::on_frame(pc::Machine& machine, const pc::Frame& frame) {
     std::fprintf(hashes_.file(), "%" PRIu64 " %016" PRIx64 "\n", number, hasher_(frame));
   }
   if (recorder_.is_open()) recorder_.add(frame);
+  if (video_.is_open()) video_.add(frame);
   if (frames_ != nullptr) {
     if (!frames_->add(frame, number)) {
       end_run(machine, kExitFailed, frames_->error() + "; no other output written");

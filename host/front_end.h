@@ -16,6 +16,7 @@
 #include "host/output_file.h"
 #include "host/scripted_host.h"
 #include "host/stop_signals.h"
+#include "host/video_writer.h"
 #include "host/wxl.h"
 #include "pc/machine/machine.h"
 
@@ -55,6 +56,7 @@ class FrontEnd : public ScriptedHost {
   OutputFile hashes_;
   FrameHasher hasher_;
   GifRecorder recorder_;
+  VideoRecorder video_;                  // --record FILE.webm or .mp4
   std::unique_ptr<FrameWriter> frames_;  // --frames-dir
   // Threads that encode frames for --frames-dir, at most.
   static constexpr unsigned kFrameWriters = 4;
