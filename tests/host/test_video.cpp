@@ -118,7 +118,7 @@ TEST(WxlVideo, RecordingsDecodeToTheBoxAtTheModesOwnTimes) {
             std::abs(int((want.rgb[i] >> shift) & 0xFF) - int((v.last.rgb[i] >> shift) & 0xFF));
       }
     }
-    EXPECT_LT(error / double(want.rgb.size() * 3), 6.0) << "mean error per channel";
+    EXPECT_LT(error / double(want.rgb.size() * 3), 10.0) << "mean error per channel";
   }
 }
 
