@@ -51,7 +51,8 @@ bool FrontEnd::prepare(std::string& error) {
     return false;
   }
   // Outputs written at the end are tried now, so a bad path fails at once.
-  for (const std::string* path : {&options_.screenshot, &options_.dump_vram}) {
+  for (const std::string* path :
+       {&options_.screenshot, &options_.dump_vram, &options_.inspect_png}) {
     if (path->empty()) continue;
     OutputFile probe;
     if (!probe.open(*path)) {
@@ -86,6 +87,7 @@ bool FrontEnd::prepare(std::string& error) {
       return false;
     }
   }
+  if (!options_.inspect_png.empty()) inspector_ = std::make_unique<inspect::Inspector>();
   return true;
 }
 
@@ -118,6 +120,7 @@ int FrontEnd::run(const wxl::Program& program) {
     write_prompt(machine, false);
   }
   machine.set_host(this);
+  if (inspector_ != nullptr) inspector_->follow(machine);
 
   void (*entry)() = selfdemo_main;
   // With --demo the run ends when that menu item returns and its last
@@ -140,6 +143,7 @@ int FrontEnd::run(const wxl::Program& program) {
   signals.watch(nullptr);
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_start;
   if (hooked) program.set_after_item_hook(nullptr);
+  if (inspector_ != nullptr) inspector_->stop(machine);
   machine.set_host(nullptr);
   // The frames still being written are finished before anything else.
   if (frames_ != nullptr && !frames_->finish() && !ended()) {
@@ -191,6 +195,7 @@ bool FrontEnd::finish_outputs(pc::Machine& machine, const StopSignals& signals) 
   const pc::Frame* last = machine.last_frame();
   OutputFile shot;
   OutputFile dump;
+  OutputFile inspected;
   const auto fail = [&ok](const std::string& message) {
     say(message);
     ok = false;
@@ -208,6 +213,25 @@ bool FrontEnd::finish_outputs(pc::Machine& machine, const StopSignals& signals) 
         fail("cannot write '" + options_.screenshot + "': " + error);
       } else if (!shot.close()) {
         fail(shot.error());
+      }
+    }
+  }
+  if (ok && inspector_ != nullptr) {
+    if (!inspector_->has_frame()) {
+      fail("no inspector view: the machine displayed no frame");
+    } else if (!inspected.open(options_.inspect_png)) {
+      fail(inspected.error());
+    } else {
+      const inspect::Canvas view = inspector_->draw();
+      Picture p;
+      p.width = static_cast<uint16_t>(view.width);
+      p.height = static_cast<uint16_t>(view.height);
+      p.rgb = view.rgb;
+      std::string error;
+      if (!write_png(inspected.file(), p, error)) {
+        fail("cannot write '" + options_.inspect_png + "': " + error);
+      } else if (!inspected.close()) {
+        fail(inspected.error());
       }
     }
   }
@@ -232,6 +256,7 @@ bool FrontEnd::finish_outputs(pc::Machine& machine, const StopSignals& signals) 
   if (!ok) {
     shot.discard();
     dump.discard();
+    inspected.discard();
     discard_outputs();
     say("no output written");
     return false;
@@ -242,6 +267,7 @@ bool FrontEnd::finish_outputs(pc::Machine& machine, const StopSignals& signals) 
     if (signals.caught() != 0) {
       shot.discard();
       dump.discard();
+      inspected.discard();
       return true;
     }
     const auto put = [&](OutputFile& f, const std::string& path, const std::string& note) {
@@ -255,6 +281,7 @@ bool FrontEnd::finish_outputs(pc::Machine& machine, const StopSignals& signals) 
     };
     put(shot, options_.screenshot, "");
     put(dump, options_.dump_vram, "");
+    put(inspected, options_.inspect_png, "");
     put(hashes_, options_.frame_hashes, "");
     if (!options_.record.empty()) {
       const bool video = is_video_path(options_.record);
@@ -279,6 +306,7 @@ void FrontEnd::run_ended(const std::string& message) {
 
 void FrontEnd::on_frame(pc::Machine& machine, const pc::Frame& frame) {
   if (!count_frame(frame)) return;
+  if (inspector_ != nullptr) inspector_->on_frame(machine, frame);
   // Frames are numbered from 0, the first one the program's run displays.
   const uint64_t number = frames_seen() - 1;
   if (hashes_.file() != nullptr) {

@@ -12,6 +12,7 @@
 #include "host/frame_hash.h"
 #include "host/frame_writer.h"
 #include "host/gif_writer.h"
+#include "host/inspect/inspector.h"
 #include "host/options.h"
 #include "host/output_file.h"
 #include "host/scripted_host.h"
@@ -62,6 +63,8 @@ class FrontEnd : public ScriptedHost {
   static constexpr unsigned kFrameWriters = 4;
   uint64_t frames_in_dir_ = 0;  // frames written to --frames-dir
   std::string console_text_;    // the program's standard output
+  // Follows every frame only for --inspect-png.
+  std::unique_ptr<inspect::Inspector> inspector_;
 };
 
 }  // namespace host

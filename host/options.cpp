@@ -151,6 +151,12 @@ const OptionSpec kOptions[] = {
     {"--dump-vram", "FILE",
      [](Options& o, const std::string& v) { return set_path(o.dump_vram, "--dump-vram", v); },
      "the four planes, the DAC and the register files", Section::Outputs, kOnCommandLine},
+    {"--inspect-png", "FILE",
+     [](Options& o, const std::string& v, const Context&) {
+       return set_path(o.inspect_png, "--inspect-png", v);
+     },
+     "the inspector's view of the last displayed frame as\nPNG (1280x720)", Section::Outputs,
+     kOnCommandLine},
 
     {"--aspect", "4:3|square",
      [](Options& o, const std::string& v) {
@@ -190,6 +196,12 @@ const OptionSpec kOptions[] = {
        return std::string();
      },
      "start in fullscreen", Section::Window, kOnCommandLine},
+    {"--inspect", nullptr,
+     [](Options& o, const std::string&, const Context&) {
+       o.inspect = true;
+       return std::string();
+     },
+     "start with the inspector open (Alt+I)", Section::Window, kOnCommandLine},
 
     {"--help", nullptr,
      [](Options& o, const std::string&) {

@@ -26,6 +26,7 @@ struct Options {
   std::string record;
   std::string frame_hashes;
   std::string dump_vram;
+  std::string inspect_png;  // the inspector's view of the last frame
   std::string dir;  // the program's current directory
   double speed = 1.0;
   pc::Adapter adapter = pc::Adapter::Vga;
@@ -34,6 +35,7 @@ struct Options {
   Scaling scaling = Scaling::Sharp;
   int scale = 0;  // starting window scale; 0 = fit the desktop
   bool fullscreen = false;
+  bool inspect = false;  // the window opens with the inspector shown
   bool hashes = false;  // the page: report frame hashes
   bool help = false;
   bool version = false;

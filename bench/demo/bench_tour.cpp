@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "demo/program.h"
+#include "host/inspect/inspector.h"
 #include "host/key_script.h"
 #include "pc/machine/host.h"
 #include "pc/machine/program.h"
@@ -19,13 +20,20 @@
 namespace {
 
 // Types the script and nothing else: no hashes, no pictures, no throttle.
+// With an inspector, it takes every frame's state and draws the inspector's
+// view of it, as a front end with the inspector open does.
 class TourHost : public pc::Host {
  public:
-  explicit TourHost(std::vector<host::KeyStep> steps) : feeder_(std::move(steps)) {}
+  TourHost(std::vector<host::KeyStep> steps, host::inspect::Inspector* inspector)
+      : feeder_(std::move(steps)), inspector_(inspector) {}
 
   void frame(pc::Machine& machine, const pc::Frame& f) override {
     ++frames_;
     if (!f.repeats) changed_.push_back(uint32_t{f.width} * f.lines);
+    if (inspector_ != nullptr) {
+      inspector_->on_frame(machine, f);
+      benchmark::DoNotOptimize(inspector_->draw().rgb.data());
+    }
     feeder_.observe(machine, machine.frames_delivered());
   }
   void wait_key(pc::Machine& machine) override {
@@ -51,6 +59,7 @@ class TourHost : public pc::Host {
 
  private:
   host::KeyFeeder feeder_;
+  host::inspect::Inspector* inspector_;
   uint64_t frames_ = 0;
   std::vector<uint32_t> changed_;
   bool starved_ = false;
@@ -64,12 +73,14 @@ struct TourRun {
 };
 
 // One tour on a fresh machine, its start counted as part of the run.
-TourRun run_tour(const host::KeyScript& script, const std::string& dir) {
+TourRun run_tour(const host::KeyScript& script, const std::string& dir, bool inspect = false) {
   pc::MachineConfig config;
   config.dir = dir;
   pc::Machine machine(config);
-  TourHost tour(script.steps);
+  host::inspect::Inspector inspector;
+  TourHost tour(script.steps, inspect ? &inspector : nullptr);
   machine.set_host(&tour);
+  if (inspect) inspector.follow(machine);
   demo::reset_program();
   const pc::ProgramResult result = pc::run_program(machine, demo::program_main);
   machine.set_host(nullptr);
@@ -91,6 +102,7 @@ bool load_tour(benchmark::State& state, host::KeyScript& script) {
   return true;
 }
 
+// state.range(0): 1 = with the inspector open (every frame taken and drawn).
 void BM_Tour(benchmark::State& state) {
   host::KeyScript script;
   if (!load_tour(state, script)) return;
@@ -99,7 +111,7 @@ void BM_Tour(benchmark::State& state) {
   uint64_t frames = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const TourRun run = run_tour(script, WXL_DATA_DIR);
+    const TourRun run = run_tour(script, WXL_DATA_DIR, state.range(0) != 0);
     wall_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!run.ok) {
       state.SkipWithError("the tour did not end through ESC with status 0");
@@ -114,7 +126,13 @@ void BM_Tour(benchmark::State& state) {
   // The goal: at least 500 virtual seconds per wall second.
   state.counters["virtual_per_wall"] = virtual_seconds / wall_seconds;
 }
-BENCHMARK(BM_Tour)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_Tour)
+    ->ArgName("inspector")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 // The tour's floor: the scan-out that must be done, at the speed of one
 // 256-entry table look-up per pixel for every pixel of every frame whose

@@ -97,7 +97,7 @@ uint8_t Machine::port_wait(uint16_t port, uint8_t mask, uint8_t value, bool unti
   for (;;) {
     const uint8_t v = port_in(port);
     if (((v & mask) == value) == until) return v;
-    if (trace_ != nullptr || step == 0) continue;
+    if (tracing_each() || step == 0) continue;
     // Every read before `holds` has the same outcome and goes on; so
     // does every read before the next beam event, which the read that passes
     // it services. Time moves on over those reads at once.

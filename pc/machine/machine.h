@@ -168,7 +168,9 @@ class Machine final : public FrameSink {
   // and end before the next beam event that matters to them (at most
   // `count`): for writes, the adapter's run_until.
   uint32_t window_run(FarPtr p, uint32_t count, uint32_t size, Picos cost, bool writes) const;
-  void record(const BusEvent& e) { trace_->events.push_back(e); }
+  void record(const BusEvent& e) { trace_->add(e); }
+  // Whether every access must be made singly, to be recorded in order.
+  bool tracing_each() const { return trace_ != nullptr && trace_->keep_events; }
   void load_rom();
   // Returns once a key code is waiting, the host asked to deliver one.
   void wait_for_key();

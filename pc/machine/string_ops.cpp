@@ -2,7 +2,8 @@
 // the adapter in pieces that end before the next beam event, so the beam is
 // serviced between the same two accesses as in the loop of single accesses;
 // anything else (ordinary memory, a run that wraps or leaves the window, an
-// active trace, a write path without runs) takes the single accesses.
+// trace that keeps events, a write path without runs) takes the single
+// accesses.
 #include <algorithm>
 
 #include "pc/machine/machine.h"
@@ -27,11 +28,12 @@ void Machine::store_words(FarPtr dst, uint16_t count, uint16_t value) {
   const Picos cost = timing_.vram_word;
   uint32_t left = count;
   while (left != 0) {
-    const bool runs = trace_ == nullptr && !powered_off() && config_.shortcuts.string_runs;
+    const bool runs = !tracing_each() && !powered_off() && config_.shortcuts.string_runs;
     const uint32_t n = runs ? window_run(dst, left, 2, cost, true) : 0;
     const uint32_t done = n != 0 ? vga.store_words(dst.linear() - vga.window_base(), n, value) : 0;
     if (done != 0) {
       clock.now += done * cost;
+      if (trace_ != nullptr && trace_->memory) trace_->counts.vram_bytes_written += 2u * done;
       dst += static_cast<int32_t>(2 * done);
       left -= done;
       continue;
@@ -46,13 +48,14 @@ void Machine::copy_bytes(FarPtr src, FarPtr dst, uint16_t count) {
   const Picos cost = timing_.vram_read + timing_.vram_write;
   uint32_t left = count;
   while (left != 0) {
-    const bool runs = trace_ == nullptr && !powered_off() && config_.shortcuts.string_runs;
+    const bool runs = !tracing_each() && !powered_off() && config_.shortcuts.string_runs;
     uint32_t n = runs ? window_run(src, left, 1, cost, false) : 0;
     if (n != 0) n = window_run(dst, n, 1, cost, true);
     const uint32_t base = vga.window_base();
     const uint32_t done = n != 0 ? vga.copy_bytes(src.linear() - base, dst.linear() - base, n) : 0;
     if (done != 0) {
       clock.now += done * cost;
+      if (trace_ != nullptr && trace_->memory) trace_->counts.vram_bytes_written += done;
       src += static_cast<int32_t>(done);
       dst += static_cast<int32_t>(done);
       left -= done;

@@ -41,6 +41,7 @@ void Vga::reset() {
   timing_ = vga::decode_timing(misc_, seq_, crtc_);
   start_ = 0;
   frames_ = 0;
+  dac_stamps_.fill(0);
   polls_ = 0;
   display_changed();
   stamps_.fill(epoch_);
@@ -173,6 +174,7 @@ void Vga::write_attribute(uint8_t value) {
 
 void Vga::write_dac(uint8_t value) {
   if (dac_.write_phase == 2) {
+    dac_stamps_[dac_.write_index] = frames_ + 1;
     const uint8_t* entry = &dac_.rgb[3u * dac_.write_index];
     const bool changes =
         entry[0] != dac_.pending[0] || entry[1] != dac_.pending[1] || entry[2] != (value & 0x3F);

@@ -196,6 +196,11 @@ class Vga {
   uint32_t beam_line() const;
   // The pixels of the picture delivered last (Frame::rgb).
   const uint32_t* front_pixels() const;
+  // 1 + the number (Frame::number) of the frame in whose period DAC entry
+  // i's third byte was last written, whether or not it changed the colour;
+  // 0: never since reset. While frame n is drawn an entry written in it has
+  // stamp n + 1, which at its delivery equals frame_count().
+  uint64_t dac_write_stamp(uint32_t i) const { return dac_stamps_[i & 0xFFu]; }
   // Start Address in force for the frame being shown.
   uint32_t shown_start() const { return start_; }
   // Time of the next vertical retrace start (frame delivery).
@@ -279,6 +284,7 @@ class Vga {
   bool delivered_ = false;
   uint32_t start_ = 0;  // Start Address latched at retrace
   uint64_t frames_ = 0;
+  std::array<uint64_t, 256> dac_stamps_{};
   Picos frame_time_ = 0;  // time of the last delivery
 
   // Drawing: lines [0, drawn_) of this frame are drawn; the next one starts
