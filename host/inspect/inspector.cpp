@@ -125,44 +125,51 @@ Canvas Inspector::draw(uint32_t width, uint32_t height) const {
   const int m = width >= kViewWidth && height >= kViewHeight ? 2 : 1;
   const int box_w = 320 * m;
   const int box_h = 200 * m;
-  // The monitor: the largest whole multiple that fits the box, else shrunk.
+  // The monitor: each side the largest whole multiple that fits the box
+  // (a picture at scan-line resolution is doubled across only), else shrunk.
   c.fill(0, 0, box_w, box_h, 0);
   if (picture_width_ != 0 && picture_height_ != 0) {
-    const int k = std::min(box_w / static_cast<int>(picture_width_),
-                           box_h / static_cast<int>(picture_height_));
-    int w = 0;
-    int h = 0;
-    if (k >= 1) {
-      w = k * static_cast<int>(picture_width_);
-      h = k * static_cast<int>(picture_height_);
-    } else {
-      const double f = std::min(double(box_w) / picture_width_, double(box_h) / picture_height_);
-      w = std::max(1, static_cast<int>(picture_width_ * f));
-      h = std::max(1, static_cast<int>(picture_height_ * f));
+    const int pw = static_cast<int>(picture_width_);
+    const int ph = static_cast<int>(picture_height_);
+    int w = pw * std::max(1, box_w / pw);
+    int h = ph * std::max(1, box_h / ph);
+    if (w > box_w || h > box_h) {
+      const double f = std::min(double(box_w) / w, double(box_h) / h);
+      w = std::max(1, static_cast<int>(w * f));
+      h = std::max(1, static_cast<int>(h * f));
     }
     c.blit(picture_.data(), picture_width_, picture_height_, (box_w - w) / 2, (box_h - h) / 2, w,
            h);
   }
 
-  // Display memory, in two columns; at 1x every second pixel.
+  // Display memory beside the monitor: in two columns (two whole pages in
+  // the first when they fit) or one, whichever shows it larger, at most
+  // 1:1 (1:2 in the small layout) and 420 rows high (210).
   const MemoryView mem = draw_memory(now_, layout);
   const Display d = decode(now_.regs);
+  const int room_w = static_cast<int>(width) - box_w;
+  const int room_h = 210 * m;
+  const double most = m == 2 ? 1.0 : 0.5;
   uint32_t split = (mem.height + 1) / 2;
-  // Whole pages in the first column when two of them fit.
   if (d.rows != 0 && d.rows * 2 <= split + d.rows / 2) split = d.rows * 2;
-  int mem_right = box_w;
+  const auto scale_for = [&](int columns) {
+    const uint32_t rows = columns == 2 ? std::max(split, mem.height - split) : mem.height;
+    return std::min({most, double(room_w) / (columns * double(mem.width)), double(room_h) / rows});
+  };
+  const int columns = scale_for(2) >= scale_for(1) ? 2 : 1;
+  const double f = scale_for(columns);
   int mem_bottom = 0;
-  const int scaled_w = m == 2 ? static_cast<int>(mem.width) : static_cast<int>(mem.width) / 2;
-  if (box_w + 2 * scaled_w <= static_cast<int>(width)) {
-    for (int col = 0; col < 2; ++col) {
-      const uint32_t first = col == 0 ? 0 : split;
-      const uint32_t rows = col == 0 ? split : mem.height - split;
-      const int h = m == 2 ? static_cast<int>(rows) : static_cast<int>(rows) / 2;
-      c.blit(&mem.rgb[size_t{first} * mem.width], mem.width, rows, box_w + col * scaled_w, 0,
-             scaled_w, h);
+  const bool show_memory = mem.width * f >= 64;
+  if (show_memory) {
+    const int col_w = static_cast<int>(mem.width * f);
+    for (int col = 0; col < columns; ++col) {
+      const uint32_t first = columns == 1 || col == 0 ? 0 : split;
+      const uint32_t rows = columns == 1 ? mem.height : col == 0 ? split : mem.height - split;
+      const int h = static_cast<int>(rows * f);
+      c.blit(&mem.rgb[size_t{first} * mem.width], mem.width, rows, box_w + col * col_w, 0, col_w,
+             h);
       mem_bottom = std::max(mem_bottom, h);
     }
-    mem_right = box_w + 2 * scaled_w;
   }
 
   // Under the monitor: the DAC grid and the status beside it.
@@ -174,25 +181,19 @@ Canvas Inspector::draw(uint32_t width, uint32_t height) const {
   status.add_area({status_x, grid_y, (box_w - status_x) / 8, 16 * cell / 8});
   for (const std::string& line : status_lines(now_)) status.line(line, kText);
 
-  // The registers: under the memory view in columns of 39, then under the
-  // DAC grid.
+  // The registers: beside the monitor under the memory view, in columns of
+  // 39 characters, then under the DAC grid.
   TextFlow regs(c);
   const int reg_y = mem_bottom + 6;
   const int reg_columns = 39;
   const int column_step = reg_columns * 8 + 6;
   for (int x = box_w + 4; x + reg_columns * 8 <= static_cast<int>(width); x += column_step) {
-    if (mem_right == box_w) break;
     regs.add_area({x, reg_y, reg_columns, (static_cast<int>(height) - reg_y) / 8});
   }
   const int below_y = grid_y + 16 * cell + 6;
-  regs.add_area({2, below_y, box_w / 8 / 2, (static_cast<int>(height) - below_y) / 8});
-  regs.add_area({2 + box_w / 2, below_y, box_w / 8 / 2, (static_cast<int>(height) - below_y) / 8});
-  if (mem_right == box_w) {
-    // No room for the memory view: the registers take the right side.
-    for (int x = box_w + 4; x + reg_columns * 8 <= static_cast<int>(width); x += column_step) {
-      regs.add_area({x, 2, reg_columns, (static_cast<int>(height) - 2) / 8});
-    }
-  }
+  const int half = box_w / 2;
+  regs.add_area({2, below_y, (half - 8) / 8, (static_cast<int>(height) - below_y) / 8});
+  regs.add_area({2 + half, below_y, (half - 8) / 8, (static_cast<int>(height) - below_y) / 8});
   const std::vector<RegisterLine> lines = describe_registers(now_.regs, before());
   int unit = -1;
   for (const RegisterLine& line : lines) {
