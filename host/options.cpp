@@ -196,12 +196,6 @@ const OptionSpec kOptions[] = {
        return std::string();
      },
      "start in fullscreen", Section::Window, kOnCommandLine},
-    {"--inspect", nullptr,
-     [](Options& o, const std::string&, const Context&) {
-       o.inspect = true;
-       return std::string();
-     },
-     "start with the inspector open (Alt+I)", Section::Window, kOnCommandLine},
 
     {"--help", nullptr,
      [](Options& o, const std::string&) {

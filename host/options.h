@@ -35,7 +35,6 @@ struct Options {
   Scaling scaling = Scaling::Sharp;
   int scale = 0;  // starting window scale; 0 = fit the desktop
   bool fullscreen = false;
-  bool inspect = false;  // the window opens with the inspector shown
   bool hashes = false;  // the page: report frame hashes
   bool help = false;
   bool version = false;
