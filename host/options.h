@@ -27,7 +27,7 @@ struct Options {
   std::string frame_hashes;
   std::string dump_vram;
   std::string inspect_png;  // the inspector's view of the last frame
-  std::string dir;  // the program's current directory
+  std::string dir;          // the program's current directory
   double speed = 1.0;
   pc::Adapter adapter = pc::Adapter::Vga;
   pc::BusClass bus = pc::kDefaultBus;
