@@ -152,9 +152,7 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string& v) { return set_path(o.dump_vram, "--dump-vram", v); },
      "the four planes, the DAC and the register files", Section::Outputs, kOnCommandLine},
     {"--inspect-png", "FILE",
-     [](Options& o, const std::string& v, const Context&) {
-       return set_path(o.inspect_png, "--inspect-png", v);
-     },
+     [](Options& o, const std::string& v) { return set_path(o.inspect_png, "--inspect-png", v); },
      "the inspector's view of the last displayed frame as\nPNG (1280x720)", Section::Outputs,
      kOnCommandLine},
 

@@ -36,6 +36,12 @@ uint32_t Vga::beam_line() const {
   return line;
 }
 
+uint32_t Vga::beam_dot() const {
+  uint32_t line, dot;
+  position(clock_->now, line, dot);
+  return dot;
+}
+
 Picos Vga::next_retrace() const {
   return delivered_ ? frame_end_ + timing_.span(timing_.retrace_start) : retrace_;
 }

@@ -192,8 +192,12 @@ class Vga {
   uint32_t dac_rgb(uint32_t i) const { return dac_.host_rgb(i); }
   std::array<uint32_t, 256> dac_rgb_table() const;
   const vga::Timing& timing() const { return timing_; }
-  // Beam position at clock.now: scan line of the frame (0 = first shown).
+  // Beam position at clock.now: scan line of the frame (0 = first shown)
+  // and clock period within the line.
   uint32_t beam_line() const;
+  uint32_t beam_dot() const;
+  // Frames delivered since reset.
+  uint64_t frame_count() const { return frames_; }
   // The pixels of the picture delivered last (Frame::rgb).
   const uint32_t* front_pixels() const;
   // 1 + the number (Frame::number) of the frame in whose period DAC entry
