@@ -65,7 +65,7 @@ void write_prompt(pc::Machine& machine, bool demo) {
   if (demo) {
     write_prompt(machine, kDemoAbout, kDemoCommand);
   } else {
-    write_prompt(machine, "Self-demonstration: a test picture; any key ends it.", "WXL /SELFTEST");
+    write_prompt(machine, kSelfDemoAbout, kSelfDemoCommand);
   }
 }
 

@@ -13,6 +13,9 @@ namespace host {
 inline constexpr char kDemoAbout[] =
     "Menu keys: a to p run a demonstration, q redraws the menu, ESC quits.";
 inline constexpr char kDemoCommand[] = "WXL";
+// The self-demonstration's.
+inline constexpr char kSelfDemoAbout[] = "Self-demonstration: a test picture; any key ends it.";
+inline constexpr char kSelfDemoCommand[] = "WXL /SELFTEST";
 
 // `about` on the top line (none when empty), then the prompt with `command`.
 void write_prompt(pc::Machine& machine, std::string_view about, std::string_view command);

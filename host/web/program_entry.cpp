@@ -1,12 +1,15 @@
-// The program the page runs.
+// A wxl::Program as the page runs it.
 #include "host/web/program_entry.h"
-
-#include "demo/program.h"
 
 namespace web {
 
-ProgramEntry page_program() {
-  return {demo::program_main, demo::reset_program, true};
+namespace {
+void no_globals() {}
+}  // namespace
+
+ProgramEntry entry_of(const wxl::Program& program) {
+  return {program.entry, program.reset != nullptr ? program.reset : no_globals, program.about,
+          program.command};
 }
 
 }  // namespace web

@@ -21,7 +21,7 @@ int run_script(const PageOptions& options, const ProgramEntry& program) {
   }
   pc::Machine machine(options.machine);
   ScriptHost host(options, host::KeyFeeder(std::move(script.steps)));
-  host::write_prompt(machine, program.is_demo);
+  host::write_prompt(machine, program.about, program.command);
   machine.set_host(&host);
   program.reset();
   const pc::ProgramResult result = pc::run_program(machine, program.main);

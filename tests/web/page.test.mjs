@@ -5,7 +5,8 @@
 //     page shows that it ended;
 //   - a scripted run in the page gives the native headless run's frame
 //     hashes, frame for frame;
-//   - the program's standard output appears on the page.
+//   - the program's standard output appears on the page;
+//   - an example built into its own page shows its pinned frames.
 // Settings (environment): WXL_PAGE_DIR, the built page (build-web/web);
 // WXL_NATIVE, the native wxl command; CHROMIUM, the browser (default: the
 // chromium on PATH).
@@ -277,6 +278,31 @@ test('the page shows each mode in the window\'s 4:3 box, pixel for pixel', async
     assert.deepEqual([result.width, result.height], [960, 720], c.scaling);
     assert.deepEqual(result.want, [960, 720]);
     assert.equal(result.differ, 0, c.scaling + ': bytes that differ from wxl\'s picture');
+    await page.close();
+  }
+});
+
+// A program of one's own built into its own page (wxl_add_page): the
+// examples' pages give the frames the native examples' pins hold.
+test('an example\'s own page shows its pinned frames', async () => {
+  const pins = fs.readFileSync(new URL('../host/test_examples.cpp', import.meta.url), 'utf8');
+  for (const name of ['hello', 'split_screen']) {
+    const pin = pins.match(new RegExp('\\{"' + name + '", \\{\\{(\\d+), "([0-9a-f]+)"'));
+    assert.ok(pin, 'no pin for ' + name);
+    const frame = Number(pin[1]);
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.goto(origin + '/examples/' + name + '/index.html?hashes=1&keys=1s&frames=' +
+      (frame + 1));
+    await page.waitForFunction(() => document.body.dataset.state === 'script-done', null,
+      { timeout: 60000 });
+    const result = await page.evaluate(() => window.wxlScript);
+    assert.match(result.message, /status 0/, name);
+    const line = result.hashes.split('\n').find((l) => l.startsWith(frame + ' '));
+    assert.equal(line, frame + ' ' + pin[2], name);
+    assert.equal(await page.evaluate(() => document.body.dataset.program), 'program');
+    assert.deepEqual(errors, []);
     await page.close();
   }
 });

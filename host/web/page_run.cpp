@@ -1,4 +1,4 @@
-// The browser front end: runs the program in the page, again and again, or
+// The browser front end: runs a program in the page, again and again, or
 // once through a key script in virtual time.
 #include <string>
 
@@ -7,6 +7,7 @@
 #include "host/web/live_host.h"
 #include "host/web/options.h"
 #include "host/web/page.h"
+#include "host/web/page_run.h"
 #include "host/web/program_entry.h"
 #include "host/web/script_run.h"
 #include "pc/machine/machine.h"
@@ -27,7 +28,7 @@ std::string end_message(const pc::ProgramResult& result) {
   for (;;) {
     pc::Machine machine(options.machine);
     web::LiveHost host(options.hashes, options.scaling);
-    host::write_prompt(machine, program.is_demo);
+    host::write_prompt(machine, program.about, program.command);
     machine.set_host(&host);
     program.reset();
     const pc::ProgramResult result = pc::run_program(machine, program.main);
@@ -47,17 +48,33 @@ std::string end_message(const pc::ProgramResult& result) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace web {
+
+int run_page(int argc, char** argv, const wxl::Program& program_given, std::string_view name) {
   const web::PageOptions options = web::parse_page_options(argc, argv);
   if (!options.error.empty()) {
     web::page_failed("wxl: " + options.error);
     return host::kExitUsage;
   }
-  const web::ProgramEntry program = web::page_program();
-  web::page_started(program.is_demo ? "demo" : "selfdemo");
+  const web::ProgramEntry program = web::entry_of(program_given);
+  web::page_started(name);
   if (options.scripted) {
     web::page_status("Typing the key script in virtual time...");
     return web::run_script(options, program);
   }
   run_live(options, program);
+}
+
+}  // namespace web
+
+// A program of one's own built into a page (wxl_add_page) gets the page
+// through the same call that gives it the wxl command natively.
+int wxl::run(int argc, char** argv, const Program& program) {
+  return web::run_page(argc, argv, program, "program");
+}
+
+int wxl::run(int argc, char** argv, void (*entry)()) {
+  Program program;
+  program.entry = entry;
+  return run(argc, argv, program);
 }
