@@ -2,6 +2,7 @@
 // (chain-4: pixel (x, y) is the byte at A000h:y*320+x), then text mode.
 #include "host/selfdemo.h"
 
+#include "pc/machine/machine.h"
 #include "pc/pc.h"
 
 namespace host {

@@ -14,6 +14,7 @@
 #include "host/inspect/inspector.h"
 #include "host/key_script.h"
 #include "pc/machine/host.h"
+#include "pc/machine/machine.h"
 #include "pc/machine/program.h"
 #include "pc/pc.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "pc/machine/machine.h"
 #include "pc/pc.h"
 
 namespace {

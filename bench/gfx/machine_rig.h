@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "gfx/gfx.h"
+#include "pc/machine/machine.h"
 #include "pc/pc.h"
 
 namespace gfx_bench {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "pc/bios/video_bios.h"
+#include "pc/pc.h"
 #include "pc/rom/font_rom.h"
 
 namespace pc {
@@ -27,6 +28,14 @@ Machine::Machine(const MachineConfig& config)
       ram_(new uint8_t[kAddressSpace]()) {
   vga.set_shortcuts(config.shortcuts);
   load_rom();
+  read_cost = timing_.vram_read;
+  write_cost = timing_.vram_write;
+  ram_bytes = ram_.get();
+  vga_side = &vga;
+  vga.bus_ = this;
+  window_base = vga.window_base();
+  window_size = vga.window_size();
+  update_access();
   // Power-on self test leaves the adapter in text mode 03h.
   bios_set_mode(*this, 0x03);
 }
@@ -55,7 +64,9 @@ void Machine::copy_state_from(const Machine& other) {
   // Conventional RAM; the ROM above it is the same on every machine and
   // never written.
   std::memcpy(ram_.get(), other.ram_.get(), kRamTop);
-  power_off_.store(other.powered_off(), std::memory_order_relaxed);
+  set_power_off(other.powered_off());
+  window_base = vga.window_base();
+  window_size = vga.window_size();
   frames_ = other.frames_;
   empty_key_polls_ = other.empty_key_polls_;
   last_frame_ = other.last_frame_;
@@ -179,6 +190,38 @@ void Machine::frame_ready(const Frame& frame) {
   last_frame_ = frame;
   ++frames_;
   if (host_ != nullptr) host_->frame(*this, frame);
+}
+
+// The program's port and memory calls (pc.h) that are not inline: defined
+// beside the machine's own, so that each compiles to the machine's code and
+// not to one call more.
+uint8_t in8(uint16_t port) {
+  return g_machine->port_in(port);
+}
+void out8(uint16_t port, uint8_t value) {
+  g_machine->port_out8(port, value);
+}
+uint8_t in8_until(uint16_t port, uint8_t mask, uint8_t value) {
+  return g_machine->port_wait(port, mask, value, true);
+}
+uint8_t in8_while(uint16_t port, uint8_t mask, uint8_t value) {
+  return g_machine->port_wait(port, mask, value, false);
+}
+void out16(uint16_t port, uint16_t value) {
+  g_machine->port_out16(port, value);
+}
+
+uint8_t peek8_full(FarPtr p) {
+  return g_machine->read8(p);
+}
+void poke8_full(FarPtr p, uint8_t v) {
+  g_machine->write8(p, v);
+}
+uint16_t peek16(FarPtr p) {
+  return g_machine->read16(p);
+}
+void poke16(FarPtr p, uint16_t v) {
+  g_machine->write16(p, v);
 }
 
 }  // namespace pc

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +11,7 @@
 #include "pc/clock/bus_timing.h"
 #include "pc/clock/clock.h"
 #include "pc/keyboard/keyboard.h"
+#include "pc/machine/access.h"
 #include "pc/machine/config.h"
 #include "pc/machine/host.h"
 #include "pc/machine/trace.h"
@@ -30,7 +30,7 @@ struct ProgramExit {
   int status;
 };
 
-class Machine final : public FrameSink {
+class Machine final : public BusCore, public FrameSink {
  public:
   explicit Machine(const MachineConfig& config = {});
   ~Machine() override;
@@ -115,10 +115,9 @@ class Machine final : public FrameSink {
 
   // --- Host ---------------------------------------------------------------
   // Ends the program at its next bus access or key call (PowerOff). Safe to
-  // call from a signal handler (a lock-free atomic store), so a host's stop
-  // request reaches a program that never returns to the host.
-  void power_off() { power_off_.store(true, std::memory_order_relaxed); }
-  bool powered_off() const { return power_off_.load(std::memory_order_relaxed); }
+  // call from a signal handler (a lock-free atomic store, BusCore), so a
+  // host's stop request reaches a program that never returns to the host.
+  void power_off() { set_power_off(true); }
   void console_write(std::string_view text);
 
   // --- Saved state ----------------------------------------------------------
@@ -130,14 +129,21 @@ class Machine final : public FrameSink {
   void copy_state_from(const Machine& other);
 
   // --- Inspection -----------------------------------------------------------
-  void start_trace(Trace* trace) { trace_ = trace; }
-  void stop_trace() { trace_ = nullptr; }
+  void start_trace(Trace* trace) {
+    trace_ = trace;
+    update_access();
+  }
+  void stop_trace() {
+    trace_ = nullptr;
+    update_access();
+  }
   // Host-side view of conventional RAM and ROM (no time, no trace).
   uint8_t* ram() { return ram_.get(); }
   uint64_t frames_delivered() const { return frames_; }
   const Frame* last_frame() const { return frames_ ? &last_frame_ : nullptr; }
 
-  Clock clock;
+  // The clock and the inline path of the program's byte accesses (pc.h)
+  // are the BusCore's.
   BusTiming timing_;
   Vga vga;
   Keyboard keyboard;
@@ -171,6 +177,7 @@ class Machine final : public FrameSink {
   void record(const BusEvent& e) { trace_->add(e); }
   // Whether every access must be made singly, to be recorded in order.
   bool tracing_each() const { return trace_ != nullptr && trace_->keep_events; }
+  void update_access() { traced = trace_ != nullptr; }
   void load_rom();
   // Returns once a key code is waiting, the host asked to deliver one.
   void wait_for_key();
@@ -180,7 +187,6 @@ class Machine final : public FrameSink {
   Host* host_ = nullptr;
   Trace* trace_ = nullptr;
   std::unique_ptr<uint8_t[]> ram_;
-  std::atomic<bool> power_off_{false};
   uint64_t frames_ = 0;
   uint64_t empty_key_polls_ = 0;
   Frame last_frame_{};

@@ -2,6 +2,7 @@
 // exceptions into a result.
 #include "pc/machine/program.h"
 
+#include "pc/machine/machine.h"
 #include "pc/pc.h"
 
 namespace pc {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "pc/machine/machine.h"
 #include "pc/pc.h"
 
 namespace pc {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 
+#include "pc/machine/access.h"
 #include "pc/vga/field.h"
 #include "pc/vga/graphics.h"
 #include "pc/vga/sequencer.h"
@@ -71,12 +72,9 @@ class VideoMemory {
     return true;
   }
 
-  // Unchained write mode 0 with nothing but the Map Mask: one masked store.
+  // Unchained write mode 0 with nothing but the Map Mask: one masked store
+  // (CpuSide::plain_word).
   bool plain_write() const { return plain_write_; }
-  uint32_t* plain_slot(uint32_t addr) { return &planes_[addr & 0xFFFFu]; }
-  uint32_t plain_word(uint32_t old, uint8_t value) const {
-    return (old & ~map_lanes_) | (spread(value) & map_lanes_);
-  }
 
   // Runs of string instructions (memory_runs.cpp). Offsets are window
   // offsets; plane offsets wrap at 64 KiB as single accesses do.
@@ -113,6 +111,14 @@ class VideoMemory {
     diff |= diff >> 16;
     diff |= diff >> 8;
     return static_cast<uint8_t>(~diff);
+  }
+
+  // Keeps `side`'s copies of the access paths (access.h) from now on.
+  void publish_access(CpuSide& side) {
+    side_ = &side;
+    side.planes_ = planes_.get();
+    side.latch_ = &latch_;
+    update_access();
   }
 
   // Inspection and scan-out.
@@ -156,7 +162,11 @@ class VideoMemory {
     return ((v >> rotate_) | (v << ((8u - rotate_) & 7u))) & 0xFFu;
   }
 
+  // Copies its decoded paths into the CPU side (access.h).
+  void update_access() const;
+
   PlaneWords planes_;
+  CpuSide* side_ = nullptr;
   uint32_t latch_ = 0;
 
   // Decoded access paths (decode() only).
@@ -174,6 +184,7 @@ class VideoMemory {
   bool plain_write_ = false;  // fast_write_ without chain-4 or odd/even
   bool latch_copy_ = false;   // write mode 1, no chain-4, no odd/even reads or writes
   bool compare_read_ = false;
+  bool plain_read_ = false;  // read mode 0 without chain-4 or odd/even
   bool chain4_ = false;
   bool odd_even_write_ = false;
   bool odd_even_read_ = false;

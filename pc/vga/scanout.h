@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/machine/access.h"
 #include "pc/vga/attribute.h"
 #include "pc/vga/crtc.h"
 #include "pc/vga/graphics.h"
@@ -66,9 +67,7 @@ struct DisplaySetup {
 // in epoch e still shows its memory while no block it reads has a later
 // stamp. `display` is the generation of the registers, DAC and latched
 // Start Address alone.
-inline constexpr uint32_t kStampShift = 6;
-inline constexpr uint32_t kStampWords = 1u << kStampShift;
-inline constexpr uint32_t kStampBlocks = 0x10000u >> kStampShift;
+// (kStampShift, kStampWords and kStampBlocks: pc/machine/access.h.)
 struct MemoryStamps {
   const uint64_t* blocks = nullptr;  // kStampBlocks epochs
   uint64_t epoch = 0;                // epoch of the lines drawn now

@@ -2,6 +2,9 @@
 // catches the beam up first), and the caches derived from the registers.
 #include "pc/vga/vga.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace pc {
 
 using vga::AttributeController;
@@ -10,6 +13,7 @@ using vga::GraphicsController;
 using vga::Sequencer;
 
 Vga::Vga(Clock& clock, FrameSink& sink) : clock_(&clock), sink_(&sink) {
+  memory_.publish_access(*this);
   reset();
 }
 
@@ -19,9 +23,13 @@ void Vga::copy_state_from(const Vga& other) {
   if (this == &other) return;
   Clock* const clock = clock_;
   FrameSink* const sink = sink_;
+  BusCore* const bus = bus_;
   *this = other;
   clock_ = clock;
   sink_ = sink;
+  bus_ = bus;
+  // The CPU side points at this adapter's own planes and latches.
+  memory_.publish_access(*this);
   // The decoded setup points at the colour tables: this adapter's own.
   if (setup_.rgb16 != nullptr) setup_.rgb16 = rgb16_.data();
   if (setup_.rgb256 != nullptr) setup_.rgb256 = rgb256_.data();
@@ -44,7 +52,7 @@ void Vga::reset() {
   dac_stamps_.fill(0);
   polls_ = 0;
   display_changed();
-  stamps_.fill(epoch_);
+  std::fill(std::begin(stamps_), std::end(stamps_), epoch_);
   begin_frame(clock_->now);
   schedule();
 }
@@ -214,6 +222,10 @@ void Vga::decode_memory() {
   const uint32_t map = vga::get(gc_.reg, GraphicsController::kMemoryMap);
   window_base_ = kBase[map];
   window_size_ = kSize[map];
+  if (bus_ != nullptr) {
+    bus_->window_base = window_base_;
+    bus_->window_size = window_size_;
+  }
   set_armed(armed_);
 }
 

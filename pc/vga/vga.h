@@ -64,6 +64,7 @@
 #include <cstdint>
 
 #include "pc/clock/clock.h"
+#include "pc/machine/access.h"
 #include "pc/machine/frame.h"
 #include "pc/vga/attribute.h"
 #include "pc/vga/crtc.h"
@@ -84,7 +85,7 @@ class FrameSink {
   virtual void frame_ready(const Frame& frame) = 0;
 };
 
-class Vga {
+class Vga : public vga::CpuSide {
  public:
   Vga(Clock& clock, FrameSink& sink);
   ~Vga();
@@ -120,18 +121,14 @@ class Vga {
     uint32_t word;
     if (fast_write_) {
       // Plain unchained write, beam armed: one masked store and a flag.
-      slot = memory_.plain_slot(offset);
-      word = memory_.plain_word(*slot, value);
-      if (word != *slot) {
-        *slot = word;
-        changed_ = true;
-        stamp(offset);
-      }
+      slot = plain_slot(offset);
+      word = plain_word(*slot, value);
+      if (word != *slot) plain_store(slot, word, offset);
       return;
     }
-    if (memory_.plain_write()) {
-      slot = memory_.plain_slot(offset);
-      word = memory_.plain_word(*slot, value);
+    if (plain_write_) {
+      slot = plain_slot(offset);
+      word = plain_word(*slot, value);
       if (word == *slot) return;
     } else if (!memory_.prepare_write(offset, value, slot, word)) {
       return;
@@ -269,8 +266,6 @@ class Vga {
   uint8_t misc_ = 0;     // Miscellaneous Output
   uint8_t feature_ = 0;  // Feature Control
   vga::VideoMemory memory_;
-  uint32_t window_base_ = 0xA0000;
-  uint32_t window_size_ = 0x20000;
 
   // Derived caches.
   vga::Timing timing_;
@@ -295,13 +290,11 @@ class Vga {
   // at catch_due_ (kNever when all are).
   uint32_t drawn_ = 0;
   Picos catch_due_ = 0;
-  bool armed_ = false;       // lines are drawn as they start (changes are coming)
-  bool fast_write_ = false;  // armed_ and a plain write path (set_armed, decode_memory)
-  uint64_t armed_gen_ = 0;   // gen() when the last line was drawn while armed
+  bool armed_ = false;      // lines are drawn as they start (changes are coming)
+  uint64_t armed_gen_ = 0;  // gen() when the last line was drawn while armed
   // Generation of the displayed state: a change sets changed_ (a plain store
   // on the hot path), and gen() turns that into a new generation.
   uint64_t gen_ = 1;
-  bool changed_ = false;
   uint64_t gen() {
     if (changed_) {
       ++gen_;
@@ -316,17 +309,13 @@ class Vga {
   }
   // Memory changes, block by block (vga::MemoryStamps): plane offset `off`
   // changed in the current epoch; the epoch moves on after each drawing.
-  void stamp(uint32_t off) { stamps_[(off & 0xFFFFu) >> vga::kStampShift] = epoch_; }
   void stamp_range(uint32_t off, uint32_t words);
-  vga::MemoryStamps memory_stamps() const { return {stamps_.data(), epoch_, display_gen_}; }
+  vga::MemoryStamps memory_stamps() const { return {stamps_, epoch_, display_gen_}; }
   uint64_t display_gen_ = 1;
-  uint64_t epoch_ = 1;
-  std::array<uint64_t, vga::kStampBlocks> stamps_{};
   bool repeat_changed_ = false;  // Maximum Scan Line changed within this frame
   vga::Scanout scanout_;
 
   // Idle polling of Input Status 1.
-  uint32_t polls_ = 0;
   Picos last_poll_ = 0;
   Picos poll_step_ = 0;
   uint8_t last_status_ = 0;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "pc/machine/machine.h"
 #include "pc/pc.h"
 #include "script_host.h"
 

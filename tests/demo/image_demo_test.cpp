@@ -2,6 +2,7 @@
 // the sprites, and the rotation's page flips.
 #include <gtest/gtest.h>
 
+#include "pc/machine/machine.h"
 #include "pc/pc.h"
 #include "script_host.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "demo/program.h"
+#include "pc/machine/machine.h"
 #include "pc/pc.h"
 #include "script_host.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/gfx.h"
+#include "pc/machine/machine.h"
 #include "pc/pc.h"
 #include "script_host.h"
 

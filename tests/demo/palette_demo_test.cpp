@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/machine/machine.h"
 #include "pc/pc.h"
 #include "script_host.h"
 

@@ -15,6 +15,7 @@
 #include "demo/program.h"
 #include "gfx/gfx.h"
 #include "host/frame_hash.h"
+#include "pc/machine/machine.h"
 #include "pc/pc.h"
 
 namespace demo_test {

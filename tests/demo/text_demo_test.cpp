@@ -2,6 +2,7 @@
 // letters, checked against the 8x8 set the program found through vector 43h.
 #include <gtest/gtest.h>
 
+#include "pc/machine/machine.h"
 #include "pc/pc.h"
 #include "script_host.h"
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "pc/machine/machine.h"
 #include "pc/pc.h"
 #include "script_host.h"
 

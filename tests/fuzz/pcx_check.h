@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gfx/gfx.h"
+#include "pc/machine/machine.h"
 #include "pc/pc.h"
 
 namespace pcx_check {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "fuzz/pcx_check.h"
+#include "pc/machine/machine.h"
 #include "pc/pc.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/machine/machine.h"
 #include "pc/pc.h"
 
 namespace wxl_test {

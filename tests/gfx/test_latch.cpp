@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/gfx.h"
+#include "pc/machine/machine.h"
 #include "pc/pc.h"
 #include "trace_screen.h"
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "gfx/gfx.h"
+#include "pc/machine/machine.h"
 #include "pc/pc.h"
 #include "trace_screen.h"
 

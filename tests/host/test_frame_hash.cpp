@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/frame_hash.h"
+#include "pc/machine/machine.h"
 #include "pc/pc.h"
 #include "run_wxl.h"
 

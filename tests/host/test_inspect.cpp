@@ -10,6 +10,7 @@
 #include "host/inspect/inspector.h"
 #include "host/inspect/memory_view.h"
 #include "host/inspect/register_text.h"
+#include "pc/machine/machine.h"
 #include "pc/pc.h"
 #include "pc/vga/ports.h"
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/vram_dump.h"
+#include "pc/machine/machine.h"
 #include "pc/pc.h"
 
 namespace {

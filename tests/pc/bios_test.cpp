@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "pc/machine/machine.h"
 #include "pc/machine/program.h"
 #include "pc/pc.h"
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pc/machine/machine.h"
 #include "pc/rom/font_rom.h"
 #include "pc/vga/ports.h"
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/machine/machine.h"
 #include "pc/pc.h"
 #include "pc/vga/ports.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/wxl.h"
+#include "pc/machine/machine.h"
 #include "pc/pc.h"
 
 namespace {
@@ -16,7 +17,7 @@ void probe_main() {
   if (std::FILE* f = pc::open_file("probe.txt", "rb")) {
     char line[64] = {};
     if (std::fgets(line, sizeof line, f) != nullptr) {
-      pc::console_write(std::string("probe.txt: ") + line);
+      pc::console_write((std::string("probe.txt: ") + line).c_str());
     }
     std::fclose(f);
   }

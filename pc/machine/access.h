@@ -1,0 +1,131 @@
+// The inline path of a program's byte accesses to memory (pc.h): RAM and
+// ROM, and display memory while the adapter takes plain unchained accesses
+// (write mode 0 with the Map Mask alone, read mode 0) and nothing else is
+// due (no beam event, no trace, power on). Every other access takes the
+// machine's full path, which gives the same result; this one only saves
+// the call. Here, apart from the machine's definition, so that a program
+// needs none.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/clock/clock.h"
+#include "pc/memory/far_ptr.h"
+#include "pc/memory/memory_map.h"
+
+namespace pc {
+
+struct BusCore;
+
+namespace vga {
+
+// Display memory changes by block: plane offset >> kStampShift = block
+// (scanout.h says how the scan-out uses them).
+inline constexpr uint32_t kStampShift = 6;
+inline constexpr uint32_t kStampWords = 1u << kStampShift;
+inline constexpr uint32_t kStampBlocks = 0x10000u >> kStampShift;
+
+// The adapter's state that a CPU access to display memory goes through
+// (the adapter's first base: Vga keeps and changes it).
+struct CpuSide {
+  // The CPU window: linear - window_base_ < window_size_ lies in it. The
+  // machine's bus keeps a copy (Vga::decode_memory updates both).
+  uint32_t window_base_ = 0xA0000;
+  uint32_t window_size_ = 0x20000;
+  BusCore* bus_ = nullptr;
+  bool fast_write_ = false;  // a plain write path with the beam armed (Vga::set_armed)
+  // Copies of the display memory's decoded paths (VideoMemory::decode).
+  bool plain_read_ = false;     // unchained read mode 0
+  bool plain_write_ = false;    // unchained write mode 0, Map Mask alone
+  uint32_t map_lanes_ = 0;      // Map Mask as lane masks
+  uint32_t read_shift_ = 0;     // 8 x Read Map Select
+  uint32_t* planes_ = nullptr;  // one word per plane offset, byte p = plane p
+  uint32_t* latch_ = nullptr;
+  // Running state.
+  bool changed_ = false;                // display state changed since the last generation
+  uint32_t polls_ = 0;                  // run of status polls; a display-memory access breaks it
+  uint64_t epoch_ = 1;                  // epoch of the lines drawn now
+  uint64_t stamps_[kStampBlocks] = {};  // epoch of each block's last change
+
+  // A plain write of `value` at window offset `off`: the plane word it goes
+  // to, the word it leaves there, the store of a changed word.
+  uint32_t* plain_slot(uint32_t off) const { return &planes_[off & 0xFFFFu]; }
+  uint32_t plain_word(uint32_t old, uint8_t value) const {
+    return (old & ~map_lanes_) | ((value * 0x01010101u) & map_lanes_);
+  }
+  void plain_store(uint32_t* slot, uint32_t word, uint32_t off) {
+    *slot = word;
+    changed_ = true;
+    stamp(off);
+  }
+  // Marks the block of plane offset `off` changed in this epoch.
+  void stamp(uint32_t off) { stamps_[(off & 0xFFFFu) >> kStampShift] = epoch_; }
+};
+
+}  // namespace vga
+
+// What the inline path needs of a machine (the machine's first base).
+struct BusCore {
+  Clock clock;
+  bool traced = false;  // under a trace every access takes the full path
+  // Set by Machine::power_off, also from a signal handler: lock-free atomic
+  // stores and loads (the builtins of both compilers, no header).
+  bool power_off_ = false;
+  bool powered_off() const { return __atomic_load_n(&power_off_, __ATOMIC_RELAXED); }
+  void set_power_off(bool off) { __atomic_store_n(&power_off_, off, __ATOMIC_RELAXED); }
+  Picos read_cost = 0;           // one display-memory byte read
+  Picos write_cost = 0;          // one display-memory byte write
+  uint8_t* ram_bytes = nullptr;  // the address space's bytes (RAM and ROM) by linear address
+  // The adapter's window (a copy of its own) and the rest of its side.
+  uint32_t window_base = 0xA0000;
+  uint32_t window_size = 0x20000;
+  vga::CpuSide* vga_side = nullptr;
+};
+
+// Charges `cost` and returns true when a plain display-memory access costing
+// it needs nothing of the full path (no beam event falls due, no trace, no
+// power off).
+inline bool charge_plain(BusCore& b, Picos cost) {
+  if (b.traced || b.powered_off() || b.clock.now + cost >= b.clock.next_event) return false;
+  b.clock.now += cost;
+  return true;
+}
+
+// Reads into `v` and returns true when the read takes the inline path.
+inline bool inline_read8(BusCore& b, FarPtr p, uint8_t& v) {
+  const uint32_t lin = p.linear();
+  const uint32_t off = lin - b.window_base;
+  if (off >= b.window_size) {
+    v = lin >= kRamTop && lin < kRomBase ? 0xFF : b.ram_bytes[lin];
+    return true;
+  }
+  vga::CpuSide& w = *b.vga_side;
+  if (!w.plain_read_ || !charge_plain(b, b.read_cost)) return false;
+  w.polls_ = 0;
+  const uint32_t word = w.planes_[off & 0xFFFFu];
+  *w.latch_ = word;
+  v = static_cast<uint8_t>(word >> w.read_shift_);
+  return true;
+}
+
+// Writes and returns true when the write takes the inline path.
+inline bool inline_write8(BusCore& b, FarPtr p, uint8_t v) {
+  const uint32_t lin = p.linear();
+  const uint32_t off = lin - b.window_base;
+  if (off >= b.window_size) {
+    if (lin < kRamTop) b.ram_bytes[lin] = v;
+    return true;
+  }
+  vga::CpuSide& w = *b.vga_side;
+  uint32_t* slot = w.plain_slot(off);
+  const uint32_t word = w.plain_word(*slot, v);
+  const bool change = word != *slot;
+  // Unarmed, only a write that changes nothing stays here: a change first
+  // catches the beam up (full path).
+  if (!w.fast_write_ && (!w.plain_write_ || change)) return false;
+  if (!charge_plain(b, b.write_cost)) return false;
+  if (change) w.plain_store(slot, word, off);
+  return true;
+}
+
+}  // namespace pc
