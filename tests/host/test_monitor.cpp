@@ -28,41 +28,44 @@ const Size kWindows[] = {{320, 240},  {640, 480},   {960, 720},   {1280, 960},
                          {1366, 768}, {1920, 1080}, {1280, 1024}, {800, 600},
                          {1001, 667}, {360, 270},   {2560, 1440}};
 
-// A line of `n` black pixels with pixel `i` white, scaled to `m` by one
-// axis of the layout; the red channel of each output pixel.
-std::vector<int> impulse(int n, int i, int m, bool smooth) {
-  host::MonitorScaler s;
-  s.configure(n, 1, m, 1, smooth, false);
-  std::vector<uint32_t> in(size_t(n), 0), out(size_t(m), 0);
-  in[size_t(i)] = 0xFFFFFF;
-  s.draw(in.data(), out.data(), size_t(m));
-  std::vector<int> red;
-  for (uint32_t c : out) red.push_back(int(c >> 16));
-  return red;
-}
-
 // What every source pixel of one axis becomes: its total share (in output
-// pixels), its brightest output pixel, and the number of blended ones.
+// pixels), its brightest output pixel, and the number of blended ones. A
+// line of `n` black pixels with pixel `i` white, scaled to `m` by one axis.
 struct Share {
   double total = 0;
   int peak = 0;
   int blended = 0;
 };
-Share share_of(int n, int i, int m, bool smooth) {
-  Share s;
-  for (int v : impulse(n, i, m, smooth)) {
-    s.total += v / 255.0;
-    s.peak = std::max(s.peak, v);
-    if (v != 0 && v != 255) ++s.blended;
+class AxisProbe {
+ public:
+  AxisProbe(int n, int m, bool smooth) : in_(size_t(n), 0), out_(size_t(m), 0) {
+    scaler_.configure(n, 1, m, 1, smooth, false);
   }
-  return s;
-}
+  Share share_of(int i) {
+    std::fill(in_.begin(), in_.end(), 0u);
+    in_[size_t(i)] = 0xFFFFFF;
+    scaler_.draw(in_.data(), out_.data(), out_.size());
+    Share s;
+    for (uint32_t c : out_) {
+      const int v = int(c >> 16);
+      s.total += v / 255.0;
+      s.peak = std::max(s.peak, v);
+      if (v != 0 && v != 255) ++s.blended;
+    }
+    return s;
+  }
+
+ private:
+  host::MonitorScaler scaler_;
+  std::vector<uint32_t> in_, out_;
+};
 
 // Checks one axis of a layout: `n` source pixels into `m`.
 void check_axis(const char* what, int n, int m, bool smooth, host::Scaling scaling) {
   const double ratio = double(m) / n;
+  AxisProbe probe(n, m, smooth);
   for (int i = 0; i < n; ++i) {
-    const Share s = share_of(n, i, m, smooth);
+    const Share s = probe.share_of(i);
     SCOPED_TRACE(::testing::Message() << what << " pixel " << i << " of " << n << " into " << m);
     if (scaling == host::Scaling::Nearest) {
       EXPECT_EQ(s.blended, 0);
