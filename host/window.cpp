@@ -70,6 +70,7 @@ bool WindowHost::start_display(std::string& error) {
     SDL_Quit();
     return false;
   }
+  drop_messages_to_closed_windows();
   const std::string driver = SDL_GetCurrentVideoDriver();
   if (!chosen && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
     error =

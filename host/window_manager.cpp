@@ -8,6 +8,7 @@
 #if WXL_HAVE_X11
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #endif
 
 namespace host {
@@ -34,6 +35,26 @@ bool has_window_manager(SDL_Window* window) {
 #else
   (void)window;
   return true;
+#endif
+}
+
+#if WXL_HAVE_X11
+namespace {
+
+XErrorHandler g_previous_handler = nullptr;
+
+int drop_send_to_closed_window(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return g_previous_handler != nullptr ? g_previous_handler(display, error) : 0;
+}
+
+}  // namespace
+#endif
+
+void drop_messages_to_closed_windows() {
+#if WXL_HAVE_X11
+  if (g_previous_handler != nullptr) return;
+  g_previous_handler = XSetErrorHandler(drop_send_to_closed_window);
 #endif
 }
 

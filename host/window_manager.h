@@ -10,4 +10,9 @@ namespace host {
 // True on displays other than X11 and when it cannot tell.
 bool has_window_manager(SDL_Window* window);
 
+// From now on an X error for a message sent to a window that is already
+// gone (SDL may still send one while the window closes) is dropped instead
+// of ending the process; every other X error is handled as before.
+void drop_messages_to_closed_windows();
+
 }  // namespace host
