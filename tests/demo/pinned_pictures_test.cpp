@@ -23,6 +23,10 @@ struct Pin {
   uint64_t hash;  // of the last frame shown
 };
 
+void PrintTo(const Pin& p, std::ostream* os) {
+  *os << p.name;
+}
+
 // Demonstrations that wait for keys get keys that end them at a fixed point;
 // the others end by themselves. The gallery's pictures are these runs (for
 // h, n and p, those that stop at a frame: N. HARDWARE SCROLL ends on a

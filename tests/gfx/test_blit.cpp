@@ -183,6 +183,10 @@ struct ClipCase {
   int16_t x1, y1, x2, y2;
 };
 
+void PrintTo(const ClipCase& c, std::ostream* os) {
+  *os << "clipped " << c.side;
+}
+
 class DrawImageClipTest : public BlitTest,
                           public ::testing::WithParamInterface<std::tuple<int, ClipCase>> {};
 

@@ -20,6 +20,10 @@ struct RawCase {
   PixelSet pixels;
 };
 
+void PrintTo(const RawCase& c, std::ostream* os) {
+  *os << "line_raw(" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ")";
+}
+
 class LineRaw : public GfxTest, public ::testing::WithParamInterface<RawCase> {};
 
 TEST_P(LineRaw, SetsTheBresenhamPixels) {
@@ -140,6 +144,10 @@ struct ClipCase {
   int16_t x1, y1, x2, y2;      // given to line
   int16_t rx1, ry1, rx2, ry2;  // the line_raw it must draw
 };
+
+void PrintTo(const ClipCase& c, std::ostream* os) {
+  *os << "line(" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ")";
+}
 
 class LineClip : public GfxTest, public ::testing::WithParamInterface<ClipCase> {};
 

@@ -88,6 +88,10 @@ struct GeometryCase {
   int16_t result;
 };
 
+void PrintTo(const GeometryCase& c, std::ostream* os) {
+  *os << c.width << "x" << c.height;
+}
+
 class PageGeometry : public GfxTest, public ::testing::WithParamInterface<GeometryCase> {};
 
 TEST_P(PageGeometry, SetsStrideTableAndPages) {

@@ -66,6 +66,10 @@ struct ScrollCase {
   uint8_t panning;
 };
 
+void PrintTo(const ScrollCase& c, std::ostream* os) {
+  *os << "view at (" << c.x << ", " << c.y << ")" << (c.pan_by_one != 0 ? " panning by one" : "");
+}
+
 class ScrollView : public GfxTest, public ::testing::WithParamInterface<ScrollCase> {};
 
 TEST_P(ScrollView, SetsStartAddressThenPanningInTheSameRetrace) {

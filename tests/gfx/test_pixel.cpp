@@ -52,6 +52,10 @@ struct ClipCase {
   bool drawn;
 };
 
+void PrintTo(const ClipCase& c, std::ostream* os) {
+  *os << "put_pixel(" << c.x << ", " << c.y << ")";
+}
+
 class PutPixelClip : public GfxTest, public ::testing::WithParamInterface<ClipCase> {};
 
 // Clip rectangle (10, 20)-(100, 150): every bound inclusive.

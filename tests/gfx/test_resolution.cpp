@@ -33,6 +33,10 @@ struct ResolutionCase {
   uint8_t misc;  // Miscellaneous Output after the call, from mode 13h's 63h
 };
 
+void PrintTo(const ResolutionCase& c, std::ostream* os) {
+  *os << c.w << "x" << c.h;
+}
+
 class Resolution : public GfxTest, public ::testing::WithParamInterface<ResolutionCase> {};
 
 TEST_P(Resolution, ProgramsTheModeAndTheState) {
@@ -102,6 +106,10 @@ struct HTimingCase {
   uint8_t regs[6];  // 00h-05h
 };
 
+void PrintTo(const HTimingCase& c, std::ostream* os) {
+  *os << c.w << " wide";
+}
+
 class HorizontalTiming : public GfxTest, public ::testing::WithParamInterface<HTimingCase> {};
 
 TEST_P(HorizontalTiming, WritesTheTableValues) {
@@ -122,6 +130,10 @@ struct VTimingCase {
   int16_t h;
   uint8_t total, display_end, blank_start, blank_end, retrace_start, retrace_end, overflow;
 };
+
+void PrintTo(const VTimingCase& c, std::ostream* os) {
+  *os << c.h << " lines";
+}
 
 class VerticalTiming : public GfxTest, public ::testing::WithParamInterface<VTimingCase> {};
 

@@ -12,6 +12,10 @@ struct SpanCase {
   Events expected;  // with row offset 0 and colour 5
 };
 
+void PrintTo(const SpanCase& c, std::ostream* os) {
+  *os << "hspan " << c.x1 << ".." << c.x2;
+}
+
 class HSpanTraffic : public GfxTest, public ::testing::WithParamInterface<SpanCase> {};
 
 TEST_P(HSpanTraffic, WritesEdgesUnderPartialMasksAndWordsBetween) {

@@ -21,6 +21,10 @@ struct Setup {
   std::function<void()> program;
 };
 
+void PrintTo(const Setup& s, std::ostream* os) {
+  *os << s.name;
+}
+
 // Far pointers spread over RAM, the window and its edges, ROM and the
 // unmapped hole, and a few fixed places around A000:0000 and B800:0000.
 pc::FarPtr address(uint32_t r) {
