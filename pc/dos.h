@@ -3,8 +3,8 @@
 // port I/O (outp, inp, outpw, inpw), far pointers (MK_FP, FP_SEG, FP_OFF
 // and reads and writes through them), block fills and copies (_fmemset,
 // _fmemcpy, made of the PC's string instructions), the BIOS calls such
-// programs make (int86 and int86x for int 10h mode sets and the font
-// pointer, int 16h keys), the console's kbhit and getch, and delay in
+// programs make (int86 for int 10h mode sets and int 16h keys, bios_font
+// for the font pointer), the console's kbhit and getch, and delay in
 // virtual milliseconds. Everything is inline over pc/pc.h; write
 // `using namespace dos;` at the top of a ported file. docs/porting.md shows
 // a port.
