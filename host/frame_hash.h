@@ -1,6 +1,7 @@
-// Frame hashes for regression tests: 64-bit FNV-1a taken over 32-bit words
-// (width, lines, then every pixel 0x00RRGGBB of the scan-line picture), one
-// word per step: h = (h XOR word) * 1099511628211, h0 = 14695981039346656037.
+// Frame hashes for regression tests: 64-bit XXH3 (seed 0) of the frame's
+// bytes as they are in memory on a little-endian machine: its width and
+// number of scan lines as two 32-bit words, then every pixel 0x00RRGGBB of
+// the scan-line picture as a 32-bit word, row after row.
 #pragma once
 
 #include <cstddef>

@@ -60,7 +60,7 @@ TEST(Tour, EndsCleanlyWithAnEmptyHeapAndTheSameFramesTwice) {
   // program ends in the text mode set, before a frame of text).
   EXPECT_EQ(first.host.frames(), 4868u);
   ASSERT_FALSE(first.host.frame_hashes().empty());
-  EXPECT_EQ(first.host.frame_hashes().back(), 0xe665e8e90f4564d7ull);
+  EXPECT_EQ(first.host.frame_hashes().back(), 0xf9c2adcabe047050ull);
 
   TourRun second(script);
   EXPECT_EQ(second.result.end, pc::ProgramEnd::Returned);

@@ -32,14 +32,14 @@ std::map<uint64_t, std::string> read_hashes(const std::string& text) {
 
 TEST(Examples, RunHeadlessToTheirPinnedFrames) {
   const Example examples[] = {
-      {"hello", {{10, "180855f9959f921d"}}},
-      {"page_flip", {{30, "121eb1cc7a5a2f55"}, {90, "2e38e66738593fb5"}}},
-      {"palette_cycle", {{10, "0aeb842e3ef5d29d"}, {60, "79be77d4a481ee2d"}}},
-      {"latch_copy", {{10, "d70c56495791367d"}}},
-      {"split_screen", {{30, "1e63e7e9ed6706a1"}, {90, "3424a4fc626c1b75"}}},
-      {"mode13h", {{10, "f62142943b4008bd"}}},
-      {"tweaked", {{10, "f964410603e50f11"}}},
-      {"dos_port", {{10, "a598092e1aef7725"}}},
+      {"hello", {{10, "e72e384f5b694e4f"}}},
+      {"page_flip", {{30, "4cfd317f15a4fb07"}, {90, "4bfff108be75da17"}}},
+      {"palette_cycle", {{10, "c06868b8d04783e9"}, {60, "bb7329c3d247f104"}}},
+      {"latch_copy", {{10, "b470132bd7ac3b4d"}}},
+      {"split_screen", {{30, "27fc8eb3c8d6b74b"}, {90, "50921c2ddcfef636"}}},
+      {"mode13h", {{10, "12d47c72fb3a1c71"}}},
+      {"tweaked", {{10, "5c0e59b657347054"}}},
+      {"dos_port", {{10, "db8b9fe4d48e11b4"}}},
   };
   for (const Example& e : examples) {
     const std::string dir = host_test::make_temp_dir();

@@ -1,7 +1,9 @@
-// The frame hash is documented (FNV-1a over 32-bit words: width, lines,
-// then every pixel) so that others can compute it; these values were worked
-// out from that description alone, not from the code, and keep it from
-// drifting.
+// The frame hash is documented (XXH3-64 of the words width, lines, then
+// every pixel) so that others can compute it; these values were worked out
+// from that description alone, not from the code (with Python's xxhash
+// module over the little-endian words), and keep it from drifting. The
+// sizes reach each of XXH3's paths: up to 16 bytes, 17-128, 129-240, and
+// longer inputs within one block and over many.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,21 +11,33 @@
 #include <vector>
 
 #include "host/frame_hash.h"
+#include "host/frame_hash_xxh3.h"
 #include "pc/machine/machine.h"
 #include "pc/pc.h"
 #include "run_wxl.h"
 
 namespace {
 
-TEST(FrameHash, DocumentedFnvOverWidthLinesAndPixels) {
+// Pixels made by a rule that the Python side repeats:
+// pixel i = (i * 2654435761 mod 2^32) AND 0xFFFFFF.
+std::vector<uint32_t> made_pixels(size_t count) {
+  std::vector<uint32_t> rgb(count);
+  for (size_t i = 0; i < count; ++i) rgb[i] = (static_cast<uint32_t>(i) * 2654435761u) & 0xFFFFFF;
+  return rgb;
+}
+
+TEST(FrameHash, DocumentedXxh3OverWidthLinesAndPixels) {
   struct Case {
     uint16_t width, lines;
     std::vector<uint32_t> rgb;
     uint64_t hash;
   };
   const Case cases[] = {
-      {0, 0, {}, 0x08328807b4eb6fedull},
-      {3, 2, {0x000000, 0xFFFFFF, 0x123456, 0xABCDEF, 0x00FF00, 0x800001}, 0x9bb7337e391ce33dull},
+      {0, 0, {}, 0xc77b3abb6f87acd9ull},
+      {3, 2, {0x000000, 0xFFFFFF, 0x123456, 0xABCDEF, 0x00FF00, 0x800001}, 0x87a1c49ea713fa9eull},
+      {7, 5, made_pixels(7 * 5), 0x760cb6a11bda31dcull},
+      {17, 13, made_pixels(17 * 13), 0xc54b0e201f34d670ull},
+      {320, 400, made_pixels(320 * 400), 0x57c12c8bf741e654ull},
   };
   for (const Case& c : cases) {
     pc::Frame frame;
@@ -31,6 +45,13 @@ TEST(FrameHash, DocumentedFnvOverWidthLinesAndPixels) {
     frame.lines = c.lines;
     frame.rgb = c.rgb.data();
     EXPECT_EQ(host::frame_hash(frame), c.hash) << c.width << "x" << c.lines;
+    // Both builds of the hash, whichever frame_hash chose.
+    EXPECT_EQ(host::frame_hash_portable(c.width, c.lines, c.rgb.data(), c.rgb.size()), c.hash)
+        << c.width << "x" << c.lines;
+    if (host::frame_hash_has_avx2()) {
+      EXPECT_EQ(host::frame_hash_avx2(c.width, c.lines, c.rgb.data(), c.rgb.size()), c.hash)
+          << c.width << "x" << c.lines;
+    }
   }
 }
 
@@ -135,7 +156,7 @@ TEST(FrameHash, WxlWritesThePinnedHashOfTheMenu) {
   const std::string text = host_test::read_file(dir + "/h");
   ASSERT_FALSE(text.empty());
   const size_t last = text.rfind('\n', text.size() - 2);
-  EXPECT_EQ(text.substr(last + 1), "139 076077f10a9c8945\n");
+  EXPECT_EQ(text.substr(last + 1), "139 d548a623f1fe447e\n");
 }
 
 }  // namespace
