@@ -126,6 +126,12 @@ const OptionSpec kOptions[] = {
        return std::string();
      },
      nullptr, Section::Running, kInPage},
+    {"--inspect", "1",
+     [](Options& o, const std::string& v) {
+       o.inspect = v == "1" || v == "true" || v == "yes";
+       return std::string();
+     },
+     nullptr, Section::Running, kInPage},
 
     {"--screenshot", "FILE",
      [](Options& o, const std::string& v) { return set_path(o.screenshot, "--screenshot", v); },

@@ -35,7 +35,8 @@ struct Options {
   Scaling scaling = Scaling::Sharp;
   int scale = 0;  // starting window scale; 0 = fit the desktop
   bool fullscreen = false;
-  bool hashes = false;  // the page: report frame hashes
+  bool hashes = false;   // the page: report frame hashes
+  bool inspect = false;  // the inspector open from the start
   bool help = false;
   bool version = false;
   std::string command_line;  // as typed, for the DOS prompt

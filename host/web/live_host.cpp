@@ -37,6 +37,7 @@ void LiveHost::pump_input(pc::Machine& machine) {
     machine.power_off();
     return;
   }
+  panel_.sync(machine);
   for (int key = page_take_key(); key >= 0; key = page_take_key()) {
     if ((key & kPageCharacter) != 0) {
       if (const auto dos = host::key_for_char(static_cast<char>(key & 0x7F))) {
@@ -48,8 +49,9 @@ void LiveHost::pump_input(pc::Machine& machine) {
   }
 }
 
-void LiveHost::present(const pc::Frame& frame) {
+void LiveHost::present(const pc::Machine& machine, const pc::Frame& frame) {
   page_show(picture_, frame, scaling_);
+  panel_.show(machine);
   if (report_hashes_) {
     char hex[24];
     std::snprintf(hex, sizeof hex, "%016" PRIx64, host::frame_hash(frame));
@@ -58,10 +60,16 @@ void LiveHost::present(const pc::Frame& frame) {
 }
 
 void LiveHost::present_last(const pc::Machine& machine) {
-  if (const pc::Frame* last = machine.last_frame()) present(*last);
+  if (const pc::Frame* last = machine.last_frame()) present(machine, *last);
+}
+
+void LiveHost::follow_panel(pc::Machine& machine) {
+  panel_.sync(machine);
+  present_last(machine);
 }
 
 void LiveHost::frame(pc::Machine& machine, const pc::Frame& frame) {
+  panel_.on_frame(machine, frame);
   if (!anchored_) anchor(frame.time);
   const double due = wall_origin_ms_ + to_ms(frame.time);
   double now = page_now();
@@ -69,7 +77,7 @@ void LiveHost::frame(pc::Machine& machine, const pc::Frame& frame) {
     anchor(frame.time);
   } else if (due > now) {
     // Ahead of the wall clock: show the frame and sleep until it is due.
-    present(frame);
+    present(machine, frame);
     page_sleep(due - now);
     last_yield_ms_ = page_now();
     pump_input(machine);
@@ -77,7 +85,7 @@ void LiveHost::frame(pc::Machine& machine, const pc::Frame& frame) {
   }
   now = page_now();
   if (now - last_yield_ms_ >= kYieldEveryMs) {
-    present(frame);
+    present(machine, frame);
     page_sleep(0);
     last_yield_ms_ = page_now();
   }

@@ -8,6 +8,7 @@
 
 #include <string_view>
 
+#include "host/web/inspect_panel.h"
 #include "host/web/picture.h"
 #include "pc/machine/host.h"
 
@@ -25,11 +26,15 @@ class LiveHost final : public pc::Host {
 
   // Shows the machine's last frame, if it delivered one.
   void present_last(const pc::Machine& machine);
+  // The machine stands still (the program ended): opens or closes the
+  // inspector panel as the page asks, and shows the picture and the panel
+  // (laid out again for the page's room).
+  void follow_panel(pc::Machine& machine);
   // The program's standard output so far.
   const std::string& console_text() const { return console_text_; }
 
  private:
-  void present(const pc::Frame& frame);
+  void present(const pc::Machine& machine, const pc::Frame& frame);
   // Moves the keys typed on the page into the BIOS buffer (a key that does
   // not fit is lost, as on the real machine); powers off on a restart.
   void pump_input(pc::Machine& machine);
@@ -37,6 +42,7 @@ class LiveHost final : public pc::Host {
   void anchor(pc::Picos now);
 
   Picture picture_;
+  InspectPanel panel_;
   bool report_hashes_;
   host::Scaling scaling_;
   bool anchored_ = false;

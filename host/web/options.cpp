@@ -36,6 +36,7 @@ PageOptions parse_page_options(int argc, char** argv) {
   o.max_seconds = h.seconds;
   o.hashes = h.hashes;
   o.scaling = h.scaling;
+  o.inspect = h.inspect;
   return o;
 }
 

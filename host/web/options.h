@@ -1,5 +1,6 @@
 // What the page asks of a run, from its URL (page.js passes the query as
-// arguments): ?keys=SCRIPT&frames=N&hashes=1&speed=X&adapter=ega&scaling=MODE.
+// arguments): ?keys=SCRIPT&frames=N&hashes=1&speed=X&adapter=ega&scaling=MODE
+// &inspect=1.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,8 @@ struct PageOptions {
   double max_seconds = 0;   // end a scripted run at this virtual time; 0: no limit
   bool hashes = false;      // report frame hashes (scripted: every frame; live: each shown)
   host::Scaling scaling = host::Scaling::Sharp;
-  std::string error;  // empty when the options are sound
+  bool inspect = false;  // the inspector panel open from the start
+  std::string error;     // empty when the options are sound
 };
 
 PageOptions parse_page_options(int argc, char** argv);

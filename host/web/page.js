@@ -224,6 +224,12 @@
       setState('script-done');
     },
     stats: stats,
+    // The page's layout changed (the inspector opened or closed): the
+    // picture is laid out again, at once if the program waits for a key.
+    relayout: () => {
+      measureRoom();
+      wakeInput();
+    },
   };
 
   // --- Picture files ------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "host/prompt.h"
 #include "host/scripted_host.h"
+#include "host/web/inspect_panel.h"
 #include "host/web/live_host.h"
 #include "host/web/options.h"
 #include "host/web/page.h"
@@ -42,7 +43,10 @@ std::string end_message(const pc::ProgramResult& result) {
     }
     host.present_last(machine);
     web::page_program_ended(end_message(result));
-    while (!web::page_restart_requested()) web::page_wait_input();
+    while (!web::page_restart_requested()) {
+      web::page_wait_input();
+      host.follow_panel(machine);
+    }
   }
 }
 
@@ -58,6 +62,7 @@ int run_page(int argc, char** argv, const wxl::Program& program_given, std::stri
   }
   const web::ProgramEntry program = web::entry_of(program_given);
   web::page_started(name);
+  if (options.inspect) web::open_inspect_panel();
   if (options.scripted) {
     web::page_status("Typing the key script in virtual time...");
     return web::run_script(options, program);

@@ -19,6 +19,8 @@ constexpr double kYieldEveryMs = 50;
 
 void ScriptHost::frame(pc::Machine& machine, const pc::Frame& frame) {
   if (!count_frame(frame)) return;
+  panel_.sync(machine);
+  panel_.on_frame(machine, frame);
   if (options_.hashes) {
     // Frames are numbered from 0, the first one the program's run displays.
     char line[48];
@@ -29,7 +31,7 @@ void ScriptHost::frame(pc::Machine& machine, const pc::Frame& frame) {
   apply_frame_rules(machine, frame);
   if (ended()) return;
   if (page_now() - last_yield_ms_ >= kYieldEveryMs) {
-    present(frame);
+    present(machine, frame);
     page_sleep(0);
     last_yield_ms_ = page_now();
   }
@@ -44,12 +46,13 @@ void ScriptHost::console_output(std::string_view text) {
   page_output(text);
 }
 
-void ScriptHost::present(const pc::Frame& frame) {
+void ScriptHost::present(const pc::Machine& machine, const pc::Frame& frame) {
   page_show(picture_, frame, options_.scaling);
+  panel_.show(machine);
 }
 
 void ScriptHost::present_last(const pc::Machine& machine) {
-  if (const pc::Frame* last = machine.last_frame()) present(*last);
+  if (const pc::Frame* last = machine.last_frame()) present(machine, *last);
 }
 
 }  // namespace web

@@ -10,6 +10,7 @@
 
 #include "host/frame_hash.h"
 #include "host/scripted_host.h"
+#include "host/web/inspect_panel.h"
 #include "host/web/options.h"
 #include "host/web/picture.h"
 
@@ -35,10 +36,11 @@ class ScriptHost final : public host::ScriptedHost {
   const std::string& console_text() const { return console_text_; }
 
  private:
-  void present(const pc::Frame& frame);
+  void present(const pc::Machine& machine, const pc::Frame& frame);
 
   const PageOptions& options_;
   Picture picture_;
+  InspectPanel panel_;
   std::string hashes_;
   std::string console_text_;
   host::FrameHasher hasher_;

@@ -103,9 +103,11 @@ TEST(Options, BusNamesTheCardsBusClass) {
 // The page reads its URL options with the same table: the options it
 // knows parse as wxl's do; the others are unknown there.
 TEST(Options, PageTakesItsOwnOptionsFromTheSameTable) {
-  const host::ParsedOptions a =
-      parse({"--keys", "", "--frames", "150", "--hashes", "1", "--adapter", "ega"}, host::kInPage);
+  const host::ParsedOptions a = parse(
+      {"--keys", "", "--frames", "150", "--hashes", "1", "--adapter", "ega", "--inspect", "1"},
+      host::kInPage);
   ASSERT_EQ(a.error, "");
+  EXPECT_TRUE(a.options.inspect);
   EXPECT_TRUE(a.options.keys_given);
   EXPECT_EQ(a.options.frames, 150u);
   EXPECT_TRUE(a.options.hashes);

@@ -1,0 +1,61 @@
+// The page's inspector panel, C++ side: while the page has the panel open
+// it follows the machine with the inspector core (its counting trace, its
+// capture at every frame) and, at every frame the page shows, hands the
+// panel (inspect_panel.js) the texts as JSON and the memory view and the
+// DAC as pixels. Closed, it asks the page once a frame whether to open and
+// does nothing else: no trace, no capture.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/inspect/inspector.h"
+#include "pc/machine/frame.h"
+
+namespace pc {
+class Machine;
+}
+
+namespace web {
+
+// Opens the panel in the page (the URL's &inspect=1).
+void open_inspect_panel();
+
+class InspectPanel {
+ public:
+  InspectPanel();
+  ~InspectPanel();
+  InspectPanel(const InspectPanel&) = delete;
+  InspectPanel& operator=(const InspectPanel&) = delete;
+
+  // Follows what the page asks (open or closed, pixels or planes), starting
+  // or stopping the counting trace on `machine`.
+  void sync(pc::Machine& machine);
+  // A frame was delivered: taken while open.
+  void on_frame(const pc::Machine& machine, const pc::Frame& frame);
+  // The page shows `machine`'s picture: the panel shows the state of the
+  // frame taken last (the machine's last one when none was taken since
+  // the panel opened).
+  void show(const pc::Machine& machine);
+  // The machine goes away: no trace is left on it.
+  void release(pc::Machine& machine);
+  bool open() const { return inspector_ != nullptr; }
+
+ private:
+  void publish();
+
+  std::unique_ptr<host::inspect::Inspector> inspector_;
+  bool taken_ = false;      // a frame was taken since the panel opened
+  bool published_ = false;  // the panel has the frame taken last
+  bool planes_ = false;     // the memory view's planes layout
+  bool drawn_planes_ = false;
+  uint64_t drawn_frame_ = UINT64_MAX;  // the frame the memory view shows
+  std::vector<uint8_t> memory_;        // the memory view, RGBA bytes
+  uint32_t memory_width_ = 0;
+  uint32_t memory_height_ = 0;
+  std::string json_;
+};
+
+}  // namespace web

@@ -1,0 +1,318 @@
+// The inspector panel of the page, beside the canvas (below it on a narrow
+// screen): the machine's state at each frame the page shows, as the
+// inspector core reads it (inspect_panel.cpp hands over its texts as JSON,
+// the memory view and the DAC as pixels): the registers unit by unit with
+// the changed ones marked, the DAC as 16x16 colours, the beam, time and
+// traffic, and display memory with the window and split frames. HTML, so
+// the text can be selected and copied. Its keys are held with Alt, which
+// never reach the program; a help box lists every key.
+
+(function () {
+  'use strict';
+
+  const el = (id) => document.getElementById(id);
+  const panel = el('inspector');
+  const buttons = el('inspect-buttons');
+  if (!panel) return;
+
+  const style = document.createElement('style');
+  style.textContent = `
+    #inspector { box-sizing: border-box; background: #181820; color: #c8c8c8; padding: 8px 10px;
+      margin: 0 12px 12px; font: 12px/1.35 ui-monospace, 'DejaVu Sans Mono', monospace; }
+    /* Beside the picture on a wide screen (the page's room narrower by as
+       much), below it on a narrow one. */
+    @media (min-width: 1200px) {
+      body[data-inspector=open] main { margin-right: 672px; }
+      #inspector { position: fixed; top: 0; right: 0; bottom: 0; width: 672px; margin: 0;
+        overflow: auto; }
+    }
+    #inspector[hidden] { display: none; }
+    #inspector h2 { margin: 0; font-size: 13px; color: #9cf; }
+    #inspector h3 { margin: 6px 0 0; font-size: 12px; color: #80c0ff; font-weight: normal; }
+    #inspector .head { display: flex; gap: 6px; align-items: center; flex-wrap: wrap; }
+    #inspector .head h2 { flex: 1; }
+    #inspector .top { display: flex; gap: 10px; margin-top: 6px; }
+    #inspect-dac { width: 192px; height: 192px; flex: none; image-rendering: pixelated; }
+    #inspect-status { margin: 0; white-space: pre-wrap; }
+    #inspect-dac-entry { min-height: 1.35em; color: #999; }
+    #inspect-memory { display: block; margin-top: 6px; max-width: 100%; image-rendering: pixelated; }
+    #inspect-legend { color: #999; }
+    #inspect-legend .window { color: #ff0; }
+    #inspect-legend .split { color: #0ff; }
+    #inspect-registers { columns: 2 300px; column-gap: 14px; margin-top: 4px; }
+    #inspect-registers section { break-inside: avoid-column; }
+    #inspect-registers div { padding-left: 2ch; text-indent: -2ch; }
+    #inspect-registers .changed { color: #ffe040; }
+    #inspector button, #inspect-buttons button { font: 12px system-ui, sans-serif; }
+    #inspect-help { position: fixed; inset: 0; background: rgba(0, 0, 0, 0.65); display: flex;
+      align-items: center; justify-content: center; z-index: 10; }
+    #inspect-help[hidden] { display: none; }
+    #inspect-help > div { background: #202028; color: #ddd; padding: 14px 18px; max-width: 560px;
+      max-height: 90vh; overflow: auto; border: 1px solid #555; }
+    #inspect-help table { border-collapse: collapse; }
+    #inspect-help td { padding: 2px 10px 2px 0; vertical-align: top; }
+    #inspect-help h2 { margin: 0 0 6px; font-size: 15px; }
+    #inspect-help h3 { margin: 10px 0 4px; font-size: 13px; color: #9cf; }
+  `;
+  document.head.appendChild(style);
+
+  // --- Keys -------------------------------------------------------------------
+  // The page's own keys, all with Alt: page.js gives the program no key held
+  // with Alt, Ctrl or a logo key, so none of these reaches it.
+  const pageKeys = [];
+  function addKey(letter, label, what, action) {
+    pageKeys.push({ letter: letter, label: label, what: what, action: action });
+  }
+  // The letter of a key press whatever the layout: the character typed, or
+  // the key's place where Alt gives another character.
+  function letterOf(e) {
+    if (e.key.length === 1 && /[a-z]/i.test(e.key)) return e.key.toLowerCase();
+    if (e.code && e.code.startsWith('Key')) return e.code.slice(3).toLowerCase();
+    return e.key;
+  }
+
+  // --- The panel's elements -------------------------------------------------------
+  function button(text, title, onClick) {
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.textContent = text;
+    b.title = title;
+    b.addEventListener('click', (e) => {
+      // Keys go on to the program, not to a button that keeps the focus.
+      e.currentTarget.blur();
+      onClick();
+    });
+    return b;
+  }
+
+  panel.innerHTML = `
+    <div class="head"><h2>Inspector</h2><span id="inspect-tools"></span></div>
+    <div class="top">
+      <div><canvas id="inspect-dac" width="192" height="192"></canvas>
+        <div id="inspect-dac-entry"></div></div>
+      <pre id="inspect-status"></pre>
+    </div>
+    <canvas id="inspect-memory" width="320" height="200"></canvas>
+    <div id="inspect-legend">Display memory, <span id="inspect-layout"></span>:
+      <span class="window">the window shown</span>,
+      <span class="split">the rows below the split</span>.</div>
+    <div id="inspect-registers"></div>`;
+  const tools = el('inspect-tools');
+  const statusText = el('inspect-status');
+  const dacCanvas = el('inspect-dac');
+  const dacContext = dacCanvas.getContext('2d', { alpha: false });
+  const dacEntry = el('inspect-dac-entry');
+  const memoryCanvas = el('inspect-memory');
+  const memoryContext = memoryCanvas.getContext('2d', { alpha: false });
+  const layoutName = el('inspect-layout');
+  const registers = el('inspect-registers');
+
+  const help = document.createElement('div');
+  help.id = 'inspect-help';
+  help.hidden = true;
+  document.body.appendChild(help);
+
+  // --- Open and closed --------------------------------------------------------------
+  // What the C++ side follows (wish()): the panel open, the planes layout.
+  const wanted = { open: false, planes: false };
+  let last = null; // the last state shown: texts and numbers
+  const shown = { frames: 0 };
+
+  function relayout() {
+    if (Module.wxlPage && Module.wxlPage.relayout) Module.wxlPage.relayout();
+  }
+
+  function setOpen(on) {
+    wanted.open = on;
+    panel.hidden = !on;
+    toggle.textContent = on ? 'Close inspector' : 'Inspector';
+    document.body.dataset.inspector = on ? 'open' : 'closed';
+    relayout();
+  }
+
+  function setPlanes(on) {
+    wanted.planes = on;
+    planesButton.textContent = on ? 'Pixels' : 'Planes';
+    layoutName.textContent = on ? 'the four planes side by side' : 'as the program sees it';
+    relayout();
+  }
+
+  const toggle = button('Inspector', 'The machine\'s state beside the picture (Alt+I)',
+    () => setOpen(!wanted.open));
+  const planesButton = button('Planes', 'Display memory as pixels or as the four planes (Alt+M)',
+    () => setPlanes(!wanted.planes));
+  const helpButton = button('?', 'Every key (Alt+H)', () => setHelp(help.hidden));
+  tools.append(planesButton, button('Close', 'Close the inspector (Alt+I)', () => setOpen(false)));
+  if (buttons) buttons.append(toggle, helpButton);
+
+  addKey('i', 'Alt+I', 'the inspector, open and closed', () => setOpen(!wanted.open));
+  addKey('m', 'Alt+M', 'display memory as pixels or as the four planes', () => setPlanes(!wanted.planes));
+  addKey('h', 'Alt+H', 'this help', () => setHelp(help.hidden));
+
+  // --- Drawing --------------------------------------------------------------------------
+  const lineElements = []; // per register line: the element, its text and mark
+
+  function buildRegisters(units) {
+    registers.textContent = '';
+    lineElements.length = 0;
+    for (const unit of units) {
+      const section = document.createElement('section');
+      const heading = document.createElement('h3');
+      heading.textContent = unit.name;
+      section.appendChild(heading);
+      for (let i = 0; i < unit.lines.length; i++) {
+        const line = document.createElement('div');
+        section.appendChild(line);
+        lineElements.push({ element: line, text: null, changed: null });
+      }
+      registers.appendChild(section);
+    }
+  }
+
+  // Only what changed is written again: a static picture leaves the text,
+  // and a selection in it, alone.
+  function drawRegisters(units) {
+    let count = 0;
+    for (const unit of units) count += unit.lines.length;
+    if (count !== lineElements.length) buildRegisters(units);
+    let i = 0;
+    for (const unit of units) {
+      // (No destructuring: emscripten's JS optimizer drops it in a for-of.)
+      for (const pair of unit.lines) {
+        const text = pair[0];
+        const changed = pair[1];
+        const line = lineElements[i++];
+        if (line.text !== text) {
+          line.element.textContent = text;
+          line.text = text;
+        }
+        if (line.changed !== changed) {
+          line.element.className = changed ? 'changed' : '';
+          line.changed = changed;
+        }
+      }
+    }
+  }
+
+  const hex2 = (v) => v.toString(16).toUpperCase().padStart(2, '0');
+  let dacBytes = new Uint8Array(768);
+
+  function drawDac(rgbPointer, written) {
+    const rgb = new Uint32Array(HEAPU8.buffer, rgbPointer, 256);
+    const marks = new Uint8Array(HEAPU8.buffer, written, 256);
+    for (let i = 0; i < 256; i++) {
+      const x = (i % 16) * 12;
+      const y = Math.floor(i / 16) * 12;
+      dacContext.fillStyle = '#' + (rgb[i] & 0xffffff).toString(16).padStart(6, '0');
+      dacContext.fillRect(x, y, 12, 12);
+      if (marks[i]) {
+        // An entry written this frame: a white corner on a black edge.
+        dacContext.fillStyle = '#000';
+        dacContext.fillRect(x, y, 5, 5);
+        dacContext.fillStyle = '#fff';
+        dacContext.fillRect(x, y, 4, 4);
+      }
+    }
+  }
+
+  function describeEntry(i) {
+    const r = dacBytes[3 * i], g = dacBytes[3 * i + 1], b = dacBytes[3 * i + 2];
+    return 'DAC ' + i + ' (' + hex2(i) + 'h): ' + r + ' ' + g + ' ' + b + ' of 63';
+  }
+  let dacHover = -1;
+  dacCanvas.addEventListener('mousemove', (e) => {
+    const box = dacCanvas.getBoundingClientRect();
+    const col = Math.floor(((e.clientX - box.left) / box.width) * 16);
+    const row = Math.floor(((e.clientY - box.top) / box.height) * 16);
+    dacHover = col >= 0 && col < 16 && row >= 0 && row < 16 ? row * 16 + col : -1;
+    dacEntry.textContent = dacHover >= 0 ? describeEntry(dacHover) : '';
+  });
+  dacCanvas.addEventListener('mouseleave', () => {
+    dacHover = -1;
+    dacEntry.textContent = '';
+  });
+
+  // The view in two columns when it is tall: the first `columnRows` rows
+  // on the left, the rest on the right.
+  function drawMemory(pointer, width, height, columnRows) {
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4);
+    const image = new ImageData(bytes, width, height);
+    const two = columnRows < height;
+    const w = two ? 2 * width : width;
+    const h = two ? Math.max(columnRows, height - columnRows) : height;
+    if (memoryCanvas.width !== w || memoryCanvas.height !== h) {
+      memoryCanvas.width = w;
+      memoryCanvas.height = h;
+    }
+    memoryContext.fillStyle = '#181820';
+    memoryContext.fillRect(0, 0, w, h);
+    memoryContext.putImageData(image, 0, 0, 0, 0, width, two ? columnRows : height);
+    if (two) memoryContext.putImageData(image, width, -columnRows, 0, columnRows, width, height - columnRows);
+  }
+
+  function show(json, memory, width, height, dacRgb, dac, written) {
+    const state = JSON.parse(json);
+    last = state;
+    shown.frames++;
+    if (panel.hidden) return;
+    if (statusText.textContent !== state.status.join('\n')) statusText.textContent = state.status.join('\n');
+    drawRegisters(state.units);
+    dacBytes = HEAPU8.slice(dac, dac + 768);
+    drawDac(dacRgb, written);
+    if (dacHover >= 0) dacEntry.textContent = describeEntry(dacHover);
+    if (state.columnRows !== null) drawMemory(memory, width, height, state.columnRows);
+  }
+
+  // --- Help ---------------------------------------------------------------------------
+  function setHelp(on) {
+    if (on) {
+      const rows = pageKeys.map((k) => `<tr><td><kbd>${k.label}</kbd></td><td>${k.what}</td></tr>`);
+      help.innerHTML = `<div role="dialog" aria-label="Keys">
+        <h2>Keys</h2>
+        <h3>The program</h3>
+        <p>Every key without Alt, Ctrl or a logo key goes to the program as the DOS key code
+          it would get: letters, digits and signs, <kbd>Enter</kbd>, <kbd>Esc</kbd>,
+          <kbd>Space</kbd>, <kbd>Tab</kbd>, <kbd>Backspace</kbd>, the arrows, <kbd>Home</kbd>,
+          <kbd>End</kbd>, <kbd>PgUp</kbd>, <kbd>PgDn</kbd>, <kbd>Insert</kbd>, <kbd>Delete</kbd>
+          and <kbd>F1</kbd>&ndash;<kbd>F12</kbd> (<kbd>F5</kbd>, <kbd>F11</kbd> and
+          <kbd>F12</kbd> also do what the browser does with them).</p>
+        <h3>The page</h3>
+        <table>${rows.join('')}</table>
+        <p><kbd>Esc</kbd> or a click closes this help; that <kbd>Esc</kbd> does not reach the
+          program.</p></div>`;
+    }
+    help.hidden = !on;
+    document.body.dataset.help = on ? 'open' : 'closed';
+  }
+  help.addEventListener('click', () => setHelp(false));
+
+  // Taken before page.js's listener sees the key (the capture phase of the
+  // window comes first), so a key the page keeps never reaches the program.
+  window.addEventListener('keydown', (e) => {
+    if (!help.hidden && e.key === 'Escape') {
+      e.preventDefault();
+      e.stopPropagation();
+      setHelp(false);
+      return;
+    }
+    if (!e.altKey || e.ctrlKey || e.metaKey) return;
+    const letter = letterOf(e);
+    const key = pageKeys.find((k) => k.letter === letter);
+    if (!key) return;
+    e.preventDefault();
+    e.stopPropagation();
+    if (!e.repeat) key.action();
+  }, true);
+
+  Module['wxlInspector'] = {
+    wish: () => (wanted.open ? 1 : 0) | (wanted.planes ? 2 : 0),
+    setOpen: setOpen,
+    show: show,
+    // For tests: the state shown last, and how many were shown.
+    last: () => last,
+    shown: shown,
+    addKey: addKey,
+  };
+  setPlanes(false);
+  document.body.dataset.inspector = 'closed';
+})();
