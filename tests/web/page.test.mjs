@@ -306,3 +306,55 @@ test('an example\'s own page shows its pinned frames', async () => {
     await page.close();
   }
 });
+
+// The inspector panel: the machine's state at the menu (its mode's
+// registers, display memory with the window framed), redrawn at every frame
+// shown while open and not at all while closed; its keys (Alt+I) never
+// reach the program, whose own keys still do.
+test('the inspector panel shows the state and its keys stay out of the program', async () => {
+  const menu = hashOf(nativeHashes('2s A').at(-1));
+  const page = await openPage('?hashes=1&inspect=1');
+  await waitForShown(page, menu, 30000);
+  const registers = () => page.textContent('#inspect-registers');
+  await page.waitForFunction(() => document.getElementById('inspect-registers').textContent
+    .includes('Memory Mode 06h unchained'), null, { timeout: 10000 });
+  // The menu's 320x200 unchained mode at page 0.
+  for (const text of ['Memory Mode 06h unchained', 'Offset 28h = 80 bytes a row',
+    'Start Address 0000h = page 0', 'Map Mask 0100 plane 2', 'Line Compare 1023 = no split']) {
+    assert.ok((await registers()).includes(text), text);
+  }
+  assert.match(await page.textContent('#inspect-status'), /^Frame \d+ {2}time [\d.]+ s\nBeam line/);
+  // 65536 rows of 80 plane offsets, four pixels each, in two columns of
+  // 400 rows (two pages) and 420; the window shown framed at the top left,
+  // the menu's title bar (its blue frame) inside it.
+  const memory = await page.evaluate(() => {
+    const c = document.getElementById('inspect-memory');
+    const at = (x, y) => Array.from(c.getContext('2d').getImageData(x, y, 1, 1).data.slice(0, 3));
+    return { size: [c.width, c.height], corner: at(0, 0), below: at(0, 200), right: at(320, 0) };
+  });
+  assert.deepEqual(memory.size, [640, 420]);
+  assert.deepEqual(memory.corner, [255, 255, 0]);
+  assert.notDeepEqual(memory.below, [255, 255, 0]);
+  assert.notDeepEqual(memory.right, [255, 255, 0]);
+
+  // Alt+I closes it; the program, at its menu, did not get an 'i'.
+  await page.keyboard.press('Alt+i');
+  assert.equal(await page.isVisible('#inspector'), false);
+  await new Promise((r) => setTimeout(r, 1000));
+  assert.equal(await shownHash(page), menu);
+  // Its own keys go on working: the page-flip animation, run while the
+  // panel is closed, with nothing handed to the panel; open, it follows
+  // every frame shown.
+  const shownPanels = () => page.evaluate(() => Module.wxlInspector.shown.frames);
+  const before = await shownPanels();
+  await page.keyboard.press('o');
+  await page.waitForFunction((h) => Module.wxlPage.stats.shownHash !== h, menu, { timeout: 10000 });
+  await new Promise((r) => setTimeout(r, 500));
+  assert.equal(await shownPanels(), before);
+  await page.click('#inspect-buttons button');
+  assert.equal(await page.isVisible('#inspector'), true);
+  await page.waitForFunction((n) => Module.wxlInspector.shown.frames > n + 10, before,
+    { timeout: 10000 });
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
