@@ -1,4 +1,5 @@
-// libpng writer.
+// PNG files: screenshots through our own encoder (png_encoder.h), the
+// frames of --frames-dir through libpng at the level they ask for.
 #include "host/png_writer.h"
 
 #include <png.h>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "host/output_file.h"
+#include "host/png_encoder.h"
 
 namespace host {
 
@@ -27,9 +29,8 @@ void append_bytes(png_structp png, png_bytep data, png_size_t length) {
 
 void no_flush(png_structp) {}
 
-// Encodes `picture` to `file`, or when that is null to `bytes`.
-bool encode(std::FILE* file, std::vector<uint8_t>* bytes, const Picture& picture, int level,
-            std::string& error) {
+// Encodes `picture` to `bytes` through libpng.
+bool encode(std::vector<uint8_t>* bytes, const Picture& picture, int level, std::string& error) {
   if (picture.width == 0 || picture.height == 0) {
     error = "no picture to write";
     return false;
@@ -68,11 +69,7 @@ bool encode(std::FILE* file, std::vector<uint8_t>* bytes, const Picture& picture
     if (error.empty()) error = "PNG encoder failed";
     return false;
   }
-  if (file != nullptr) {
-    png_init_io(png, file);
-  } else {
-    png_set_write_fn(png, bytes, append_bytes, no_flush);
-  }
+  png_set_write_fn(png, bytes, append_bytes, no_flush);
   if (level >= 0) png_set_compression_level(png, level);
   png_set_IHDR(png, info, picture.width, picture.height, 8,
                use_palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -90,13 +87,19 @@ bool encode(std::FILE* file, std::vector<uint8_t>* bytes, const Picture& picture
 }  // namespace
 
 bool write_png(std::FILE* file, const Picture& picture, std::string& error) {
-  return encode(file, nullptr, picture, -1, error);
+  std::vector<uint8_t> bytes;
+  if (!png_file_bytes(picture, bytes, error)) return false;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+    error = "write failed";
+    return false;
+  }
+  return true;
 }
 
 bool encode_png(const Picture& picture, int level, std::vector<uint8_t>& bytes,
                 std::string& error) {
   bytes.clear();
-  return encode(nullptr, &bytes, picture, level, error);
+  return encode(&bytes, picture, level, error);
 }
 
 bool write_png_file(const std::string& path, const Picture& picture, std::string& error,

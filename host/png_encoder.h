@@ -1,0 +1,23 @@
+// PNG files of our own making, with no library: indexed colour with the
+// picture's palette when it has at most 256 colours (RGB otherwise), a
+// pHYs chunk with the pixel aspect, the image data through our own deflate.
+// The window, the headless runner and the page all write screenshots with
+// it, so the same frame gives the same bytes everywhere.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/picture.h"
+
+namespace host {
+
+// The PNG file of `picture` into `bytes`; false with `error` for a picture
+// with no pixels.
+bool png_file_bytes(const Picture& picture, std::vector<uint8_t>& bytes, std::string& error);
+
+// The CRC-32 of PNG chunks (and zip, gzip), continued from `crc` (0 to start).
+uint32_t crc32(uint32_t crc, const uint8_t* data, size_t size);
+
+}  // namespace host
