@@ -14,8 +14,12 @@ inline constexpr Picos kNever = UINT64_MAX;
 
 struct Clock {
   Picos now = 0;
-  // The earliest time at which a device (the VGA's beam) needs servicing.
+  // The earliest time at which a device (the VGA's beam) needs servicing;
+  // never later than `stop`.
   Picos next_event = kNever;
+  // The host's stop (Machine::stop_at): when time reaches it the machine
+  // calls its host once. kNever: none.
+  Picos stop = kNever;
 };
 
 }  // namespace pc

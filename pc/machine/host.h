@@ -22,6 +22,9 @@ class Host {
   virtual void wait_key(Machine& machine) = 0;
   // Text the program writes to standard output.
   virtual void console_output(std::string_view text) = 0;
+  // Virtual time reached the stop the host set (Machine::stop_at), mid-frame
+  // or anywhere: the host may hold the machine here, as in frame().
+  virtual void stop(Machine& /*machine*/) {}
 };
 
 }  // namespace pc

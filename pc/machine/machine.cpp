@@ -137,9 +137,24 @@ void Machine::port_out16(uint16_t port, uint16_t v) {
 void Machine::idle_until(Picos t) {
   while (clock.now < t) {
     clock.now = clock.next_event < t ? clock.next_event : t;
-    if (clock.now >= clock.next_event) vga.service();
+    if (clock.now >= clock.next_event) service();
     if (powered_off()) throw PowerOff{};
   }
+}
+
+void Machine::stop_at(Picos t) {
+  clock.stop = t;
+  // An earlier event stays: when it comes, the adapter schedules again
+  // from the new stop.
+  if (t < clock.next_event) clock.next_event = t;
+}
+
+void Machine::reach_stop() {
+  clock.stop = kNever;
+  // Nothing else is due (the adapter was just serviced): it schedules its
+  // own next event again.
+  vga.service();
+  if (host_ != nullptr) host_->stop(*this);
 }
 
 bool Machine::key_waiting() {

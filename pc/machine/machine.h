@@ -92,12 +92,17 @@ class Machine final : public BusCore, public FrameSink {
   // --- Time -----------------------------------------------------------------
   void tick(Picos cost) {
     clock.now += cost;
-    if (clock.now >= clock.next_event) vga.service();
+    if (clock.now >= clock.next_event) service();
     if (powered_off()) throw PowerOff{};
   }
   // The CPU idles until `t`: the beam runs and frames are delivered.
   void idle_until(Picos t);
   Picos now() const { return clock.now; }
+  // Calls host()->stop(*this) once, at the first bus access (or moment of
+  // idle_until) at or after virtual time `t`; kNever cancels. For a host
+  // that holds the machine mid-frame (a scan-line step). A later call
+  // replaces the stop.
+  void stop_at(Picos t);
 
   // --- Keyboard (console) ---------------------------------------------------
   // Blocking read of one key code, no echo; extended keys as 0 then scan.
@@ -151,6 +156,12 @@ class Machine final : public BusCore, public FrameSink {
 
  private:
   void frame_ready(const Frame& frame) override;
+  // The beam's events that fell due, then the host's stop if it did.
+  void service() {
+    vga.service();
+    if (clock.now >= clock.stop) reach_stop();
+  }
+  void reach_stop();
   bool in_vga_window(uint32_t lin) const { return lin - vga.window_base() < vga.window_size(); }
   uint8_t read_plain(uint32_t lin) const {
     return lin >= kRamTop && lin < kRomBase ? 0xFF : ram_[lin];

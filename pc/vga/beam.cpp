@@ -2,6 +2,8 @@
 // retrace, Input Status 1 and idle polling.
 #include "pc/vga/vga.h"
 
+#include <algorithm>
+
 namespace pc {
 
 namespace {
@@ -40,6 +42,33 @@ uint32_t Vga::beam_dot() const {
   uint32_t line, dot;
   position(clock_->now, line, dot);
   return dot;
+}
+
+Picos Vga::next_line_start() const {
+  uint32_t line, dot;
+  position(clock_->now, line, dot);
+  const Picos next = anchor_time_ + timing_.span(line + 1 - anchor_line_);
+  return next < frame_end_ ? next : frame_end_;
+}
+
+void Vga::picture_at_beam(std::vector<uint32_t>& out, uint32_t& width, uint32_t& lines) {
+  catch_up();
+  const vga::Picture& shown = scanout_.front();
+  const vga::Picture* drawing = delivered_ ? nullptr : scanout_.drawing();
+  lines = timing_.shown_lines;
+  width = drawing != nullptr ? drawing->width : shown.width;
+  if (lines == 0 || width == 0) {
+    lines = shown.lines;
+    width = shown.width;
+  }
+  out.assign(size_t{width} * lines, kBlackPixel);
+  const uint32_t fresh = drawing != nullptr ? drawn_ : 0;
+  for (uint32_t n = 0; n < lines; ++n) {
+    const vga::Picture* from = n < fresh ? drawing : &shown;
+    if (n >= from->lines) continue;
+    const uint32_t w = from->width < width ? from->width : width;
+    std::copy_n(from->rgb.data() + size_t{n} * from->width, w, out.data() + size_t{n} * width);
+  }
 }
 
 Picos Vga::next_retrace() const {
@@ -92,11 +121,15 @@ void Vga::retime() {
 }
 
 void Vga::schedule() {
+  Picos next;
   if (delivered_) {
-    clock_->next_event = frame_end_;
+    next = frame_end_;
   } else {
-    clock_->next_event = armed_ && catch_due_ < retrace_ ? catch_due_ : retrace_;
+    next = armed_ && catch_due_ < retrace_ ? catch_due_ : retrace_;
   }
+  // The host's stop is an event too: every shortcut that moves time on at
+  // once stops short of next_event.
+  clock_->next_event = next < clock_->stop ? next : clock_->stop;
 }
 
 void Vga::arm() {

@@ -113,6 +113,8 @@ class Scanout {
   // stays as it is. Returns the front picture.
   const Picture& finish(uint32_t lines, uint64_t gen);
   const Picture& front() const { return pic_[front_]; }
+  // The picture being drawn, nullptr before its first line.
+  const Picture* drawing() const { return drawn_ ? &pic_[front_ ^ 1] : nullptr; }
   // Whether the front picture already shows generation `gen` at this size
   // and nothing has been drawn for this frame.
   bool reusable(uint64_t gen, uint32_t width, uint32_t lines) const {

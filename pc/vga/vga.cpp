@@ -106,7 +106,8 @@ Picos Vga::run_until(uint32_t offset, uint32_t bytes) const {
   const uint32_t off = offset & 0xFFFFu;
   const bool apart = ((off - from) & 0xFFFFu) >= shown && ((from - off) & 0xFFFFu) >= bytes;
   if (!apart) return next;
-  return delivered_ ? frame_end_ : retrace_;
+  const Picos beam = delivered_ ? frame_end_ : retrace_;
+  return beam < clock_->stop ? beam : clock_->stop;
 }
 
 void Vga::stamp_range(uint32_t off, uint32_t words) {

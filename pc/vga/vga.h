@@ -62,6 +62,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "pc/clock/clock.h"
 #include "pc/machine/access.h"
@@ -208,6 +209,17 @@ class Vga : public vga::CpuSide {
   Picos next_retrace() const;
   // Start of the next frame (its line 0).
   Picos next_frame_start() const { return frame_end_; }
+  // Start of the beam's next scan line (after the frame's last line, the
+  // next frame's line 0).
+  Picos next_line_start() const;
+
+  // --- The host's stop (the time controls) ---------------------------------
+  // The picture as the monitor shows it now, mid-frame: this frame's scan
+  // lines down to the beam's line (a line is fetched as it starts), the
+  // last delivered frame's below; `lines` x `width` pixels into `out`.
+  // First draws the lines the beam has passed, as the next display change
+  // would: the frames delivered are the same.
+  void picture_at_beam(std::vector<uint32_t>& out, uint32_t& width, uint32_t& lines);
 
  private:
   // Display side state changes: the beam is first caught up to clock.now.
