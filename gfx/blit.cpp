@@ -53,15 +53,15 @@ void blit(uint16_t buf_seg, uint16_t buf_off, uint16_t buf_stride, int16_t width
   const uint16_t dst_span = orientation < 4 ? h_screen : w_screen;
   // A local copy: the compiler cannot keep a global across the stores.
   const uint16_t seg = video_seg;
+  // Each column: rows times a byte from the buffer (colour 0 left out when
+  // transparent) to the screen, one row down each.
+  const uint16_t column_span = u16(walk.rows * screen_stride);
   uint16_t column_start = u16(buf_off + walk.first);
   for (int16_t col = walk.columns; col > 0; --col) {
-    uint16_t src = column_start;
-    for (int16_t r = walk.rows; r > 0; --r) {
-      const uint8_t v = pc::peek8(buf_seg, src);
-      if (!kTransparent || v != 0) pc::poke8(seg, dst, v);
-      src = u16(src + walk.down);
-      dst = u16(dst + screen_stride);
-    }
+    pc::copy_column(pc::FarPtr(buf_seg, column_start), pc::ColumnWalk{walk.down},
+                    pc::FarPtr(seg, dst), screen_stride, static_cast<uint16_t>(walk.rows),
+                    kTransparent);
+    dst = u16(dst + column_span);
     dst = u16(dst + plane.rotate());
     rewrite_map_mask(plane.bits);
     dst = u16(dst - dst_span);

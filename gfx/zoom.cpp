@@ -34,17 +34,12 @@ void zoom_blit(uint16_t buf_seg, uint16_t buf_off, uint16_t buf_stride, int16_t 
   // A local copy: the compiler cannot keep a global across the stores.
   const uint16_t seg = video_seg;
   for (int16_t col = dst_width; col > 0; --col) {
-    int16_t row_acc = 0;
-    for (int16_t r = dst_height; r > 0; --r) {
-      const uint8_t v = pc::peek8(buf_seg, src);
-      if (!kTransparent || v != 0) pc::poke8(seg, dst, v);
-      dst = u16(dst + screen_stride);
-      row_acc = s16(row_acc + src_height);
-      while (row_acc >= dst_height) {
-        src = u16(src + row_step);
-        row_acc = s16(row_acc - dst_height);
-      }
-    }
+    // A column: dst_height screen rows, the source row moving on by the
+    // row accumulator (src_height per screen row, a row per dst_height).
+    src = pc::copy_column(pc::FarPtr(buf_seg, src),
+                          pc::ColumnWalk{row_step, src_height, dst_height}, pc::FarPtr(seg, dst),
+                          screen_stride, static_cast<uint16_t>(dst_height), kTransparent);
+    dst = u16(dst + dst_span);
     dst = u16(dst + plane.rotate());
     rewrite_map_mask(plane.bits);
     dst = u16(dst - dst_span);

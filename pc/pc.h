@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "pc/machine/access.h"
+#include "pc/machine/column_walk.h"
 #include "pc/memory/far_ptr.h"
 
 namespace pc {
@@ -63,6 +64,13 @@ void poke16(FarPtr p, uint16_t v);
 void store_words(FarPtr dst, uint16_t count, uint16_t value);
 // `count` times poke8(dst, peek8(src)), both upward.
 void copy_bytes(FarPtr src, FarPtr dst, uint16_t count);
+// A blit's inner loop, `count` times:
+//   v = peek8(src); if (v != 0 || !skip_zero) poke8(dst, v);
+//   src.off walks on (ColumnWalk), dst.off += dst_step;
+// the same memory, latches, time and trace as that loop. Returns the
+// source offset after the last step.
+uint16_t copy_column(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t dst_step, uint16_t count,
+                     bool skip_zero);
 inline uint8_t peek8(uint16_t seg, uint16_t off) {
   return peek8(FarPtr(seg, off));
 }

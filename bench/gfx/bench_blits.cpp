@@ -63,6 +63,30 @@ void BM_PutSprite64x64(benchmark::State& state) {
 }
 BENCHMARK(BM_PutSprite64x64);
 
+// The sprite demonstrations' way: colour 0 left out, the high nibble of
+// each pixel from latches loaded with a colour bank (Bit Mask 0Fh), so every
+// store combines the CPU byte with the latches.
+void BM_PutSpriteLatchBank64x64(benchmark::State& state) {
+  BlitRig rig;
+  set_latch_mask(0x0F, 0x30);
+  for (auto _ : state) {
+    put_sprite(rig.image.seg, rig.image.off, kSide, kSide, kSide, draw_page[40], 100, row_bytes, 0);
+  }
+  set_latch_mask(0xFF, 0);
+  state.SetItemsProcessed(state.iterations() * kPixels);
+}
+BENCHMARK(BM_PutSpriteLatchBank64x64);
+
+void BM_ZoomSpriteLatchBank(benchmark::State& state) {
+  BlitRig rig;
+  set_latch_mask(0x0F, 0x30);
+  const int screen = kSide * 64 / 32;
+  for (auto _ : state) zoom_image(100, 40, rig.image, kSide, kSide, 64, 64, 0);
+  set_latch_mask(0xFF, 0);
+  state.SetItemsProcessed(state.iterations() * screen * screen);
+}
+BENCHMARK(BM_ZoomSpriteLatchBank);
+
 // Factor 64 (2x: 128 x 128 on screen) and 16 (0.5x: 32 x 32).
 void BM_ZoomImage(benchmark::State& state) {
   BlitRig rig;

@@ -12,6 +12,7 @@
 #include "pc/clock/clock.h"
 #include "pc/keyboard/keyboard.h"
 #include "pc/machine/access.h"
+#include "pc/machine/column_walk.h"
 #include "pc/machine/config.h"
 #include "pc/machine/host.h"
 #include "pc/machine/trace.h"
@@ -76,6 +77,13 @@ class Machine final : public BusCore, public FrameSink {
   void store_words(FarPtr dst, uint16_t count, uint16_t value);
   // rep movsb: `count` times write8(dst, read8(src)), both upward.
   void copy_bytes(FarPtr src, FarPtr dst, uint16_t count);
+
+  // A blit's column (column_copy.cpp), equal in every respect to its loop:
+  // `count` times v = read8(src), write8(dst, v) unless v is 0 and
+  // `skip_zero`, src.off walked on by `walk`, dst.off += dst_step. Returns
+  // the source offset after the last step.
+  uint16_t copy_column(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t dst_step, uint16_t count,
+                       bool skip_zero);
 
   // --- CPU side: ports ----------------------------------------------------
   uint8_t port_in(uint16_t port);
@@ -185,6 +193,13 @@ class Machine final : public BusCore, public FrameSink {
   // and end before the next beam event that matters to them (at most
   // `count`): for writes, the adapter's run_until.
   uint32_t window_run(FarPtr p, uint32_t count, uint32_t size, Picos cost, bool writes) const;
+  // The loop of copy_column, access by access; and its runs, where the
+  // source lies in RAM and the destination segment in the window.
+  uint16_t copy_column_singly(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t dst_step,
+                              uint16_t count, bool skip_zero);
+  template <bool kPlainStride>
+  uint16_t copy_column_runs(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t dst_step,
+                            uint16_t count, bool skip_zero);
   void record(const BusEvent& e) { trace_->add(e); }
   // Whether every access must be made singly, to be recorded in order.
   bool tracing_each() const { return trace_ != nullptr && trace_->keep_events; }

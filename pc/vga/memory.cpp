@@ -27,7 +27,60 @@ void VideoMemory::decode(const Sequencer& seq, const GraphicsController& gc) {
                 enable_set_reset_ == 0 && bit_mask_ == 0xFFFFFFFFu;
   plain_write_ = fast_write_ && !chain4_ && !odd_even_write_;
   latch_copy_ = write_mode_ == 1 && !chain4_ && !odd_even_write_ && !odd_even_read_;
+  decode_rule();
   update_access();
+}
+
+// Each write mode and function reduced to WriteRule's form, with L the
+// latches, bm the Bit Mask and x = data[v]:
+// - mode 0: the CPU byte where Set/Reset is not enabled (A = ~ESR), Set/Reset
+//   where it is (B = SR & ESR), so the data is (x & A) ^ B; then
+//     replace (x & A | B) & bm | L & ~bm    a = A & bm, c = B & bm, d = ~bm
+//     AND     that AND L                    b = A & bm, d = B & bm | ~bm
+//     OR      x & A & bm & ~L ^ (B & bm | L) a = b = A & bm, c = B & bm, d = ~(B & bm)
+//     XOR     x & A & bm ^ B & bm ^ L        a = A & bm, c = B & bm, d = ~0
+//   (the terms of each line are disjoint, so | and ^ agree);
+// - mode 2: as mode 0 with x the colour bits as lanes, A = ~0 and B = 0;
+// - mode 3: the Bit Mask is bm & x over D = SR (function) L, so the bytes are
+//   L ^ ((D ^ L) & bm & x): c = 0, d = ~0 and (D ^ L) & bm is
+//     replace (SR ^ L) & bm   a = SR & bm, b = bm
+//     AND     L & ~SR & bm    b = ~SR & bm
+//     OR      SR & ~L & bm    a = b = SR & bm
+//     XOR     SR & bm         a = SR & bm;
+// - mode 1: the latches: a = b = c = 0, d = ~0.
+void VideoMemory::decode_rule() {
+  using G = GraphicsController;
+  const uint32_t bm = bit_mask_;
+  uint32_t a = 0, b = 0, c = 0, d = ~0u;
+  if (write_mode_ == 0 || write_mode_ == 2) {
+    const uint32_t cpu = write_mode_ == 0 ? ~enable_set_reset_ & bm : bm;
+    const uint32_t fixed = write_mode_ == 0 ? set_reset_ & enable_set_reset_ & bm : 0;
+    switch (function_) {
+      case G::Replace: a = cpu, c = fixed, d = ~bm; break;
+      case G::And: b = cpu, d = fixed | ~bm; break;
+      case G::Or: a = b = cpu, c = fixed, d = ~fixed; break;
+      default: a = cpu, c = fixed; break;
+    }
+  } else if (write_mode_ == 3) {
+    const uint32_t sr = set_reset_ & bm;
+    switch (function_) {
+      case G::Replace: a = sr, b = bm; break;
+      case G::And: b = ~set_reset_ & bm; break;
+      case G::Or: a = b = sr; break;
+      default: a = sr; break;
+    }
+  }
+  rule_a_ = a;
+  rule_b_ = b;
+  rule_c_ = c;
+  rule_d_ = d;
+  const int32_t key = write_mode_ == 2 ? 8 : static_cast<int32_t>(rotate_);
+  if (key == data_key_) return;
+  data_key_ = key;
+  for (uint32_t v = 0; v < 256; ++v) {
+    const uint32_t r = ((v >> rotate_) | (v << ((8u - rotate_) & 7u))) & 0xFFu;
+    data_[v] = key == 8 ? kLane[v & 0x0Fu] : spread(r);
+  }
 }
 
 void VideoMemory::update_access() const {

@@ -42,6 +42,21 @@ class PlaneWords {
   std::unique_ptr<uint32_t[]> words_;
 };
 
+// What a CPU write stores in the four planes before the Map Mask, with the
+// latches at `latch`: every write mode, logical function, rotation,
+// Set/Reset and Bit Mask has the form
+//   (data[v] & (a ^ (b & latch))) ^ (c ^ (d & latch))
+// where data[v] is the rotated CPU byte in every lane (write mode 2: the
+// byte's colour bits as lane masks) and a-d are lane masks decoded from the
+// registers (VideoMemory::decode_rule says how each case reduces to it).
+struct WriteRule {
+  const uint32_t* data;  // 256 entries
+  uint32_t a, b, c, d;
+  uint32_t bytes(uint8_t v, uint32_t latch) const {
+    return (data[v] & (a ^ (b & latch))) ^ (c ^ (d & latch));
+  }
+};
+
 class VideoMemory {
  public:
   // Rebuilds the access paths from the registers: the one place they change.
@@ -64,7 +79,7 @@ class VideoMemory {
     }
     uint32_t* p = &planes_[off];
     const uint32_t old = *p;
-    const uint32_t result = fast_write_ ? spread(value) : combine(value);
+    const uint32_t result = fast_write_ ? spread(value) : rule().bytes(value, latch_);
     const uint32_t w = (old & ~lanes) | (result & lanes);
     if (w == old) return false;
     slot = p;
@@ -93,6 +108,14 @@ class VideoMemory {
   // memory (its reads load the latches) and returns their number.
   bool copy_run(uint32_t src, uint32_t dst, uint32_t bytes);
   uint32_t first_copy_change(uint32_t src, uint32_t dst, uint32_t bytes);
+
+  // The write path as one formula, for given latches (WriteRule); the
+  // current latches are latch().
+  WriteRule rule() const { return {data_, rule_a_, rule_b_, rule_c_, rule_d_}; }
+  // Unchained writes: no chain-4, no odd/even; the plane offset is the
+  // address and the Map Mask alone picks the planes.
+  bool unchained_write() const { return !chain4_ && !odd_even_write_; }
+  uint32_t map_lanes() const { return map_lanes_; }
 
   uint8_t read(uint32_t addr) {
     uint32_t off = addr & 0xFFFFu;
@@ -132,35 +155,8 @@ class VideoMemory {
       lane_mask(6),  lane_mask(7),  lane_mask(8),  lane_mask(9), lane_mask(10), lane_mask(11),
       lane_mask(12), lane_mask(13), lane_mask(14), lane_mask(15)};
 
-  // Write modes 0-3 before the Map Mask: the four plane bytes to store.
-  uint32_t combine(uint8_t value) const {
-    uint32_t data;
-    uint32_t mask = bit_mask_;
-    switch (write_mode_) {
-      case 0: {
-        const uint32_t r = spread(rotate(value));
-        data = (r & ~enable_set_reset_) | (set_reset_ & enable_set_reset_);
-        break;
-      }
-      case 1: return latch_;
-      case 2: data = kLane[value & 0x0Fu]; break;
-      default:
-        data = set_reset_;
-        mask &= spread(rotate(value));
-        break;
-    }
-    switch (function_) {
-      case GraphicsController::And: data &= latch_; break;
-      case GraphicsController::Or: data |= latch_; break;
-      case GraphicsController::Xor: data ^= latch_; break;
-      default: break;
-    }
-    return (data & mask) | (latch_ & ~mask);
-  }
-  uint32_t rotate(uint8_t value) const {
-    const uint32_t v = value;
-    return ((v >> rotate_) | (v << ((8u - rotate_) & 7u))) & 0xFFu;
-  }
+  // Rebuilds the masks of rule() and its data table (decode only).
+  void decode_rule();
 
   // Copies its decoded paths into the CPU side (access.h).
   void update_access() const;
@@ -180,6 +176,11 @@ class VideoMemory {
   uint32_t read_plane_ = 0;        // Read Map Select
   uint8_t write_mode_ = 0;
   uint8_t function_ = 0;
+  // The write rule (decode_rule): its masks and data table, and what the
+  // table was built for (write mode 2 or not, rotation; -1: not yet).
+  uint32_t rule_a_ = 0, rule_b_ = 0, rule_c_ = 0, rule_d_ = 0;
+  int32_t data_key_ = -1;
+  uint32_t data_[256] = {};
   bool fast_write_ = true;    // mode 0, no rotate, replace, no Set/Reset, Bit Mask FFh
   bool plain_write_ = false;  // fast_write_ without chain-4 or odd/even
   bool latch_copy_ = false;   // write mode 1, no chain-4, no odd/even reads or writes

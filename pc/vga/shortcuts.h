@@ -24,13 +24,16 @@ struct Shortcuts {
   bool status_waits = true;
   // Word stores and latch copies of string instructions go to memory in runs.
   bool string_runs = true;
+  // A blit's column copy (pc::copy_column) from RAM to the window goes to
+  // memory in runs between beam events.
+  bool column_runs = true;
   // A run that writes only memory the frame does not show goes on past the
   // starts of the lines still to draw.
   bool unseen_runs = true;
 
-  static Shortcuts none() { return {false, false, false, false, false, false, false}; }
+  static Shortcuts none() { return {false, false, false, false, false, false, false, false}; }
 };
 // none() names every switch: a new one is added there too.
-static_assert(sizeof(Shortcuts) == 7);
+static_assert(sizeof(Shortcuts) == 8);
 
 }  // namespace pc

@@ -58,6 +58,11 @@
 //   the beam are drawn from the same memory as with single accesses; a run
 //   whose offsets no line of this frame can fetch may pass the line starts
 //   (those lines are drawn later from the same registers and memory).
+// - column_runs: a blit column reads a buffer in RAM (no time, no effect on
+//   the adapter) and writes under one write path and one set of latches,
+//   which none of its accesses changes; its writes are made at once up to
+//   the next beam event, and a write that would arm the beam (the first
+//   change while unarmed) is made the single way.
 #pragma once
 
 #include <array>
@@ -150,6 +155,15 @@ class Vga : public vga::CpuSide {
   // within the accesses made here.
   uint32_t store_words(uint32_t offset, uint32_t words, uint16_t value);
   uint32_t copy_bytes(uint32_t src, uint32_t dst, uint32_t bytes);
+  // Column copies (Machine::copy_column): whether byte writes go to plane
+  // offset = window offset under the Map Mask alone (no chain-4, no
+  // odd/even), the write rule (with latches() as its latches), and whether
+  // the beam is armed, so that a write that changes memory needs nothing
+  // but its store, its flag and its stamp (mem_write).
+  bool unchained_write() const { return memory_.unchained_write(); }
+  vga::WriteRule write_rule() const { return memory_.rule(); }
+  bool armed() const { return armed_; }
+
   // Time up to which a run writing window offsets [offset, offset + bytes)
   // can go on without servicing the beam: clock.next_event, or, when the
   // beam is armed only to draw lines that cannot show those offsets, the

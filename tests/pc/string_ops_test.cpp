@@ -99,14 +99,7 @@ void run_loop(pc::Machine& m, const Case& c) {
 }
 
 void expect_same(Rig& a, Rig& b) {
-  EXPECT_EQ(a.m.now(), b.m.now());
-  EXPECT_EQ(a.m.vga.latches(), b.m.vga.latches());
-  EXPECT_EQ(0, std::memcmp(a.m.vga.planes(), b.m.vga.planes(), 0x10000 * sizeof(uint32_t)));
-  ASSERT_EQ(a.frames.shots.size(), b.frames.shots.size());
-  for (size_t i = 0; i < a.frames.shots.size(); ++i) {
-    EXPECT_EQ(a.frames.shots[i].rgb, b.frames.shots[i].rgb) << "frame " << i;
-    EXPECT_EQ(a.frames.shots[i].frame.time, b.frames.shots[i].frame.time) << "frame " << i;
-  }
+  expect_same_run(a.m, a.frames, b.m, b.frames);
 }
 
 const Case kCases[] = {

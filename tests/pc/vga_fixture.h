@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "pc/machine/machine.h"
@@ -30,6 +31,20 @@ class FrameRecorder : public pc::Host {
   void wait_key(pc::Machine& m) override { m.power_off(); }
   void console_output(std::string_view) override {}
 };
+
+// Two machines that ran the same accesses agree: time, latches, planes, and
+// every delivered picture and its time.
+inline void expect_same_run(const pc::Machine& a, const FrameRecorder& fa, const pc::Machine& b,
+                            const FrameRecorder& fb) {
+  EXPECT_EQ(a.now(), b.now());
+  EXPECT_EQ(a.vga.latches(), b.vga.latches());
+  EXPECT_EQ(0, std::memcmp(a.vga.planes(), b.vga.planes(), 0x10000 * sizeof(uint32_t)));
+  ASSERT_EQ(fa.shots.size(), fb.shots.size());
+  for (size_t i = 0; i < fa.shots.size(); ++i) {
+    EXPECT_EQ(fa.shots[i].rgb, fb.shots[i].rgb) << "frame " << i;
+    EXPECT_EQ(fa.shots[i].frame.time, fb.shots[i].frame.time) << "frame " << i;
+  }
+}
 
 // The port helpers are public and static so that tests which build
 // machines of their own (string_ops_test) program them the same way.

@@ -86,6 +86,68 @@ TEST_F(VgaMemory, WriteMode3MasksSetResetWithTheRotatedCpuByte) {
   EXPECT_EQ(word_at(9), 0x0F0FF0F0u);
 }
 
+// Every write mode under every function, rotation, Set/Reset and Bit Mask,
+// against the data sheet's description bit by bit: the ALU input per plane
+// (the rotated CPU byte, Set/Reset where enabled, the colour bit in mode 2,
+// Set/Reset in mode 3), the function with the latch, then the Bit Mask (in
+// mode 3 ANDed with the rotated CPU byte) choosing between it and the latch;
+// mode 1 stores the latches.
+TEST_F(VgaMemory, EveryWriteModeAndFunctionMatchesThePlaneByPlaneRule) {
+  struct Setup {
+    uint8_t rotate, set_reset, enable, bit_mask;
+  };
+  const Setup setups[] = {
+      {0, 0x00, 0x00, 0xFF}, {3, 0x05, 0x06, 0x0F}, {7, 0x0A, 0x0F, 0x5A}, {1, 0x0C, 0x09, 0xE7}};
+  const uint8_t latch[4] = {0x55, 0xAA, 0x0F, 0xF0};
+  const uint8_t cpus[] = {0x00, 0xFF, 0x81, 0x3C, 0x6B};
+  auto plane_rule = [&](uint8_t mode, uint8_t function, const Setup& s, uint8_t cpu, uint32_t p) {
+    const uint8_t l = latch[p];
+    if (mode == 1) return l;
+    const uint8_t rotated = static_cast<uint8_t>((cpu >> s.rotate) | (cpu << ((8 - s.rotate) & 7)));
+    const uint8_t sr = (s.set_reset >> p) & 1u ? 0xFF : 0x00;
+    uint8_t data = rotated;
+    uint8_t mask = s.bit_mask;
+    if (mode == 0 && ((s.enable >> p) & 1u)) data = sr;
+    if (mode == 2) data = (cpu >> p) & 1u ? 0xFF : 0x00;
+    if (mode == 3) {
+      data = sr;
+      mask &= rotated;
+    }
+    switch (function) {
+      case 1: data &= l; break;
+      case 2: data |= l; break;
+      case 3: data ^= l; break;
+      default: break;
+    }
+    return static_cast<uint8_t>((data & mask) | (l & ~mask));
+  };
+  for (uint8_t mode = 0; mode < 4; ++mode) {
+    for (uint8_t function = 0; function < 4; ++function) {
+      for (const Setup& s : setups) {
+        for (const uint8_t cpu : cpus) {
+          fill(300, latch[0], latch[1], latch[2], latch[3]);
+          load_latches(300);
+          gc(0x05, static_cast<uint8_t>(0x40 | mode));
+          gc(0x03, static_cast<uint8_t>((function << 3) | s.rotate));
+          gc(0x00, s.set_reset);
+          gc(0x01, s.enable);
+          gc(0x08, s.bit_mask);
+          pc::poke8(0xA000, 301, cpu);
+          uint32_t expect = 0;
+          for (uint32_t p = 0; p < 4; ++p)
+            expect |= uint32_t{plane_rule(mode, function, s, cpu, p)} << (8 * p);
+          EXPECT_EQ(word_at(301), expect) << "mode " << int{mode} << " function " << int{function}
+                                          << " rotate " << int{s.rotate} << " cpu " << int{cpu};
+          gc(0x05, 0x40);
+          gc(0x03, 0x00);
+          gc(0x01, 0x00);
+          gc(0x08, 0xFF);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(VgaMemory, MapMaskZeroWritesNothingAndAWriteLeavesTheLatches) {
   fill(3, 1, 2, 3, 4);
   load_latches(3);

@@ -1,0 +1,118 @@
+// A blit's column copy: byte reads from a buffer, byte writes down a screen
+// column. Where the buffer lies in RAM (its reads take no time and touch
+// nothing) and the destination segment lies in the adapter's window with an
+// unchained write path, the writes between two beam events are made at once
+// by the adapter's write rule; every other write (one that falls on a beam
+// event, or that changes memory while the beam is not armed) is made the
+// single way, and so is the whole column under a trace that keeps events.
+#include <algorithm>
+#include <cstdint>
+
+#include "pc/machine/machine.h"
+#include "pc/pc.h"
+
+namespace pc {
+
+uint16_t Machine::copy_column(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t dst_step,
+                              uint16_t count, bool skip_zero) {
+  const uint32_t src_base = uint32_t{src.seg} << 4;
+  const uint32_t dst_base = uint32_t{dst.seg} << 4;
+  const bool runs = config_.shortcuts.column_runs && !tracing_each() &&
+                    src_base + 0xFFFFu < kRamTop && dst_base >= vga.window_base() &&
+                    dst_base + 0xFFFFu - vga.window_base() < vga.window_size() &&
+                    vga.unchained_write();
+  if (!runs) return copy_column_singly(src, walk, dst, dst_step, count, skip_zero);
+  if (walk.plain_stride()) {
+    return copy_column_runs<true>(src, walk, dst, dst_step, count, skip_zero);
+  }
+  return copy_column_runs<false>(src, walk, dst, dst_step, count, skip_zero);
+}
+
+uint16_t Machine::copy_column_singly(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t dst_step,
+                                     uint16_t count, bool skip_zero) {
+  for (uint32_t k = 0; k < count; ++k) {
+    const uint8_t v = read8(src);
+    if (v != 0 || !skip_zero) write8(dst, v);
+    src.off = walk.next(src.off);
+    dst += dst_step;
+  }
+  return src.off;
+}
+
+template <bool kPlainStride>
+uint16_t Machine::copy_column_runs(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t dst_step,
+                                   uint16_t count, bool skip_zero) {
+  const uint8_t* const buffer = ram_.get() + (uint32_t{src.seg} << 4);
+  uint32_t* const planes = vga.planes_;
+  const Picos cost = timing_.vram_write;
+  // The destination's plane offset: the window offset (unchained), wrapping
+  // at 64 KiB as the segment's offset does.
+  const uint16_t to_plane = static_cast<uint16_t>((uint32_t{dst.seg} << 4) - vga.window_base());
+  uint16_t s = src.off;
+  uint16_t d = dst.off;
+  uint32_t left = count;
+  while (left != 0) {
+    // A run: the writes that end before the next beam event, under the
+    // write path and latches of now (no access of the column changes them).
+    uint32_t room = 0;
+    if (!powered_off() && clock.next_event > clock.now) {
+      room = static_cast<uint32_t>(
+          std::min<Picos>((clock.next_event - clock.now - 1) / cost, UINT32_MAX));
+    }
+    const vga::WriteRule rule = vga.write_rule();
+    const uint32_t latch = vga.latches();
+    const uint32_t and_mask = rule.a ^ (rule.b & latch);
+    const uint32_t xor_mask = rule.c ^ (rule.d & latch);
+    const uint32_t lanes = vga.map_lanes_;
+    const bool armed = vga.armed();
+    const uint64_t epoch = vga.epoch_;
+    uint32_t writes = 0;
+    bool stored = false;
+    for (; left != 0; --left) {
+      const uint8_t v = buffer[s];
+      if (v != 0 || !skip_zero) {
+        if (writes == room) break;
+        uint32_t& slot = planes[static_cast<uint16_t>(to_plane + d)];
+        const uint32_t bytes = (rule.data[v] & and_mask) ^ xor_mask;
+        const uint32_t word = slot ^ ((slot ^ bytes) & lanes);
+        if (word != slot) {
+          // Unarmed, the first change catches the beam up: the single way.
+          if (!armed) break;
+          slot = word;
+          vga.stamps_[static_cast<uint16_t>(to_plane + d) >> vga::kStampShift] = epoch;
+          stored = true;
+        }
+        ++writes;
+      }
+      if constexpr (kPlainStride) {
+        s = static_cast<uint16_t>(s + walk.step);
+      } else {
+        s = walk.next(s);
+      }
+      d = static_cast<uint16_t>(d + dst_step);
+    }
+    clock.now += writes * cost;
+    if (stored) vga.changed_ = true;
+    if (trace_ != nullptr && trace_->memory) trace_->counts.vram_bytes_written += writes;
+    if (left == 0) break;
+    // The access that ended the run, the single way (it services the beam
+    // or arms it); the next run starts after it.
+    write8(FarPtr(dst.seg, d), buffer[s]);
+    if constexpr (kPlainStride) {
+      s = static_cast<uint16_t>(s + walk.step);
+    } else {
+      s = walk.next(s);
+    }
+    d = static_cast<uint16_t>(d + dst_step);
+    --left;
+  }
+  return s;
+}
+
+// The program's call (pc.h).
+uint16_t copy_column(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t dst_step, uint16_t count,
+                     bool skip_zero) {
+  return g_machine->copy_column(src, walk, dst, dst_step, count, skip_zero);
+}
+
+}  // namespace pc

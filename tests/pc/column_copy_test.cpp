@@ -1,0 +1,211 @@
+// Blit columns (copy_column) against the loop of single accesses they stand
+// for: two machines in the same state, one runs the column, the other the
+// loop; the returned source offset, planes, latches, time, trace and every
+// delivered picture must agree, on the runs' path and on every path that
+// falls back to single accesses.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "vga_fixture.h"
+
+namespace vga_test {
+namespace {
+
+using pc::vga::GcReg;
+using pc::vga::SeqReg;
+
+struct Rig {
+  pc::Machine m;
+  FrameRecorder frames;
+  explicit Rig(const pc::MachineConfig& config = {}) : m(config) { m.set_host(&frames); }
+  ~Rig() { m.set_host(nullptr); }
+};
+
+struct Case {
+  const char* name = "";
+  uint16_t src_seg = 0x3000, src_off = 0x0100;
+  pc::ColumnWalk walk{80};
+  uint16_t dst_seg = 0xA000, dst_off = 0x0010;
+  uint16_t dst_step = 80;
+  uint16_t count = 200;
+  bool skip_zero = true;
+  uint8_t graphics_mode = 0x40;  // GC Graphics Mode (write mode in bits 0-1)
+  uint8_t data_rotate = 0x00;    // GC Data Rotate: function and rotation
+  uint8_t bit_mask = 0xFF;
+  uint8_t set_reset = 0x00, enable_set_reset = 0x00;
+  uint8_t map_mask = 0x04;
+  uint8_t memory_map = 0;   // GC Miscellaneous bits 2-3
+  bool chain4 = false;      // sequencer Memory Mode back to chain-4
+  uint32_t start_line = 0;  // beam line of the first access (0 = at once)
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Mode 13h unchained, a pattern in every plane and in the buffer (a zero
+// in every few bytes), the latches loaded from a pattern word, the case's
+// write path; then the beam moved on to `c.start_line` of a later frame.
+void prepare(pc::Machine& m, const Case& c) {
+  pc::MachineScope scope(m);
+  VgaTest::set_unchained();
+  for (uint8_t p = 0; p < 4; ++p) {
+    VgaTest::seq(SeqReg::MapMask, static_cast<uint8_t>(1u << p));
+    for (uint32_t o = 0; o < 0x10000; o += 3) {
+      pc::poke8(0xA000, static_cast<uint16_t>(o), static_cast<uint8_t>((o * 40503u) >> (5 + p)));
+    }
+  }
+  for (uint32_t o = 0; o < 0x10000; ++o) {
+    const uint8_t v = (o % 5u) == 2u ? 0 : static_cast<uint8_t>((o * 2654435761u) >> 13);
+    m.ram()[((uint32_t{c.src_seg} << 4) + o) & 0xFFFFFu] = v;
+  }
+  static_cast<void>(pc::peek8(0xA000, 0x1233));
+  VgaTest::seq(SeqReg::MapMask, c.map_mask);
+  VgaTest::gc(GcReg::GraphicsMode, c.graphics_mode);
+  VgaTest::gc(GcReg::DataRotate, c.data_rotate);
+  VgaTest::gc(GcReg::BitMask, c.bit_mask);
+  VgaTest::gc(GcReg::SetReset, c.set_reset);
+  VgaTest::gc(GcReg::EnableSetReset, c.enable_set_reset);
+  const uint8_t misc = VgaTest::read_gc(GcReg::Miscellaneous);
+  VgaTest::gc(GcReg::Miscellaneous, static_cast<uint8_t>((misc & 0xF3) | (c.memory_map << 2)));
+  if (c.chain4) VgaTest::seq(SeqReg::MemoryMode, 0x0E);
+  for (int f = 0; f < 2; ++f) m.idle_until(m.vga.next_retrace());
+  m.idle_until(m.vga.next_frame_start() + m.vga.timing().span(c.start_line));
+}
+
+uint16_t run_column(pc::Machine& m, const Case& c) {
+  return m.copy_column(pc::FarPtr(c.src_seg, c.src_off), c.walk, pc::FarPtr(c.dst_seg, c.dst_off),
+                       c.dst_step, c.count, c.skip_zero);
+}
+
+// The blit's own loop, one access at a time.
+uint16_t run_loop(pc::Machine& m, const Case& c) {
+  pc::FarPtr src(c.src_seg, c.src_off);
+  pc::FarPtr dst(c.dst_seg, c.dst_off);
+  pc::ColumnWalk walk = c.walk;
+  for (uint32_t k = 0; k < c.count; ++k) {
+    const uint8_t v = m.read8(src);
+    if (v != 0 || !c.skip_zero) m.write8(dst, v);
+    if (walk.limit >= 1) {
+      walk.acc = static_cast<int16_t>(walk.acc + walk.add);
+      while (walk.acc >= walk.limit) {
+        src.off = static_cast<uint16_t>(src.off + walk.step);
+        walk.acc = static_cast<int16_t>(walk.acc - walk.limit);
+      }
+    }
+    dst += c.dst_step;
+  }
+  return src.off;
+}
+
+const Case kCases[] = {
+    {.name = "transparent down the shown page mid-frame", .start_line = 100},
+    {.name = "opaque, all planes", .skip_zero = false, .map_mask = 0x0F, .start_line = 37},
+    {.name = "from the top of the frame", .count = 2000, .start_line = 0},
+    {.name = "hidden page", .dst_off = 0x8000, .count = 600, .start_line = 150},
+    {.name = "zoom walk growing", .walk = {80, 3, 7, 0}, .count = 500, .start_line = 60},
+    {.name = "zoom walk shrinking backwards",
+     .src_off = 0xF000,
+     .walk = {0xFFB0, 9, 4, 2},
+     .count = 300,
+     .start_line = 200},
+    {.name = "walk that never moves", .walk = {80, 5, 0, 0}, .count = 100, .start_line = 10},
+    {.name = "bit mask against the latches", .bit_mask = 0x0F, .start_line = 120},
+    {.name = "rotate and XOR", .data_rotate = 0x1B, .start_line = 80},
+    {.name = "set/reset and AND",
+     .data_rotate = 0x08,
+     .set_reset = 0x05,
+     .enable_set_reset = 0x06,
+     .map_mask = 0x0F,
+     .start_line = 80},
+    {.name = "write mode 1", .graphics_mode = 0x41, .map_mask = 0x0F, .start_line = 90},
+    {.name = "write mode 2 with OR",
+     .graphics_mode = 0x42,
+     .data_rotate = 0x10,
+     .bit_mask = 0x3C,
+     .map_mask = 0x0B,
+     .start_line = 90},
+    {.name = "write mode 3 with rotation",
+     .graphics_mode = 0x43,
+     .data_rotate = 0x02,
+     .bit_mask = 0xF0,
+     .set_reset = 0x09,
+     .map_mask = 0x0F,
+     .start_line = 90},
+    {.name = "wraps at FFFFh", .dst_off = 0xFF00, .count = 100, .start_line = 10},
+    {.name = "during retrace", .count = 3000, .start_line = 420},
+    {.name = "second half of the 128K window", .dst_seg = 0xB000, .start_line = 5},
+    {.name = "segment past the 64K window", .dst_seg = 0xA800, .memory_map = 1, .start_line = 5},
+    {.name = "into RAM", .dst_seg = 0x5000, .count = 300, .start_line = 5},
+    {.name = "from the window", .src_seg = 0xA000, .src_off = 0x4000, .start_line = 50},
+    {.name = "from a segment reaching the window",
+     .src_seg = 0x9800,
+     .src_off = 0x7F00,
+     .walk = {1},
+     .count = 600,
+     .start_line = 50},
+    {.name = "chain-4", .chain4 = true, .start_line = 70},
+};
+
+class ColumnCopy : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ColumnCopy, MatchesTheLoopOfSingleAccesses) {
+  const Case& c = GetParam();
+  auto a = std::make_unique<Rig>();
+  auto b = std::make_unique<Rig>();
+  prepare(a->m, c);
+  prepare(b->m, c);
+  EXPECT_EQ(run_column(a->m, c), run_loop(b->m, c));
+  expect_same_run(a->m, a->frames, b->m, b->frames);
+  // The pictures that follow show the same tearing and the same result.
+  for (int f = 0; f < 2; ++f) {
+    a->m.idle_until(a->m.vga.next_retrace());
+    b->m.idle_until(b->m.vga.next_retrace());
+  }
+  expect_same_run(a->m, a->frames, b->m, b->frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, ColumnCopy, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                           std::string n = i.param.name;
+                           for (char& ch : n) {
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return n;
+                         });
+
+// Under a trace the column shows each access (events kept) or counts its
+// writes (counts only) as the loop does; with the shortcut off it is the loop.
+TEST(ColumnCopyTrace, RecordsAndCountsTheSingleAccesses) {
+  const Case c{.count = 400, .start_line = 100};
+  for (const bool keep : {true, false}) {
+    Rig a, b;
+    prepare(a.m, c);
+    prepare(b.m, c);
+    pc::Trace ta, tb;
+    ta.keep_events = tb.keep_events = keep;
+    a.m.start_trace(&ta);
+    b.m.start_trace(&tb);
+    EXPECT_EQ(run_column(a.m, c), run_loop(b.m, c));
+    a.m.stop_trace();
+    b.m.stop_trace();
+    EXPECT_EQ(ta.events, tb.events);
+    EXPECT_EQ(ta.counts.vram_bytes_written, tb.counts.vram_bytes_written);
+    EXPECT_GT(tb.counts.vram_bytes_written, 200u);
+    expect_same_run(a.m, a.frames, b.m, b.frames);
+  }
+  pc::MachineConfig off;
+  off.shortcuts.column_runs = false;
+  Rig a(off), b;
+  prepare(a.m, c);
+  prepare(b.m, c);
+  EXPECT_EQ(run_column(a.m, c), run_loop(b.m, c));
+  expect_same_run(a.m, a.frames, b.m, b.frames);
+}
+
+}  // namespace
+}  // namespace vga_test
