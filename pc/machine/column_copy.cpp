@@ -23,9 +23,11 @@ uint16_t Machine::copy_column(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t 
                     vga.unchained_write();
   if (!runs) return copy_column_singly(src, walk, dst, dst_step, count, skip_zero);
   if (walk.plain_stride()) {
-    return copy_column_runs<true>(src, walk, dst, dst_step, count, skip_zero);
+    return skip_zero ? copy_column_runs<true, true>(src, walk, dst, dst_step, count)
+                     : copy_column_runs<true, false>(src, walk, dst, dst_step, count);
   }
-  return copy_column_runs<false>(src, walk, dst, dst_step, count, skip_zero);
+  return skip_zero ? copy_column_runs<false, true>(src, walk, dst, dst_step, count)
+                   : copy_column_runs<false, false>(src, walk, dst, dst_step, count);
 }
 
 uint16_t Machine::copy_column_singly(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t dst_step,
@@ -39,18 +41,27 @@ uint16_t Machine::copy_column_singly(FarPtr src, ColumnWalk walk, FarPtr dst, ui
   return src.off;
 }
 
-template <bool kPlainStride>
+template <bool kPlainStride, bool kSkipZero>
 uint16_t Machine::copy_column_runs(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t dst_step,
-                                   uint16_t count, bool skip_zero) {
+                                   uint16_t count) {
   const uint8_t* const buffer = ram_.get() + (uint32_t{src.seg} << 4);
   uint32_t* const planes = vga.planes_;
+  uint64_t* const stamps = vga.stamps_;
   const Picos cost = timing_.vram_write;
   // The destination's plane offset: the window offset (unchained), wrapping
   // at 64 KiB as the segment's offset does.
   const uint16_t to_plane = static_cast<uint16_t>((uint32_t{dst.seg} << 4) - vga.window_base());
   uint16_t s = src.off;
-  uint16_t d = dst.off;
+  uint16_t p = static_cast<uint16_t>(to_plane + dst.off);
   uint32_t left = count;
+  auto step = [&] {
+    if constexpr (kPlainStride) {
+      s = static_cast<uint16_t>(s + walk.step);
+    } else {
+      s = walk.next(s);
+    }
+    p = static_cast<uint16_t>(p + dst_step);
+  };
   while (left != 0) {
     // A run: the writes that end before the next beam event, under the
     // write path and latches of now (no access of the column changes them).
@@ -59,51 +70,41 @@ uint16_t Machine::copy_column_runs(FarPtr src, ColumnWalk walk, FarPtr dst, uint
       room = static_cast<uint32_t>(
           std::min<Picos>((clock.next_event - clock.now - 1) / cost, UINT32_MAX));
     }
+    const uint32_t before = room;
     const vga::WriteRule rule = vga.write_rule();
+    const uint32_t* const data = rule.data;
     const uint32_t latch = vga.latches();
     const uint32_t and_mask = rule.a ^ (rule.b & latch);
     const uint32_t xor_mask = rule.c ^ (rule.d & latch);
     const uint32_t lanes = vga.map_lanes_;
     const bool armed = vga.armed();
     const uint64_t epoch = vga.epoch_;
-    uint32_t writes = 0;
     bool stored = false;
-    for (; left != 0; --left) {
+    for (; left != 0; --left, step()) {
       const uint8_t v = buffer[s];
-      if (v != 0 || !skip_zero) {
-        if (writes == room) break;
-        uint32_t& slot = planes[static_cast<uint16_t>(to_plane + d)];
-        const uint32_t bytes = (rule.data[v] & and_mask) ^ xor_mask;
-        const uint32_t word = slot ^ ((slot ^ bytes) & lanes);
-        if (word != slot) {
-          // Unarmed, the first change catches the beam up: the single way.
-          if (!armed) break;
-          slot = word;
-          vga.stamps_[static_cast<uint16_t>(to_plane + d) >> vga::kStampShift] = epoch;
-          stored = true;
-        }
-        ++writes;
+      if (kSkipZero && v == 0) continue;
+      if (room == 0) break;
+      uint32_t* const slot = planes + p;
+      const uint32_t old = *slot;
+      const uint32_t word = old ^ ((old ^ ((data[v] & and_mask) ^ xor_mask)) & lanes);
+      if (word != old) {
+        // Unarmed, the first change catches the beam up: the single way.
+        if (!armed) break;
+        *slot = word;
+        stamps[p >> vga::kStampShift] = epoch;
+        stored = true;
       }
-      if constexpr (kPlainStride) {
-        s = static_cast<uint16_t>(s + walk.step);
-      } else {
-        s = walk.next(s);
-      }
-      d = static_cast<uint16_t>(d + dst_step);
+      --room;
     }
+    const uint32_t writes = before - room;
     clock.now += writes * cost;
     if (stored) vga.changed_ = true;
     if (trace_ != nullptr && trace_->memory) trace_->counts.vram_bytes_written += writes;
     if (left == 0) break;
     // The access that ended the run, the single way (it services the beam
     // or arms it); the next run starts after it.
-    write8(FarPtr(dst.seg, d), buffer[s]);
-    if constexpr (kPlainStride) {
-      s = static_cast<uint16_t>(s + walk.step);
-    } else {
-      s = walk.next(s);
-    }
-    d = static_cast<uint16_t>(d + dst_step);
+    write8(FarPtr(dst.seg, static_cast<uint16_t>(p - to_plane)), buffer[s]);
+    step();
     --left;
   }
   return s;
