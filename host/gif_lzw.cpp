@@ -1,14 +1,61 @@
-// GIF's LZW encoder, with an open-addressed table of the strings seen.
+// GIF's LZW encoder: the greedy parse, with runs of one index matched at
+// once and other strings found in an open-addressed table.
 #include "host/gif_lzw.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace host {
 
+namespace {
+
+uint32_t clamp_code_size(int min_code_size) {
+  return static_cast<uint32_t>(std::clamp(min_code_size, 2, 8));
+}
+
+}  // namespace
+
+GifLzw::GifLzw() = default;
+
 void GifLzw::reset() {
-  std::memset(keys_, 0, sizeof keys_);
+  std::memset(slots_, 0, sizeof slots_);
+  const uint32_t roots = 1u << min_;
+  for (uint32_t i = 0; i < roots; ++i) {
+    run_of_[i] = static_cast<uint16_t>(i);
+    run_length_[i] = 1;
+    runs_[size_t{i} * kCodes] = static_cast<uint16_t>(i);
+  }
+  // The clear and end codes stand for no string.
+  run_of_[roots] = run_of_[roots + 1] = kNoRun;
   bits_ = min_ + 1;
-  next_ = (1u << min_) + 2;
+  next_ = roots + 2;
+}
+
+// Makes the next code stand for the string of `prefix` followed by `index`.
+void GifLzw::add(uint32_t prefix, uint32_t index) {
+  const uint32_t code = next_++;
+  const uint32_t key = prefix << 8 | index;
+  uint32_t slot = (key * 2654435761u) >> 19;  // 13 bits
+  while (slots_[slot] != 0) slot = (slot + 1) & (kSlots - 1);
+  slots_[slot] = key << 12 | code;
+  run_of_[code] = kNoRun;
+  if (run_of_[prefix] == index) {
+    // The prefix is the longest run of this index so far: one longer now.
+    run_of_[code] = static_cast<uint16_t>(index);
+    runs_[size_t{index} * kCodes + run_length_[index]] = static_cast<uint16_t>(code);
+    ++run_length_[index];
+  }
+  // The decoder adds each entry a code later, so it widens its codes once
+  // the entry past the current width is made.
+  if (next_ > (1u << bits_) && bits_ < 12) ++bits_;
+}
+
+void GifLzw::begin_output(std::vector<uint8_t>& out, uint32_t min) {
+  out_ = &out;
+  out.push_back(static_cast<uint8_t>(min));
+  acc_ = 0;
+  acc_bits_ = 0;
+  block_size_ = 0;
 }
 
 void GifLzw::flush_block() {
@@ -18,9 +65,9 @@ void GifLzw::flush_block() {
   block_size_ = 0;
 }
 
-void GifLzw::put(uint32_t code) {
+void GifLzw::put(uint32_t code, uint32_t bits) {
   acc_ |= uint64_t{code} << acc_bits_;
-  acc_bits_ += bits_;
+  acc_bits_ += bits;
   while (acc_bits_ >= 8) {
     block_[block_size_++] = static_cast<uint8_t>(acc_);
     if (block_size_ == 255) flush_block();
@@ -29,44 +76,7 @@ void GifLzw::put(uint32_t code) {
   }
 }
 
-void GifLzw::encode(const uint8_t* index, size_t count, int min_code_size,
-                    std::vector<uint8_t>& out) {
-  out_ = &out;
-  min_ = static_cast<uint32_t>(min_code_size < 2 ? 2 : min_code_size > 8 ? 8 : min_code_size);
-  out.push_back(static_cast<uint8_t>(min_));
-  acc_ = 0;
-  acc_bits_ = 0;
-  block_size_ = 0;
-  const uint32_t clear = 1u << min_, end = clear + 1;
-  reset();
-  put(clear);
-  if (count > 0) {
-    uint32_t prefix = index[0];
-    for (size_t i = 1; i < count; ++i) {
-      const uint32_t c = index[i];
-      const uint32_t key = ((prefix << 8) | c) + 1;
-      uint32_t slot = (key * 2654435761u) >> 19;  // 13 bits
-      while (keys_[slot] != 0 && keys_[slot] != key) slot = (slot + 1) & (kSlots - 1);
-      if (keys_[slot] == key) {
-        prefix = codes_[slot];
-        continue;
-      }
-      put(prefix);
-      if (next_ < 4096) {
-        keys_[slot] = key;
-        codes_[slot] = static_cast<uint16_t>(next_++);
-        // The decoder adds each entry a code later, so it widens its codes
-        // once the entry past the current width is made.
-        if (next_ > (1u << bits_) && bits_ < 12) ++bits_;
-      } else {
-        put(clear);
-        reset();
-      }
-      prefix = c;
-    }
-    put(prefix);
-  }
-  put(end);
+void GifLzw::end_output() {
   if (acc_bits_ > 0) {
     block_[block_size_++] = static_cast<uint8_t>(acc_);
     if (block_size_ == 255) flush_block();
@@ -74,7 +84,121 @@ void GifLzw::encode(const uint8_t* index, size_t count, int min_code_size,
     acc_bits_ = 0;
   }
   flush_block();
-  out.push_back(0);
+  out_->push_back(0);
+}
+
+void GifLzw::encode(const uint8_t* index, size_t count, int min_code_size,
+                    std::vector<uint8_t>& out) {
+  if (runs_.empty()) runs_.resize(size_t{256} * kCodes);
+  min_ = clamp_code_size(min_code_size);
+  begin_output(out, min_);
+  const uint32_t clear = 1u << min_, end = clear + 1;
+  reset();
+  put(clear, bits_);
+  codes_.clear();
+  one_table_ = true;
+  const auto emit = [this](uint32_t code) {
+    put(code, bits_);
+    if (one_table_) codes_.push_back(static_cast<uint16_t>(code));
+  };
+  if (count > 0) {
+    uint32_t prefix = index[0];
+    size_t pos = 1;
+    for (;;) {
+      // A string starts with `prefix`, one index. A run of it takes the
+      // longest run string at once: the walk below would reach the same.
+      if (pos < count && index[pos] == prefix && run_length_[prefix] > 1) {
+        const size_t limit = std::min(count, pos - 1 + run_length_[prefix]);
+        size_t run_end = pos + 1;
+        while (run_end < limit && index[run_end] == prefix) ++run_end;
+        prefix = runs_[size_t{prefix} * kCodes + (run_end - pos)];
+        pos = run_end;
+      }
+      uint32_t c = 0;
+      bool found = true;
+      while (found && pos < count) {
+        c = index[pos];
+        const uint32_t key = prefix << 8 | c;
+        const uint32_t wanted = key << 12;
+        uint32_t slot = (key * 2654435761u) >> 19;
+        for (;;) {
+          const uint32_t entry = slots_[slot];
+          const uint32_t code = entry ^ wanted;
+          if (code < kCodes) {
+            // Code 0 here is a free slot of key 0: no string has code 0.
+            found = code != 0;
+            if (found) {
+              prefix = code;
+              ++pos;
+            }
+            break;
+          }
+          if (entry == 0) {
+            found = false;
+            break;
+          }
+          slot = (slot + 1) & (kSlots - 1);
+        }
+      }
+      if (pos == count) break;
+      emit(prefix);
+      if (next_ < kCodes) {
+        add(prefix, c);
+      } else {
+        put(clear, bits_);
+        one_table_ = false;
+        reset();
+      }
+      prefix = c;
+      ++pos;
+    }
+    emit(prefix);
+  }
+  put(end, bits_);
+  end_output();
+}
+
+bool GifLzw::fits_one_table(int min_code_size) const {
+  // Renamed, an entry is made after each code but the last, each while the
+  // table has room (next code below 4096).
+  const size_t first = (size_t{1} << clamp_code_size(min_code_size)) + 2;
+  return one_table_ && (codes_.size() < 2 || first + codes_.size() - 2 < kCodes);
+}
+
+size_t GifLzw::renamed_size(int min_code_size) const {
+  const uint32_t min = clamp_code_size(min_code_size);
+  // Mirrors write_renamed's widths.
+  uint32_t bits = min + 1, next = (1u << min) + 2;
+  uint64_t total = bits;  // the clear code
+  for (size_t i = 0; i < codes_.size(); ++i) {
+    total += bits;
+    if (i + 1 < codes_.size()) {
+      ++next;
+      if (next > (1u << bits) && bits < 12) ++bits;
+    }
+  }
+  total += bits;  // the end code
+  const size_t bytes = static_cast<size_t>((total + 7) / 8);
+  // The code size byte, each sub-block's length byte, the terminator.
+  return 1 + bytes + (bytes + 254) / 255 + 1;
+}
+
+void GifLzw::write_renamed(const uint8_t* rename, int min_code_size, std::vector<uint8_t>& out) {
+  const uint32_t min = clamp_code_size(min_code_size);
+  const uint32_t from_first = (1u << min_) + 2, clear = 1u << min, first = clear + 2;
+  begin_output(out, min);
+  uint32_t bits = min + 1, next = first;
+  put(clear, bits);
+  for (size_t i = 0; i < codes_.size(); ++i) {
+    const uint32_t code = codes_[i];
+    put(code < from_first ? rename[code] : code - from_first + first, bits);
+    if (i + 1 < codes_.size()) {
+      ++next;
+      if (next > (1u << bits) && bits < 12) ++bits;
+    }
+  }
+  put(clear + 1, bits);
+  end_output();
 }
 
 }  // namespace host

@@ -1,7 +1,10 @@
 // The LZW compression of GIF image data: variable-length codes from the
 // minimum code size + 1 up to 12 bits, a clear code at the start and
 // whenever the 4096-entry table is full, packed into sub-blocks of at most
-// 255 bytes.
+// 255 bytes. The parse is the greedy one (the longest string in the table
+// at each step), found quickly: a run of one index is matched at once from
+// the table's strings of that index alone, other strings through a table of
+// 32-bit entries (key and code together, one load a probe).
 #pragma once
 
 #include <cstddef>
@@ -12,21 +15,55 @@ namespace host {
 
 class GifLzw {
  public:
+  GifLzw();
+
   // Appends to `out` the image data of `count` colour indices (each below
   // 2^min_code_size, which is 2 to 8): the minimum code size byte, the
   // sub-blocks and the block terminator.
   void encode(const uint8_t* index, size_t count, int min_code_size, std::vector<uint8_t>& out);
 
+  // After encode: true when its codes fit one table at `min_code_size`
+  // (the encode's table never filled, so no clear code followed the first,
+  // nor would one at that size). The same indices renamed one to one then
+  // parse into the same strings: their data can be written (and measured)
+  // from the codes kept, without encoding again.
+  bool fits_one_table(int min_code_size) const;
+  // The size in bytes of what write_renamed would append.
+  size_t renamed_size(int min_code_size) const;
+  // Appends the image data of the last encode's indices, each index i
+  // written as rename[i], at `min_code_size` (each rename[i] below 2^it).
+  // Only when fits_one_table(min_code_size).
+  void write_renamed(const uint8_t* rename, int min_code_size, std::vector<uint8_t>& out);
+
  private:
+  static constexpr uint32_t kCodes = 4096;
   static constexpr uint32_t kSlots = 8192;  // twice the codes: short probes
+  static constexpr uint32_t kFree = 0xFFFFFFFF;
+  static constexpr uint16_t kNoRun = 0xFFFF;
+
   void reset();
-  void put(uint32_t code);
+  void add(uint32_t prefix, uint32_t index);
+  void begin_output(std::vector<uint8_t>& out, uint32_t min);
+  void put(uint32_t code, uint32_t bits);
+  void end_output();
   void flush_block();
 
-  uint32_t keys_[kSlots];  // (prefix << 8 | index) + 1; 0 is free
-  uint16_t codes_[kSlots];
+  // Entries (prefix << 8 | index) << 12 | code; kFree where none. A code
+  // is always newer than its prefix, so no entry is kFree.
+  uint32_t slots_[kSlots];
+  // For each code that stands for one index repeated: that index (kNoRun
+  // for any other string); runs_[i * kCodes + n - 1] is the code of index
+  // i repeated n times, for n up to run_length_[i].
+  uint16_t run_of_[kCodes];
+  uint16_t run_length_[256];
+  std::vector<uint16_t> runs_;
+  uint32_t min_ = 2, bits_ = 3, next_ = 6;
+  // The data codes of the last encode (clear and end codes apart), while
+  // it fits one table.
+  std::vector<uint16_t> codes_;
+  bool one_table_ = true;
+
   std::vector<uint8_t>* out_ = nullptr;
-  uint32_t bits_ = 0, next_ = 0, min_ = 0;
   uint64_t acc_ = 0;
   uint32_t acc_bits_ = 0;
   uint8_t block_[255];

@@ -60,6 +60,28 @@ void put_colour(std::vector<uint8_t>& out, uint32_t c) {
   out.push_back(static_cast<uint8_t>(c));
 }
 
+// Writes `rows` rows of `cols` indices through `map` into `out` (rows
+// `stride` apart): each index `fx` times across, each row `fy` times down,
+// within `width` x `height`.
+void widen_indices(const uint8_t* in, int cols, int rows, const uint8_t* map, int fx, int fy,
+                   uint8_t* out, size_t stride, int width, int height) {
+  const int fit = std::min(cols, width / fx);
+  for (int y = 0; y < rows && y * fy < height; ++y) {
+    const uint8_t* from = in + size_t(y) * size_t(cols);
+    uint8_t* row = out + size_t(y) * size_t(fy) * stride;
+    if (fx == 1) {
+      for (int x = 0; x < fit; ++x) row[x] = map[from[x]];
+    } else if (fx == 2) {
+      for (int x = 0; x < fit; ++x) row[2 * x] = row[2 * x + 1] = map[from[x]];
+    } else {
+      for (int x = 0; x < fit; ++x) std::memset(row + x * fx, map[from[x]], size_t(fx));
+    }
+    for (int k = 1; k < fy && y * fy + k < height; ++k) {
+      std::memcpy(row + size_t(k) * stride, row, size_t(fit) * size_t(fx));
+    }
+  }
+}
+
 ColourSet& frame_colours() {
   static thread_local ColourSet set;
   return set;
@@ -317,83 +339,109 @@ bool GifRecorder::write_image(uint32_t delay) {
   int code_bits = 2;
   while ((1 << code_bits) <= top_index) ++code_bits;
 
-  // The indices of the rectangle, row by row: each of the mode's rows made
-  // once, repeated down.
-  indices_.assign(size_t(width) * size_t(height), 0);
+  // The indices of the rectangle at the mode's size, row by row.
+  const int cols = still ? 1 : same ? x1 - x0 : p.width;
+  const int rows = still ? 1 : same ? y1 - y0 : p.height;
+  mode_indices_.resize(size_t(cols) * size_t(rows));
   if (still) {
-    indices_[0] = transparent;
+    mode_indices_[0] = transparent;
   } else if (same) {
     for (int y = y0; y < y1; ++y) {
-      uint8_t* row = indices_.data() + size_t(y - y0) * size_t(pl.fy) * size_t(width);
+      uint8_t* out = mode_indices_.data() + size_t(y - y0) * size_t(cols) - size_t(x0);
       const uint32_t* a = p.rgb.data() + size_t(y) * p.width;
       const uint32_t* b = shown_.rgb.data() + size_t(y) * p.width;
       const uint32_t* c = src->rgb.data() + size_t(y) * p.width;
-      uint8_t* out = row;
       // An unchanged pixel is written transparent, or in its own colour
       // where that continues the run before it (runs compress better).
       uint8_t last = transparent;
       uint32_t last_colour = 0xFFFFFFFF;
       for (int x = x0; x < x1; ++x) {
-        uint8_t v;
         if (clear_unchanged && a[x] == b[x] && c[x] != last_colour) {
-          v = transparent;
+          out[x] = transparent;
           last_colour = 0xFFFFFFFF;
         } else {
           if (c[x] != last_colour) last = set.index(c[x]);
-          v = last;
+          out[x] = last;
           last_colour = c[x];
         }
-        std::memset(out, v, size_t(pl.fx));
-        out += pl.fx;
       }
-      for (int k = 1; k < pl.fy; ++k) std::memcpy(row + size_t(k) * width, row, size_t(width));
     }
   } else {
-    const uint8_t black = borders ? set.index(0) : 0;
-    std::fill(indices_.begin(), indices_.end(), black);
-    for (int y = 0; y < p.height && pl.y + y * pl.fy < kGifHeight; ++y) {
-      uint8_t* row = indices_.data() + size_t(pl.y + y * pl.fy) * kGifWidth + size_t(pl.x);
-      const uint32_t* a = src->rgb.data() + size_t(y) * p.width;
-      uint8_t* out = row;
-      for (int x = 0; x < p.width && pl.x + (x + 1) * pl.fx <= kGifWidth; ++x) {
-        std::memset(out, set.index(a[x]), size_t(pl.fx));
-        out += pl.fx;
+    uint32_t last_colour = 0xFFFFFFFF;
+    uint8_t last = 0;
+    for (size_t i = 0; i < mode_indices_.size(); ++i) {
+      const uint32_t c = src->rgb[i];
+      if (c != last_colour) {
+        last = set.index(c);
+        last_colour = c;
       }
-      for (int k = 1; k < pl.fy && pl.y + y * pl.fy + k < kGifHeight; ++k) {
-        std::memcpy(row + size_t(k) * kGifWidth, row, size_t(p.width * pl.fx));
-      }
+      mode_indices_[i] = last;
     }
   }
 
   // A frame of few colours may do better with a small table of its own and
-  // short codes than with the global table's indices: both are tried.
-  bool local = !global;
-  lzw_data_.clear();
-  lzw_.encode(indices_.data(), indices_.size(), code_bits, lzw_data_);
+  // short codes than with the global table's indices. Its own indices are
+  // encoded first; where their codes fit one table at either size, the
+  // global indices parse into the same strings, so both sizes are known
+  // and the shorter is written. A larger frame (of more codes) keeps its
+  // own table unmeasured: in the tour that was the shorter for all such
+  // frames but one, which it made 0.2 % longer.
+  int bits = 1;
   if (global && !still) {
     const size_t colours = set.colours.size() + (clear_unchanged ? 1 : 0);
-    int bits = 1;
     while ((size_t{1} << bits) < colours) ++bits;
-    if (std::max(2, bits) < code_bits) {
-      uint8_t to_local[kTableSize] = {};
-      for (size_t i = 0; i < set.colours.size(); ++i) {
-        to_local[set.index(set.colours[i])] = static_cast<uint8_t>(i);
-      }
-      to_local[transparent] = static_cast<uint8_t>(set.colours.size());
-      local_indices_.resize(indices_.size());
-      for (size_t i = 0; i < indices_.size(); ++i) local_indices_[i] = to_local[indices_[i]];
-      local_data_.clear();
-      lzw_.encode(local_indices_.data(), local_indices_.size(), std::max(2, bits), local_data_);
-      if (local_data_.size() + 3 * (size_t{1} << bits) < lzw_data_.size()) {
-        local = true;
-        table_bits = bits;
-        transparent = static_cast<uint8_t>(set.colours.size());
-        lzw_data_.swap(local_data_);
-        // The colours it brought stay out of the global table.
-        for (size_t i = global_before; i < global_.size(); ++i) global_index_.erase(global_[i]);
-        global_.resize(global_before);
-      }
+  }
+  const int local_bits = std::max(2, bits);
+  const bool trial = global && !still && local_bits < code_bits;
+  uint8_t to_local[kTableSize];
+  uint8_t to_global[kTableSize] = {};
+  for (size_t i = 0; i < kTableSize; ++i) to_local[i] = static_cast<uint8_t>(i);
+  if (trial) {
+    for (size_t i = 0; i < set.colours.size(); ++i) {
+      const uint8_t g = set.index(set.colours[i]);
+      to_local[g] = static_cast<uint8_t>(i);
+      to_global[i] = g;
     }
+    to_local[transparent] = static_cast<uint8_t>(set.colours.size());
+    to_global[set.colours.size()] = transparent;
+  }
+
+  // The rectangle on the GIF's screen: each index repeated across, each
+  // row down; a new screen black around the picture.
+  indices_.resize(size_t(width) * size_t(height));
+  int at_x = 0, at_y = 0;
+  if (!same) {
+    const uint8_t black = to_local[borders ? set.index(0) : 0];
+    std::fill(indices_.begin(), indices_.end(), black);
+    at_x = pl.x;
+    at_y = pl.y;
+  }
+  // (A still frame is its one clear pixel.)
+  widen_indices(mode_indices_.data(), cols, rows, to_local, still ? 1 : pl.fx, still ? 1 : pl.fy,
+                indices_.data() + size_t(at_y) * size_t(width) + size_t(at_x), size_t(width),
+                width - at_x, height - at_y);
+
+  bool local = !global;
+  lzw_data_.clear();
+  if (trial) {
+    local_data_.clear();
+    lzw_.encode(indices_.data(), indices_.size(), local_bits, local_data_);
+    local = true;
+    if (lzw_.fits_one_table(code_bits) &&
+        local_data_.size() + 3 * (size_t{1} << bits) >= lzw_.renamed_size(code_bits)) {
+      lzw_.write_renamed(to_global, code_bits, lzw_data_);
+      local = false;
+    }
+    if (local) {
+      table_bits = bits;
+      transparent = static_cast<uint8_t>(set.colours.size());
+      lzw_data_.swap(local_data_);
+      // The colours it brought stay out of the global table.
+      for (size_t i = global_before; i < global_.size(); ++i) global_index_.erase(global_[i]);
+      global_.resize(global_before);
+    }
+  } else {
+    lzw_.encode(indices_.data(), indices_.size(), code_bits, lzw_data_);
   }
 
   data_.clear();

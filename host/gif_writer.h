@@ -86,7 +86,7 @@ class GifRecorder {
   Picture shown_;                 // the mode's picture as the last frame left the screen
   std::vector<uint32_t> global_;  // the global table's colours (at most 255)
   std::unordered_map<uint32_t, uint8_t> global_index_;
-  std::vector<uint8_t> indices_, local_indices_, data_, lzw_data_, local_data_;
+  std::vector<uint8_t> mode_indices_, indices_, data_, lzw_data_, local_data_;
   uint64_t frames_written_ = 0;
   bool failed_ = false;
   bool no_overwrite_ = false;
