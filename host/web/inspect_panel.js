@@ -33,15 +33,15 @@
     #inspector .head h2 { flex: 1; }
     #inspector .top { display: flex; gap: 10px; margin-top: 6px; }
     #inspect-dac { width: 192px; height: 192px; flex: none; image-rendering: pixelated; }
-    #inspect-status { margin: 0; white-space: pre-wrap; }
+    #inspect-status { margin: 0; white-space: pre-wrap; flex: 1; min-width: 0; contain: content; }
     #inspect-dac-entry { min-height: 1.35em; color: #999; }
     #inspect-memory { display: block; margin-top: 6px; max-width: 100%; image-rendering: pixelated; }
     #inspect-legend { color: #999; }
     #inspect-legend .window { color: #ff0; }
     #inspect-legend .split { color: #0ff; }
-    #inspect-registers { columns: 2 300px; column-gap: 14px; margin-top: 4px; }
-    #inspect-registers section { break-inside: avoid-column; }
-    #inspect-registers div { padding-left: 2ch; text-indent: -2ch; }
+    #inspect-registers { display: flex; flex-wrap: wrap; gap: 0 14px; margin-top: 4px; }
+    #inspect-registers > div { flex: 1 1 280px; min-width: 0; contain: content; }
+    #inspect-registers section div { padding-left: 2ch; text-indent: -2ch; }
     #inspect-registers .changed { color: #ffe040; }
     #inspector button, #inspect-buttons button { font: 12px system-ui, sans-serif; }
     #inspect-help { position: fixed; inset: 0; background: rgba(0, 0, 0, 0.65); display: flex;
@@ -152,9 +152,16 @@
   // --- Drawing --------------------------------------------------------------------------
   const lineElements = []; // per register line: the element, its text and mark
 
+  // Two columns, the units in order, the second starting with the unit
+  // that passes half the lines. (Fixed columns, not CSS columns: those are
+  // balanced again at every change of text.)
   function buildRegisters(units) {
     registers.textContent = '';
     lineElements.length = 0;
+    let total = 0;
+    for (const unit of units) total += unit.lines.length;
+    const columns = [document.createElement('div'), document.createElement('div')];
+    let placed = 0;
     for (const unit of units) {
       const section = document.createElement('section');
       const heading = document.createElement('h3');
@@ -165,8 +172,10 @@
         section.appendChild(line);
         lineElements.push({ element: line, text: null, changed: null });
       }
-      registers.appendChild(section);
+      columns[2 * placed < total ? 0 : 1].appendChild(section);
+      placed += unit.lines.length;
     }
+    registers.append(columns[0], columns[1]);
   }
 
   // Only what changed is written again: a static picture leaves the text,
@@ -255,7 +264,8 @@
     last = state;
     shown.frames++;
     if (panel.hidden) return;
-    if (statusText.textContent !== state.status.join('\n')) statusText.textContent = state.status.join('\n');
+    const status = state.status.join('\n');
+    if (statusText.textContent !== status) statusText.textContent = status;
     drawRegisters(state.units);
     dacBytes = HEAPU8.slice(dac, dac + 768);
     drawDac(dacRgb, written);
