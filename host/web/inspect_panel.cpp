@@ -79,7 +79,7 @@ void InspectPanel::sync(pc::Machine& machine) {
     inspector_->follow(machine);
     taken_ = false;
     published_ = false;
-    drawn_frame_ = UINT64_MAX;
+    memory_stale_ = true;
   } else if (!want && inspector_ != nullptr) {
     release(machine);
   }
@@ -101,18 +101,27 @@ void InspectPanel::on_frame(const pc::Machine& machine, const pc::Frame& frame) 
   inspector_->on_frame(machine, frame);
   taken_ = true;
   published_ = false;
+  memory_stale_ = true;
 }
 
-void InspectPanel::show(const pc::Machine& machine) {
+void InspectPanel::on_step(const pc::Machine& machine, const pc::Frame& beam) {
+  if (inspector_ == nullptr) return;
+  inspector_->on_step(machine, beam.rgb, beam.width, beam.lines);
+  taken_ = true;
+  published_ = false;
+  memory_stale_ = true;
+}
+
+void InspectPanel::show(const pc::Machine& machine, const pc::Frame& shown, bool mid_frame) {
   if (inspector_ == nullptr) return;
   if (!taken_) {
-    // Opened while the machine stood still (a key wait, a pause, the
-    // program's end): its last frame is the state now.
-    const pc::Frame* last = machine.last_frame();
-    if (last == nullptr) return;
-    inspector_->on_frame(machine, *last);
-    taken_ = true;
-    published_ = false;
+    // Opened while the machine stood still (a key wait, a hold, the
+    // program's end): the picture shown goes with the state now.
+    if (mid_frame) {
+      on_step(machine, shown);
+    } else {
+      on_frame(machine, shown);
+    }
   }
   if (!published_) publish();
 }
@@ -120,9 +129,8 @@ void InspectPanel::show(const pc::Machine& machine) {
 void InspectPanel::publish() {
   using namespace host::inspect;
   const State& s = inspector_->state();
-  // The memory view is drawn again only for a frame it has not drawn or a
-  // new layout; stepping through the same frame costs nothing.
-  if (s.frame != drawn_frame_ || planes_ != drawn_planes_ || memory_.empty()) {
+  // The memory view is drawn again only for a new state or layout.
+  if (memory_stale_ || planes_ != drawn_planes_ || memory_.empty()) {
     inspector_->layout = planes_ ? MemoryLayout::Planes : MemoryLayout::Pixels;
     const MemoryView mem = draw_memory(s, inspector_->layout);
     memory_width_ = mem.width;
@@ -135,7 +143,7 @@ void InspectPanel::publish() {
       memory_[4 * i + 2] = static_cast<uint8_t>(c);
       memory_[4 * i + 3] = 0xFF;
     }
-    drawn_frame_ = s.frame;
+    memory_stale_ = false;
     drawn_planes_ = planes_;
     json_ = "{\"columnRows\":" + std::to_string(column_rows(mem, s));
   } else {

@@ -35,10 +35,13 @@ class InspectPanel {
   void sync(pc::Machine& machine);
   // A frame was delivered: taken while open.
   void on_frame(const pc::Machine& machine, const pc::Frame& frame);
-  // The page shows `machine`'s picture: the panel shows the state of the
-  // frame taken last (the machine's last one when none was taken since
-  // the panel opened).
-  void show(const pc::Machine& machine);
+  // A scan-line step stopped the machine mid-frame; `beam` is the picture
+  // at the beam: taken while open.
+  void on_step(const pc::Machine& machine, const pc::Frame& beam);
+  // The page shows `shown` (`mid_frame`: the picture at the beam): the
+  // panel shows the state taken last, or the state now when none was taken
+  // since the panel opened (it opened while the machine stood still).
+  void show(const pc::Machine& machine, const pc::Frame& shown, bool mid_frame);
   // The machine goes away: no trace is left on it.
   void release(pc::Machine& machine);
   bool open() const { return inspector_ != nullptr; }
@@ -51,8 +54,8 @@ class InspectPanel {
   bool published_ = false;  // the panel has the frame taken last
   bool planes_ = false;     // the memory view's planes layout
   bool drawn_planes_ = false;
-  uint64_t drawn_frame_ = UINT64_MAX;  // the frame the memory view shows
-  std::vector<uint8_t> memory_;        // the memory view, RGBA bytes
+  bool memory_stale_ = true;     // a state was taken since the memory view was drawn
+  std::vector<uint8_t> memory_;  // the memory view, RGBA bytes
   uint32_t memory_width_ = 0;
   uint32_t memory_height_ = 0;
   std::string json_;

@@ -31,6 +31,9 @@
     #inspector h3 { margin: 6px 0 0; font-size: 12px; color: #80c0ff; font-weight: normal; }
     #inspector .head { display: flex; gap: 6px; align-items: center; flex-wrap: wrap; }
     #inspector .head h2 { flex: 1; }
+    #inspect-time { margin-top: 4px; }
+    #inspect-speed { min-width: 4ch; text-align: center; }
+    #time-state { color: #fc6; margin: 0 8px; }
     #inspector .top { display: flex; gap: 10px; margin-top: 6px; }
     #inspect-dac { width: 192px; height: 192px; flex: none; image-rendering: pixelated; }
     #inspect-status { margin: 0; white-space: pre-wrap; flex: 1; min-width: 0; contain: content; }
@@ -59,16 +62,17 @@
   // --- Keys -------------------------------------------------------------------
   // The page's own keys, all with Alt: page.js gives the program no key held
   // with Alt, Ctrl or a logo key, so none of these reaches it.
+  // `name`: a letter (the one typed, whatever the layout, or the key's
+  // place where Alt types another character), or a key's code (Minus).
   const pageKeys = [];
-  function addKey(letter, label, what, action) {
-    pageKeys.push({ letter: letter, label: label, what: what, action: action });
+  function addKey(name, label, what, action) {
+    pageKeys.push({ name: name, label: label, what: what, action: action });
   }
-  // The letter of a key press whatever the layout: the character typed, or
-  // the key's place where Alt gives another character.
-  function letterOf(e) {
-    if (e.key.length === 1 && /[a-z]/i.test(e.key)) return e.key.toLowerCase();
-    if (e.code && e.code.startsWith('Key')) return e.code.slice(3).toLowerCase();
-    return e.key;
+  function keyFor(e) {
+    const typed = e.key.length === 1 && /[a-z]/i.test(e.key) ? e.key.toLowerCase() : '';
+    const place = e.code && e.code.startsWith('Key') ? e.code.slice(3).toLowerCase() : '';
+    return pageKeys.find((k) => k.name === (typed || place)) ||
+      pageKeys.find((k) => k.name === e.code);
   }
 
   // --- The panel's elements -------------------------------------------------------
@@ -87,6 +91,7 @@
 
   panel.innerHTML = `
     <div class="head"><h2>Inspector</h2><span id="inspect-tools"></span></div>
+    <div class="head" id="inspect-time"></div>
     <div class="top">
       <div><canvas id="inspect-dac" width="192" height="192"></canvas>
         <div id="inspect-dac-entry"></div></div>
@@ -98,6 +103,7 @@
       <span class="split">the rows below the split</span>.</div>
     <div id="inspect-registers"></div>`;
   const tools = el('inspect-tools');
+  const timeTools = el('inspect-time');
   const statusText = el('inspect-status');
   const dacCanvas = el('inspect-dac');
   const dacContext = dacCanvas.getContext('2d', { alpha: false });
@@ -148,6 +154,48 @@
   addKey('i', 'Alt+I', 'the inspector, open and closed', () => setOpen(!wanted.open));
   addKey('m', 'Alt+M', 'display memory as pixels or as the four planes', () => setPlanes(!wanted.planes));
   addKey('h', 'Alt+H', 'this help', () => setHelp(help.hidden));
+
+  // --- Time controls ------------------------------------------------------------------
+  // Commands for the C++ side's time controls (host::TimeCommand's values),
+  // taken at its next frame or at once where it waits or holds.
+  const Time = { Pause: 0, StepFrame: 1, StepLine: 2, Slower: 3, Faster: 4, NormalSpeed: 5 };
+  const timeCommands = [];
+  function command(code) {
+    // A page whose program does not take them (a scripted run) keeps a few.
+    if (timeCommands.length < 16) timeCommands.push(code);
+    if (Module.wxlPage && Module.wxlPage.wake) Module.wxlPage.wake();
+  }
+  const timeState = { paused: false, holding: false, speed: 'x1' };
+  const pauseButton = button('Pause', 'Pause and resume (Alt+P)', () => command(Time.Pause));
+  const speedText = document.createElement('span');
+  speedText.id = 'inspect-speed';
+  speedText.textContent = 'x1';
+  timeTools.append(pauseButton,
+    button('Frame', 'Step one frame (Alt+N)', () => command(Time.StepFrame)),
+    button('Line', 'Step one scan line (Alt+L)', () => command(Time.StepLine)),
+    button('Slower', 'Slower, down to x1/4 (Alt+-)', () => command(Time.Slower)),
+    speedText,
+    button('Faster', 'Faster, up to x8 (Alt+=)', () => command(Time.Faster)));
+  const timeBadge = document.createElement('span');
+  timeBadge.id = 'time-state';
+  if (buttons) buttons.append(timeBadge);
+  function showTime(paused, holding, speed) {
+    timeState.paused = paused;
+    timeState.holding = holding;
+    timeState.speed = speed;
+    pauseButton.textContent = paused ? 'Resume' : 'Pause';
+    speedText.textContent = speed;
+    document.body.dataset.time = holding ? 'held' : paused ? 'stepping' : 'running';
+    timeBadge.textContent = paused ? 'paused' + (speed !== 'x1' ? ', ' + speed : '') :
+      speed !== 'x1' ? speed : '';
+  }
+  addKey('p', 'Alt+P', 'pause and resume', () => command(Time.Pause));
+  addKey('n', 'Alt+N', 'step one frame (pauses)', () => command(Time.StepFrame));
+  addKey('l', 'Alt+L', 'step one scan line (pauses): the lines below the beam are the last frame\'s',
+    () => command(Time.StepLine));
+  addKey('Minus', 'Alt+-', 'slower: x1/2, x1/4', () => command(Time.Slower));
+  addKey('Equal', 'Alt+=', 'faster: x2, x4, x8', () => command(Time.Faster));
+  addKey('Digit0', 'Alt+0', 'normal speed (x1)', () => command(Time.NormalSpeed));
 
   // --- Drawing --------------------------------------------------------------------------
   const lineElements = []; // per register line: the element, its text and mark
@@ -306,8 +354,7 @@
       return;
     }
     if (!e.altKey || e.ctrlKey || e.metaKey) return;
-    const letter = letterOf(e);
-    const key = pageKeys.find((k) => k.letter === letter);
+    const key = keyFor(e);
     if (!key) return;
     e.preventDefault();
     e.stopPropagation();
@@ -321,7 +368,9 @@
     // For tests: the state shown last, and how many were shown.
     last: () => last,
     shown: shown,
-    addKey: addKey,
+    takeTimeCommand: () => (timeCommands.length ? timeCommands.shift() : -1),
+    showTime: showTime,
+    time: timeState,
   };
   setPlanes(false);
   document.body.dataset.inspector = 'closed';

@@ -7,6 +7,7 @@
 #include "host/frame_hash.h"
 #include "host/key_codes.h"
 #include "host/web/page.h"
+#include "host/web/page_time.h"
 #include "pc/machine/machine.h"
 
 namespace web {
@@ -28,8 +29,20 @@ double to_ms(pc::Picos t) {
 }  // namespace
 
 void LiveHost::anchor(pc::Picos now) {
-  wall_origin_ms_ = page_now() - to_ms(now);
+  anchor_wall_ms_ = page_now();
+  anchor_time_ = now;
   anchored_ = true;
+}
+
+double LiveHost::due_ms(pc::Picos t) const {
+  return anchor_wall_ms_ + (to_ms(t) - to_ms(anchor_time_)) / time_.speed();
+}
+
+void LiveHost::show_time() {
+  if (time_.changes() == time_shown_ && time_.holding() == holding_shown_) return;
+  time_shown_ = time_.changes();
+  holding_shown_ = time_.holding();
+  page_show_time(time_);
 }
 
 void LiveHost::pump_input(pc::Machine& machine) {
@@ -47,11 +60,19 @@ void LiveHost::pump_input(pc::Machine& machine) {
       machine.keyboard.push(static_cast<uint8_t>(key & 0xFF), static_cast<uint8_t>(key >> 8));
     }
   }
+  host::TimeCommand command;
+  while (page_take_time_command(command)) {
+    const double speed = time_.speed();
+    time_.apply(command, machine);
+    // The pace changes from now on.
+    if (time_.speed() != speed) anchor(machine.now());
+  }
+  show_time();
 }
 
-void LiveHost::present(const pc::Machine& machine, const pc::Frame& frame) {
+void LiveHost::present(const pc::Machine& machine, const pc::Frame& frame, bool mid_frame) {
   page_show(picture_, frame, scaling_);
-  panel_.show(machine);
+  panel_.show(machine, frame, mid_frame);
   if (report_hashes_) {
     char hex[24];
     std::snprintf(hex, sizeof hex, "%016" PRIx64, host::frame_hash(frame));
@@ -68,10 +89,35 @@ void LiveHost::follow_panel(pc::Machine& machine) {
   present_last(machine);
 }
 
+void LiveHost::hold(pc::Machine& machine, const pc::Frame& shown, bool mid_frame) {
+  present(machine, shown, mid_frame);
+  show_time();
+  while (time_.holding() && !machine.powered_off()) {
+    page_wait_input();
+    pump_input(machine);
+    // The page's room or the panel may have changed meanwhile.
+    if (time_.holding()) present(machine, shown, mid_frame);
+  }
+  // Virtual time stood still while held.
+  anchor(machine.now());
+  last_yield_ms_ = page_now();
+}
+
+void LiveHost::stop(pc::Machine& machine) {
+  if (!time_.at_stop(machine)) return;
+  const pc::Frame& beam = time_.beam_picture();
+  panel_.on_step(machine, beam);
+  hold(machine, beam, true);
+}
+
 void LiveHost::frame(pc::Machine& machine, const pc::Frame& frame) {
   panel_.on_frame(machine, frame);
+  if (time_.at_frame(machine, frame)) {
+    hold(machine, frame, false);
+    return;
+  }
   if (!anchored_) anchor(frame.time);
-  const double due = wall_origin_ms_ + to_ms(frame.time);
+  const double due = due_ms(frame.time);
   double now = page_now();
   if (now - due > kMaxLagMs) {
     anchor(frame.time);
@@ -95,10 +141,16 @@ void LiveHost::frame(pc::Machine& machine, const pc::Frame& frame) {
 void LiveHost::wait_key(pc::Machine& machine) {
   pump_input(machine);
   if (machine.keyboard.code_waiting() || machine.powered_off()) return;
+  const pc::Frame* shown = machine.last_frame();
+  if (time_.holding() && shown != nullptr) {
+    // Paused while the program waits: the machine calls again once resumed
+    // or stepping.
+    hold(machine, *shown, false);
+    return;
+  }
   // Let the beam show what the program drew before it stopped: the frame
   // ending at the second retrace from now is scanned wholly after it.
-  const pc::Frame* last = machine.last_frame();
-  const pc::Picos period = last != nullptr && last->period != 0 ? last->period : kDefaultPeriod;
+  const pc::Picos period = shown != nullptr && shown->period != 0 ? shown->period : kDefaultPeriod;
   machine.idle_until(machine.now() + 2 * period);
   if (machine.keyboard.code_waiting()) return;
   present_last(machine);

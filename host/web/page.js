@@ -230,6 +230,9 @@
       measureRoom();
       wakeInput();
     },
+    // Something for the C++ side to take (a time control): a program
+    // waiting for a key, or held, looks at once.
+    wake: wakeInput,
   };
 
   // --- Picture files ------------------------------------------------------------

@@ -48,7 +48,7 @@ void ScriptHost::console_output(std::string_view text) {
 
 void ScriptHost::present(const pc::Machine& machine, const pc::Frame& frame) {
   page_show(picture_, frame, options_.scaling);
-  panel_.show(machine);
+  panel_.show(machine, frame, false);
 }
 
 void ScriptHost::present_last(const pc::Machine& machine) {

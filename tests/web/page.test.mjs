@@ -309,8 +309,9 @@ test('an example\'s own page shows its pinned frames', async () => {
 
 // The inspector panel: the machine's state at the menu (its mode's
 // registers, display memory with the window framed), redrawn at every frame
-// shown while open and not at all while closed; its keys (Alt+I) never
-// reach the program, whose own keys still do.
+// shown while open and not at all while closed; its keys (Alt+I, the help
+// and the Esc that closes it) never reach the program, whose own keys
+// still do.
 test('the inspector panel shows the state and its keys stay out of the program', async () => {
   const menu = hashOf(nativeHashes('2s A').at(-1));
   const page = await openPage('?hashes=1&inspect=1');
@@ -340,8 +341,19 @@ test('the inspector panel shows the state and its keys stay out of the program',
   // Alt+I closes it; the program, at its menu, did not get an 'i'.
   await page.keyboard.press('Alt+i');
   assert.equal(await page.isVisible('#inspector'), false);
+  // The help lists the page's keys; the Esc that closes it does not end
+  // the program.
+  await page.keyboard.press('Alt+h');
+  assert.equal(await page.isVisible('#inspect-help'), true);
+  const help = await page.textContent('#inspect-help');
+  for (const key of ['Alt+I', 'Alt+M', 'Alt+H', 'Alt+P', 'Alt+N', 'Alt+L', 'Alt+-', 'Alt+=', 'Alt+0']) {
+    assert.ok(help.includes(key), key);
+  }
+  await page.keyboard.press('Escape');
+  assert.equal(await page.isVisible('#inspect-help'), false);
   await new Promise((r) => setTimeout(r, 1000));
   assert.equal(await shownHash(page), menu);
+  assert.equal(await pageState(page), 'running');
   // Its own keys go on working: the page-flip animation, run while the
   // panel is closed, with nothing handed to the panel; open, it follows
   // every frame shown.
@@ -355,6 +367,88 @@ test('the inspector panel shows the state and its keys stay out of the program',
   assert.equal(await page.isVisible('#inspector'), true);
   await page.waitForFunction((n) => Module.wxlInspector.shown.frames > n + 10, before,
     { timeout: 10000 });
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// The time controls during the page-flip animation (which ends at any key
+// the program gets): paused, each frame step shows the next frame of a
+// headless run's, a scan-line step moves the beam one line on; slow motion
+// slows virtual time; none of their keys reaches the program, whose
+// animation goes on after them.
+test('the time controls step frames and scan lines and keep their keys from the program', async () => {
+  const menu = hashOf(nativeHashes('2s A').at(-1));
+  const flip = nativeHashes('o 10s', ['--frames', '900']).map(hashOf);
+  const page = await openPage('?hashes=1&inspect=1');
+  await waitForShown(page, menu, 30000);
+  await page.keyboard.press('o');
+  // Past the frames a headless run shows more than once (the menu, the
+  // pictures being loaded): each picture then names its frame.
+  const repeated = flip.findLastIndex((h, i) => flip.indexOf(h) !== i);
+  const steady = flip.slice(repeated + 1);
+  await page.waitForFunction((hashes) => hashes.includes(Module.wxlPage.stats.shownHash), steady,
+    { timeout: 20000 });
+  const held = () => page.waitForFunction(() => document.body.dataset.time === 'held', null,
+    { timeout: 10000 });
+  const shown = () => page.evaluate(() => ({ frame: Module.wxlInspector.last().frame,
+    beam: Module.wxlInspector.last().beamLine, hash: Module.wxlPage.stats.shownHash,
+    status: document.getElementById('inspect-status').textContent }));
+  await page.keyboard.press('Alt+p');
+  await held();
+  const paused = await shown();
+  const at = flip.indexOf(paused.hash);
+  assert.ok(at > repeated, 'the paused picture is not one of the animation\'s');
+  // Still held a while later.
+  await new Promise((r) => setTimeout(r, 300));
+  assert.deepEqual(await shown(), paused);
+
+  // Three frame steps, by key and by button.
+  let last = paused;
+  for (let step = 1; step <= 3; step++) {
+    if (step === 2) {
+      await page.click('#inspect-time button:has-text("Frame")');
+    } else {
+      await page.keyboard.press('Alt+n');
+    }
+    await page.waitForFunction((f) => Module.wxlInspector.last().frame === f, last.frame + 1,
+      { timeout: 10000 });
+    await held();
+    last = await shown();
+    assert.equal(last.hash, flip[at + step], 'frame step ' + step);
+    assert.match(last.status, new RegExp('^Frame ' + last.frame + ' '));
+  }
+  // A scan-line step: one line on, in the same frame (the retrace's lines
+  // show nothing new).
+  await page.keyboard.press('Alt+l');
+  await page.waitForFunction((b) => Module.wxlInspector.last().beamLine === b, last.beam + 1,
+    { timeout: 10000 });
+  const line = await shown();
+  assert.equal(line.frame, last.frame);
+  assert.equal(line.hash, last.hash);
+  assert.match(line.status, new RegExp('Beam line ' + (last.beam + 1) + ' dot '));
+
+  // Slow motion: at x1/4 virtual time runs at most a quarter as fast as
+  // the wall clock (and some more for the time it took to resume).
+  await page.keyboard.press('Alt+Minus');
+  await page.keyboard.press('Alt+Minus');
+  await page.keyboard.press('Alt+p');
+  await page.waitForFunction(() => document.body.dataset.time === 'running', null, { timeout: 10000 });
+  assert.equal(await page.textContent('#inspect-speed'), 'x1/4');
+  const virtualTime = () => page.evaluate(() => Module.wxlInspector.last().time);
+  const wall0 = Date.now();
+  const time0 = await virtualTime();
+  await new Promise((r) => setTimeout(r, 2000));
+  const slow = (await virtualTime()) - time0;
+  assert.ok(slow <= 0.3 * (Date.now() - wall0) / 1000, 'virtual seconds at x1/4: ' + slow);
+  await page.keyboard.press('Alt+0');
+  await page.waitForFunction(() => document.getElementById('inspect-speed').textContent === 'x1',
+    null, { timeout: 10000 });
+
+  // The animation went on through all of it: pausing again holds one of
+  // its later frames, not the menu.
+  await page.keyboard.press('Alt+p');
+  await held();
+  assert.ok(flip.indexOf((await shown()).hash) > at + 3, 'the animation did not go on');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
