@@ -120,7 +120,10 @@ int FrontEnd::run(const wxl::Program& program) {
     write_prompt(machine, false);
   }
   machine.set_host(this);
-  if (inspector_ != nullptr) inspector_->follow(machine);
+  if (inspector_ != nullptr) {
+    inspector_->follow(machine);
+    following_ = true;
+  }
 
   void (*entry)() = selfdemo_main;
   // With --demo the run ends when that menu item returns and its last
@@ -143,7 +146,8 @@ int FrontEnd::run(const wxl::Program& program) {
   signals.watch(nullptr);
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_start;
   if (hooked) program.set_after_item_hook(nullptr);
-  if (inspector_ != nullptr) inspector_->stop(machine);
+  if (following_) inspector_->stop(machine);
+  following_ = false;
   machine.set_host(nullptr);
   // The frames still being written are finished before anything else.
   if (frames_ != nullptr && !frames_->finish() && !ended()) {
@@ -216,7 +220,7 @@ bool FrontEnd::finish_outputs(pc::Machine& machine, const StopSignals& signals) 
       }
     }
   }
-  if (ok && inspector_ != nullptr) {
+  if (ok && !options_.inspect_png.empty()) {
     if (!inspector_->has_frame()) {
       fail("no inspector view: the machine displayed no frame");
     } else if (!inspected.open(options_.inspect_png)) {
@@ -300,13 +304,27 @@ bool FrontEnd::finish_outputs(pc::Machine& machine, const StopSignals& signals) 
   return ok;
 }
 
+void FrontEnd::show_inspector(pc::Machine& machine, bool shown) {
+  inspector_shown_ = shown;
+  const bool follow = shown || !options_.inspect_png.empty();
+  if (follow == following_) return;
+  if (follow) {
+    // A fresh view: nothing changed since a frame it did not follow.
+    inspector_ = std::make_unique<inspect::Inspector>();
+    inspector_->follow(machine);
+  } else {
+    inspector_->stop(machine);
+  }
+  following_ = follow;
+}
+
 void FrontEnd::run_ended(const std::string& message) {
   if (!message.empty()) say(message);
 }
 
 void FrontEnd::on_frame(pc::Machine& machine, const pc::Frame& frame) {
   if (!count_frame(frame)) return;
-  if (inspector_ != nullptr) inspector_->on_frame(machine, frame);
+  if (following_) inspector_->on_frame(machine, frame);
   // Frames are numbered from 0, the first one the program's run displays.
   const uint64_t number = frames_seen() - 1;
   if (hashes_.file() != nullptr) {

@@ -44,6 +44,11 @@ class FrontEnd : public ScriptedHost {
   // Hooks for the window.
   virtual bool start_display(std::string& /*error*/) { return true; }
   virtual void stop_display() {}
+  // The window's inspector (Alt+I): open, it follows every frame (as it
+  // does for --inspect-png); nullptr while neither wants it.
+  void show_inspector(pc::Machine& machine, bool shown);
+  bool inspector_shown() const { return inspector_shown_; }
+  inspect::Inspector* inspector() { return following_ ? inspector_.get() : nullptr; }
 
  private:
   // Writes the outputs at the end of a run: all or none; false (and a
@@ -63,8 +68,10 @@ class FrontEnd : public ScriptedHost {
   static constexpr unsigned kFrameWriters = 4;
   uint64_t frames_in_dir_ = 0;  // frames written to --frames-dir
   std::string console_text_;    // the program's standard output
-  // Follows every frame only for --inspect-png.
+  // Follows every frame for --inspect-png and while the window shows it.
   std::unique_ptr<inspect::Inspector> inspector_;
+  bool following_ = false;
+  bool inspector_shown_ = false;
 };
 
 }  // namespace host

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "host/hot_keys.h"
 #include "host/number_text.h"
 
 namespace host {
@@ -200,6 +201,13 @@ const OptionSpec kOptions[] = {
        return std::string();
      },
      "start in fullscreen", Section::Window, kOnCommandLine},
+    {"--inspect", nullptr,
+     [](Options& o, const std::string&) {
+       o.inspect = true;
+       return std::string();
+     },
+     "start with the inspector open (Alt+I): the machine's\nstate beside the picture",
+     Section::Window, kOnCommandLine},
 
     {"--help", nullptr,
      [](Options& o, const std::string&) {
@@ -238,13 +246,8 @@ struct SectionText {
 const SectionText kSections[] = {
     {Section::Running, "Running:\n", ""},
     {Section::Outputs, "\nOutputs (written when the run ends, or as frames come):\n", ""},
-    {Section::Window, "\nWindow:\n",
-     "  Alt+Enter             fullscreen on/off\n"
-     "  Alt+S                 screenshot to wxl-NNNN.png in the current directory\n"
-     "  Alt+R                 start/stop recording wxl-NNNN.gif\n"
-     "  Alt+P                 pause/resume\n"
-     "  Alt+Q                 quit (as does closing the window)\n"
-     "  Every other key goes to the program.\n"},
+    // The hot-keys (hot_keys.h) follow the window's options.
+    {Section::Window, "\nWindow:\n", "  Every other key goes to the program.\n"},
     {Section::Other,
      R"(
 Key scripts: items separated by spaces; a single character types that key;
@@ -267,9 +270,10 @@ Exit status: the program's own (0 when it returns, or at --frames/--seconds,
      ""},
 };
 
+constexpr size_t kHelpColumn = 24;
+
 // "  --name VALUE        help", continuation lines under the help column.
 std::string help_lines(const OptionSpec& spec) {
-  constexpr size_t kHelpColumn = 24;
   std::string line = std::string("  ") + spec.name;
   if (spec.value != nullptr) line += std::string(" ") + spec.value;
   line += line.size() < kHelpColumn - 1 ? std::string(kHelpColumn - line.size(), ' ') : "  ";
@@ -339,6 +343,13 @@ std::string help_text(const std::string& title) {
     for (const OptionSpec& spec : kOptions) {
       if (spec.section == s.section && spec.help != nullptr && (spec.scope & kOnCommandLine)) {
         text += help_lines(spec);
+      }
+    }
+    if (s.section == Section::Window) {
+      for (int i = 0; i < kHotKeyCount; ++i) {
+        std::string line = std::string("  ") + kHotKeys[i].keys;
+        line += std::string(kHelpColumn - line.size(), ' ');
+        text += line + kHotKeys[i].what + "\n";
       }
     }
     text += s.after;

@@ -104,7 +104,11 @@ bool TimeControl::at_stop(pc::Machine& machine) {
   beam_frame_.pixel_aspect = width > 0 && lines > 0 ? (4.0 * lines) / (3.0 * width) : 1.0;
   beam_frame_.period = last != nullptr ? last->period : 0;
   beam_frame_.time = machine.now();
-  beam_frame_.number = machine.vga.frame_count();
+  // The frame whose period the beam is in: after its delivery (the lines
+  // of its vertical retrace) the count has already moved on.
+  const pc::Vga& vga = machine.vga;
+  const bool delivered = vga.next_retrace() > vga.next_frame_start();
+  beam_frame_.number = vga.frame_count() - (delivered && vga.frame_count() > 0 ? 1 : 0);
   mid_frame_ = true;
   return holding();
 }

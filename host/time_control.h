@@ -76,8 +76,9 @@ class TimeControl {
   // Whether the last hold was mid-frame (at a stop), not at a frame.
   bool mid_frame() const { return mid_frame_; }
   // The picture of the last stop: scan-line resolution (row_repeat 1),
-  // number the frame being drawn, time the stop's. Valid until the next
-  // stop.
+  // number the frame in whose period the beam is (Frame::number: the one
+  // being drawn, or after its retrace start the one just delivered), time
+  // the stop's. Valid until the next stop.
   const pc::Frame& beam_picture() const { return beam_frame_; }
   // Changes of state a front end shows (pause, speed, steps): counts up at
   // each, so a front end redraws its status when it moved.

@@ -17,6 +17,7 @@
 #include "host/png_writer.h"
 #include "host/sdl_keys.h"
 #include "host/window_manager.h"
+#include "host/window_overlay.h"
 
 namespace host {
 
@@ -40,6 +41,33 @@ bool env_set(const char* name) {
 bool host_modifier(SDL_Keymod mod) {
   return (mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) != 0;
 }
+
+// The character hot_action_for() takes for an SDL key; 0 for none.
+char hot_key_char(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return static_cast<char>(key);
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return '\r';
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: return '-';
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+    case SDLK_KP_PLUS: return '=';
+    case SDLK_0:
+    case SDLK_KP_0: return '0';
+    default: return 0;
+  }
+}
+
+// Actions a held key repeats: the steps and the speed.
+bool repeats(HotAction action) {
+  return action == HotAction::StepFrame || action == HotAction::StepLine ||
+         action == HotAction::Slower || action == HotAction::Faster;
+}
+
+// The inspector's view at the monitor's 2x.
+constexpr int kInspectorW = 1280;
+constexpr int kInspectorH = 720;
 
 }  // namespace
 
@@ -92,6 +120,18 @@ bool WindowHost::start_display(std::string& error) {
     }
   }
   window_size_for_scale(scale, options().square, w, h);
+  if (options().inspect) {
+    // Room for the inspector's view with the monitor at 2x, where the
+    // desktop has it.
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 ||
+        (desktop.w >= kInspectorW && desktop.h >= kInspectorH)) {
+      before_inspector_w_ = w;
+      before_inspector_h_ = h;
+      w = std::max(w, kInspectorW);
+      h = std::max(h, kInspectorH);
+    }
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options().fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   fullscreen_ = options().fullscreen;
@@ -131,13 +171,16 @@ pc::Picos WindowHost::virtual_now() const {
   const auto since =
       std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - wall_anchor_);
   const int64_t ns = std::max<int64_t>(0, since.count());
-  return virtual_anchor_ + static_cast<pc::Picos>(ns) * 1000;
+  // Slow motion and fast forward: virtual time at speed() times the wall's.
+  return virtual_anchor_ + static_cast<pc::Picos>(static_cast<double>(ns) * 1000.0 * time_.speed());
 }
 
 WindowHost::Clock::time_point WindowHost::wall_of(pc::Picos t) const {
-  const int64_t delta_ns = t >= virtual_anchor_
-                               ? static_cast<int64_t>((t - virtual_anchor_) / 1000)
-                               : -static_cast<int64_t>((virtual_anchor_ - t) / 1000);
+  const double speed = time_.speed();
+  const int64_t delta_ns =
+      t >= virtual_anchor_
+          ? static_cast<int64_t>(static_cast<double>(t - virtual_anchor_) / 1000.0 / speed)
+          : -static_cast<int64_t>(static_cast<double>(virtual_anchor_ - t) / 1000.0 / speed);
   return wall_anchor_ + std::chrono::nanoseconds(delta_ns);
 }
 
@@ -147,13 +190,49 @@ void WindowHost::reanchor(pc::Picos t) {
 }
 
 void WindowHost::frame(pc::Machine& machine, const pc::Frame& frame) {
+  if (!inspector_started_) {
+    // --inspect: open from the first frame on.
+    inspector_started_ = true;
+    if (options().inspect) {
+      show_inspector(machine, true);
+      redraw_ = true;
+    }
+  }
   on_frame(machine, frame);
   if (hot_recording_.is_open()) hot_recording_.add(frame);
   present(frame);
+  if (time_.at_frame(machine, frame)) {
+    held_frame_ = frame.number;
+    held_line_ = machine.vga.beam_line();
+    hold(machine);
+    return;
+  }
   // Keep virtual time with the wall clock: sleep (handling events) until
   // the frame's time has come.
   if (Clock::now() > wall_of(frame.time) + kMaxLag) reanchor(frame.time);
   sleep_until(machine, wall_of(frame.time), false);
+}
+
+void WindowHost::stop(pc::Machine& machine) {
+  if (!time_.at_stop(machine)) return;
+  const pc::Frame& picture = time_.beam_picture();
+  if (inspect::Inspector* in = inspector()) {
+    in->on_step(machine, picture.rgb, picture.width, picture.lines);
+  }
+  present(picture);
+  held_frame_ = picture.number;
+  held_line_ = machine.vga.beam_line();
+  hold(machine);
+}
+
+void WindowHost::hold(pc::Machine& machine) {
+  update_title();
+  redraw_ = true;
+  flush();
+  while (time_.holding() && !ended() && !machine.powered_off()) pump_events(machine, 100);
+  // Virtual time stood still.
+  reanchor(machine.now());
+  update_title();
 }
 
 void WindowHost::wait_key(pc::Machine& machine) {
@@ -201,10 +280,6 @@ void WindowHost::pump_events(pc::Machine& machine, int timeout_ms) {
   while (have) {
     handle_event(machine, event);
     have = SDL_PollEvent(&event) != 0;
-    while (!have && paused_ && !ended() && !machine.powered_off()) {
-      // Paused: the machine stands still until resumed (or a signal).
-      have = SDL_WaitEventTimeout(&event, 50) != 0;
-    }
   }
   if (!notice_.empty() && Clock::now() > notice_until_) {
     notice_.clear();
@@ -214,10 +289,7 @@ void WindowHost::pump_events(pc::Machine& machine, int timeout_ms) {
 
 void WindowHost::handle_event(pc::Machine& machine, const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:
-      end_run(machine, 0, "");
-      paused_ = false;
-      break;
+    case SDL_QUIT: end_run(machine, 0, ""); break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -234,29 +306,19 @@ void WindowHost::handle_event(pc::Machine& machine, const SDL_Event& event) {
       // modifier may be up again, so the text goes by this key's modifiers.
       text_blocked_ = host_modifier(mod);
       if ((mod & KMOD_ALT) != 0 && (mod & (KMOD_CTRL | KMOD_GUI)) == 0) {
-        if (event.key.repeat != 0) break;
-        if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-          toggle_fullscreen();
-        } else if (key == SDLK_s) {
-          screenshot(machine);
-        } else if (key == SDLK_r) {
-          toggle_recording(machine);
-        } else if (key == SDLK_p) {
-          paused_ = !paused_;
-          if (!paused_) reanchor(machine.now());
-          update_title();
-        } else if (key == SDLK_q) {
-          end_run(machine, 0, "");
-          paused_ = false;
-        }
+        HotAction action;
+        if (!hot_action_for(hot_key_char(key), action)) break;
+        if (event.key.repeat != 0 && !repeats(action)) break;
+        act(machine, action);
         break;
       }
-      if (host_modifier(mod) || paused_) break;
+      // Paused, the program gets no keys: it could not take them now.
+      if (host_modifier(mod) || time_.paused()) break;
       if (const auto dos = key_for_sdl(key)) machine.keyboard.push(dos->ascii, dos->scan);
       break;
     }
     case SDL_TEXTINPUT: {
-      if (text_blocked_ || paused_) break;
+      if (text_blocked_ || time_.paused()) break;
       for (const char* p = event.text.text; *p != '\0'; ++p) {
         // Only ASCII reaches the program; other characters are dropped.
         if (static_cast<unsigned char>(*p) >= 0x80) continue;
@@ -265,6 +327,116 @@ void WindowHost::handle_event(pc::Machine& machine, const SDL_Event& event) {
       break;
     }
     default: break;
+  }
+}
+
+void WindowHost::act(pc::Machine& machine, HotAction action) {
+  switch (action) {
+    case HotAction::Fullscreen: toggle_fullscreen(); return;
+    case HotAction::Screenshot: screenshot(machine); return;
+    case HotAction::Record: toggle_recording(machine); break;
+    case HotAction::Pause: time_.apply(TimeCommand::Pause, machine); break;
+    case HotAction::StepFrame: time_.apply(TimeCommand::StepFrame, machine); break;
+    case HotAction::StepLine: time_.apply(TimeCommand::StepLine, machine); break;
+    case HotAction::Slower:
+    case HotAction::Faster:
+    case HotAction::NormalSpeed:
+      time_.apply(action == HotAction::Slower   ? TimeCommand::Slower
+                  : action == HotAction::Faster ? TimeCommand::Faster
+                                                : TimeCommand::NormalSpeed,
+                  machine);
+      // Paced anew from here at the new speed.
+      reanchor(machine.now());
+      break;
+    case HotAction::Inspector: toggle_inspector(machine); break;
+    case HotAction::MemoryLayout:
+      if (inspect::Inspector* in = inspector()) {
+        in->layout = in->layout == inspect::MemoryLayout::Pixels ? inspect::MemoryLayout::Planes
+                                                                 : inspect::MemoryLayout::Pixels;
+      }
+      break;
+    case HotAction::Help: help_ = !help_; break;
+    case HotAction::Quit: end_run(machine, 0, ""); return;
+  }
+  update_title();
+  redraw_ = true;
+  flush();
+}
+
+void WindowHost::toggle_inspector(pc::Machine& machine) {
+  const bool open = !inspector_shown();
+  show_inspector(machine, open);
+  inspect::Inspector* in = inspector();
+  if (open && in != nullptr && !in->has_frame()) {
+    // Opened while held: the view shows where the machine stands.
+    if (time_.holding() && time_.mid_frame()) {
+      const pc::Frame& p = time_.beam_picture();
+      in->on_step(machine, p.rgb, p.width, p.lines);
+    } else if (const pc::Frame* last = machine.last_frame()) {
+      in->on_frame(machine, *last);
+    }
+  }
+  if (!fullscreen_) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (open && (w < kInspectorW || h < kInspectorH)) {
+      SDL_DisplayMode desktop;
+      if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 ||
+          (desktop.w >= kInspectorW && desktop.h >= kInspectorH)) {
+        before_inspector_w_ = w;
+        before_inspector_h_ = h;
+        const int nw = std::max(w, kInspectorW), nh = std::max(h, kInspectorH);
+        SDL_SetWindowSize(window_, nw, nh);
+        // Kept on the screen: moved back as far as it grew past its edge.
+        SDL_Rect screen;
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) == 0) {
+          x = std::max(screen.x, std::min(x, screen.x + screen.w - nw));
+          y = std::max(screen.y, std::min(y, screen.y + screen.h - nh));
+          SDL_SetWindowPosition(window_, x, y);
+        }
+      }
+    } else if (!open && before_inspector_w_ > 0) {
+      SDL_SetWindowSize(window_, before_inspector_w_, before_inspector_h_);
+      before_inspector_w_ = before_inspector_h_ = 0;
+    }
+  }
+  redraw_ = true;
+}
+
+std::string WindowHost::status_text() const {
+  std::string s;
+  if (time_.paused()) {
+    if (time_.holding()) {
+      s = "PAUSED at frame " + std::to_string(held_frame_) + " line " + std::to_string(held_line_) +
+          (time_.mid_frame() ? " (mid-frame)" : "");
+    } else {
+      s = "PAUSED";
+    }
+    s += "  Alt+P resumes, Alt+F/Alt+L step";
+  }
+  if (time_.speed_index() != TimeControl::kNormal) {
+    s += std::string(s.empty() ? "" : "  ") + "speed " + time_.speed_text();
+  }
+  if (hot_recording_.is_open()) s += std::string(s.empty() ? "" : "  ") + "REC";
+  return s;
+}
+
+void WindowHost::draw_overlays(uint32_t* pixels, size_t stride, int w, int h) {
+  if (!inspector_shown() && !shown_status_.empty()) {
+    const int scale = w >= 1280 && h - (layout_.box.y + layout_.box.h) >= 2 * kStatusStrip ? 2 : 1;
+    put_canvas(status_strip(shown_status_, w / scale), scale, pixels, stride, w, h, 0,
+               h - kStatusStrip * scale);
+  }
+  if (help_) {
+    const inspect::Canvas panel = help_panel();
+    const int scale =
+        w >= 2 * static_cast<int>(panel.width) + 16 && h >= 2 * static_cast<int>(panel.height) + 16
+            ? 2
+            : 1;
+    put_canvas(panel, scale, pixels, stride, w, h, (w - static_cast<int>(panel.width) * scale) / 2,
+               (h - static_cast<int>(panel.height) * scale) / 2);
   }
 }
 
@@ -315,6 +487,8 @@ void WindowHost::present(const pc::Frame& frame) {
       to = y + 1;
     }
   }
+  // The inspector's view shows every frame's state, changed or not.
+  if (inspector_shown()) redraw_ = true;
   if (from < to) {
     if (changed_to_ <= changed_from_) {
       changed_from_ = from;
@@ -329,7 +503,14 @@ void WindowHost::present(const pc::Frame& frame) {
 
 void WindowHost::flush() {
   if (window_ == nullptr) return;
-  const bool all = redraw_;
+  const std::string status = status_text();
+  if (status != shown_status_) {
+    // The strip may need room below the box: laid out again.
+    shown_status_ = status;
+    redraw_ = true;
+  }
+  const bool inspecting = inspector_shown() && inspector() != nullptr;
+  const bool all = redraw_ || inspecting || help_;
   if (!all && changed_to_ <= changed_from_) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
@@ -345,9 +526,36 @@ void WindowHost::flush() {
     }
     target = staging_;
   }
+  if (inspecting) {
+    // The inspector's view fills the window, its monitor among it.
+    inspect::Inspector& in = *inspector();
+    in.host_status = status;
+    const inspect::Canvas view =
+        in.draw(static_cast<uint32_t>(surface->w), static_cast<uint32_t>(surface->h));
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    auto* out = static_cast<uint32_t*>(target->pixels);
+    const size_t pitch = size_t(target->pitch) / 4;
+    for (uint32_t y = 0; y < view.height; ++y) {
+      std::memcpy(out + y * pitch, &view.rgb[size_t{y} * view.width], size_t{view.width} * 4);
+    }
+    draw_overlays(out, pitch, surface->w, surface->h);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    SDL_Rect whole{0, 0, surface->w, surface->h};
+    if (!direct) SDL_BlitSurface(staging_, &whole, surface, &whole);
+    SDL_UpdateWindowSurfaceRects(window_, &whole, 1);
+    redraw_ = false;
+    changed_from_ = changed_to_ = 0;
+    last_present_ = Clock::now();
+    return;
+  }
   if (all) {
     layout_ = lay_out(surface->w, surface->h, picture_w_, picture_h_, options().scaling,
                       options().square);
+    if (!status.empty() && surface->h - (layout_.box.y + layout_.box.h) < kStatusStrip) {
+      // The status goes on the border below the box, never on the picture.
+      layout_ = lay_out(surface->w, surface->h - kStatusStrip, picture_w_, picture_h_,
+                        options().scaling, options().square);
+    }
     const Rect& p = layout_.picture;
     if (!scaler_.configured_for(picture_w_, picture_h_, p.w, p.h, layout_.smooth_x,
                                 layout_.smooth_y)) {
@@ -369,6 +577,7 @@ void WindowHost::flush() {
   if (p.w > 0 && picture_w_ > 0) {
     scaler_.draw_rows(from, to, pixels + size_t(p.y) * stride + size_t(p.x), stride);
   }
+  if (all) draw_overlays(pixels, stride, surface->w, surface->h);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   SDL_Rect band{0, p.y + from, surface->w, to - from};
   if (all) band = SDL_Rect{0, 0, surface->w, surface->h};
@@ -428,7 +637,12 @@ void WindowHost::notify(const std::string& message) {
 
 void WindowHost::update_title() {
   std::string title = kTitle;
-  if (paused_) title += " [paused: Alt+P resumes]";
+  if (time_.holding()) {
+    title += " [paused at frame " + std::to_string(held_frame_) + " line " +
+             std::to_string(held_line_) + ": Alt+P resumes]";
+  } else if (time_.paused()) {
+    title += " [paused: Alt+P resumes]";
+  }
   if (!notice_.empty()) title += " - " + notice_;
   if (window_ != nullptr) SDL_SetWindowTitle(window_, title.c_str());
 }

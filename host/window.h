@@ -12,8 +12,10 @@
 
 #include "host/front_end.h"
 #include "host/gif_writer.h"
+#include "host/hot_keys.h"
 #include "host/monitor_layout.h"
 #include "host/monitor_scaler.h"
+#include "host/time_control.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -27,6 +29,8 @@ class WindowHost final : public FrontEnd {
   ~WindowHost() override;
   void frame(pc::Machine& machine, const pc::Frame& frame) override;
   void wait_key(pc::Machine& machine) override;
+  // A scan-line step's stop: holds mid-frame.
+  void stop(pc::Machine& machine) override;
 
  protected:
   bool start_display(std::string& error) override;
@@ -51,6 +55,16 @@ class WindowHost final : public FrontEnd {
   pc::Picos virtual_now() const;
   Clock::time_point wall_of(pc::Picos t) const;
   void reanchor(pc::Picos t);
+  // Holds the machine (the time controls say so), handling events, until
+  // it runs again or the run ends.
+  void hold(pc::Machine& machine);
+  void act(pc::Machine& machine, HotAction action);
+  void toggle_inspector(pc::Machine& machine);
+  // Pause, step, speed and recording, as the border shows them; empty
+  // when running at x1 without a recording.
+  std::string status_text() const;
+  // The help overlay and the status strip, over what flush() drew.
+  void draw_overlays(uint32_t* pixels, size_t stride, int w, int h);
   void toggle_fullscreen();
   void screenshot(pc::Machine& machine);
   void toggle_recording(pc::Machine& machine);
@@ -72,8 +86,16 @@ class WindowHost final : public FrontEnd {
   Clock::time_point last_present_{};
   Clock::time_point wall_anchor_{};
   pc::Picos virtual_anchor_ = 0;
-  bool paused_ = false;
-  bool text_blocked_ = false;  // the last key pressed had Alt, Ctrl or GUI
+  TimeControl time_;
+  // Where the machine is held, for the title and the status.
+  uint64_t held_frame_ = 0;
+  uint32_t held_line_ = 0;
+  bool help_ = false;
+  std::string shown_status_;  // the status the layout was made for
+  // The window's size before the inspector made it larger.
+  int before_inspector_w_ = 0, before_inspector_h_ = 0;
+  bool inspector_started_ = false;  // --inspect opened it
+  bool text_blocked_ = false;       // the last key pressed had Alt, Ctrl or GUI
   bool fullscreen_ = false;
   struct {
     int x = 0, y = 0, w = 0, h = 0;

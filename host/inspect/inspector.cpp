@@ -179,6 +179,7 @@ Canvas Inspector::draw(uint32_t width, uint32_t height) const {
   TextFlow status(c);
   const int status_x = 2 + 16 * cell + 8;
   status.add_area({status_x, grid_y, (box_w - status_x) / 8, 16 * cell / 8});
+  if (!host_status.empty()) status.line(host_status, kChanged);
   for (const std::string& line : status_lines(now_)) status.line(line, kText);
 
   // The registers: beside the monitor under the memory view, in columns of

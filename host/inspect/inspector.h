@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/inspect/canvas.h"
@@ -44,6 +45,9 @@ class Inspector {
   const Registers* before() const { return have_before_ ? &before_.regs : nullptr; }
 
   MemoryLayout layout = MemoryLayout::Pixels;
+  // A line of the front end's own (pause, speed, recording) shown first
+  // among the status lines; empty for none.
+  std::string host_status;
 
   // The whole view at `width` x `height` (kViewWidth x kViewHeight: the
   // monitor at 2x; smaller sizes drop to 1x and leave out what does not fit).

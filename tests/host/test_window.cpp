@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -246,6 +247,151 @@ TEST(WxlWindow, OpensPresentsTakesTheScreenshotAndClosesCleanly) {
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("/wxl-0001.png"), std::string::npos) << r.err;
+}
+
+std::string window_title(Display* d, Window w) {
+  char* name = nullptr;
+  std::string title;
+  if (XFetchName(d, w, &name) != 0 && name != nullptr) {
+    title = name;
+    XFree(name);
+  }
+  return title;
+}
+
+// Waits (up to 5 s) until the title contains `part`.
+bool title_shows(Display* d, Window w, const std::string& part) {
+  for (int i = 0; i < 100; ++i) {
+    if (window_title(d, w).find(part) != std::string::npos) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
+}
+
+// The rectangle (x, y, w, h) of `p`.
+host::Picture crop(const host::Picture& p, int x, int y, int w, int h) {
+  host::Picture out;
+  out.width = static_cast<uint16_t>(w);
+  out.height = static_cast<uint16_t>(h);
+  for (int yy = y; yy < y + h; ++yy) {
+    for (int xx = x; xx < x + w; ++xx) {
+      const bool inside = xx >= 0 && yy >= 0 && xx < p.width && yy < p.height;
+      out.rgb.push_back(inside ? p.rgb[size_t(yy) * p.width + size_t(xx)] : 0xFF000000u);
+    }
+  }
+  return out;
+}
+
+// Waits (up to 5 s) until the window's rectangle (x, y) of `want`'s size
+// shows `want`.
+bool window_part_shows(Display* d, Window w, int x, int y, const host::Picture& want) {
+  for (int i = 0; i < 100; ++i) {
+    if (crop(window_picture(d, w), x, y, want.width, want.height) == want) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
+}
+
+// The help overlay (Alt+H) over the picture and gone again, never in a
+// screenshot; pause (Alt+P) with the status on the border below the
+// picture; a scan-line step (Alt+L) and a frame step (Alt+F) as the title
+// tells where the machine stands; the inspector (Alt+I) around the monitor
+// at 2x, in a window made 1280x720 for it, and closed again.
+TEST(WxlWindow, HelpPauseStepsAndTheInspector) {
+  VirtualDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "Xvfb is not available";
+  const std::string ref_dir = host_test::make_temp_dir();
+  host_test::RunRequest ref;
+  ref.args = {"--headless", "--program",     "selfdemo", "--screenshot",
+              "ref.png",    "--inspect-png", "view.png"};
+  ref.cwd = ref_dir;
+  ASSERT_EQ(host_test::run_wxl(ref).status, 3);
+  const host_test::DecodedPng want = host_test::decode_png(ref_dir + "/ref.png");
+  const host_test::DecodedPng view = host_test::decode_png(ref_dir + "/view.png");
+  ASSERT_TRUE(want.ok && view.ok);
+
+  const std::string dir = host_test::make_temp_dir();
+  const std::string capture = host_test::make_temp_dir();
+  host_test::RunRequest request;
+  request.args = {"--program", "selfdemo", "--scale", "2"};
+  request.cwd = dir;
+  request.env = {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"};
+  const int pid = host_test::start_wxl(request, capture);
+  Display* x = open_display(display.name());
+  ASSERT_NE(x, nullptr);
+  Window w = 0;
+  for (int i = 0; i < 200 && w == 0; ++i) {
+    w = find_window(x, DefaultRootWindow(x), "WXL GRAPHIC FUNCTION");
+    if (w == 0) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_NE(w, 0u) << "no window appeared";
+  const host::Picture small =
+      host::monitor_picture(want.picture, 640, 480, host::Scaling::Sharp, false);
+  ASSERT_TRUE(window_shows(x, w, small));
+  XSetInputFocus(x, w, RevertToParent, CurrentTime);
+
+  // Help: a panel in the middle, the picture around it as it was.
+  send_alt(x, w, XK_h);
+  bool overlaid = false;
+  for (int i = 0; i < 100 && !overlaid; ++i) {
+    const host::Picture now = window_picture(x, w);
+    overlaid = now.width == 640 && now != small &&
+               crop(now, 0, 0, 640, 40) == crop(small, 0, 0, 640, 40) &&
+               crop(now, 0, 440, 640, 40) == crop(small, 0, 440, 640, 40);
+    if (!overlaid) std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_TRUE(overlaid) << "no help panel over the middle of the picture";
+  send_alt(x, w, XK_s);
+  const std::string shot = dir + "/wxl-0001.png";
+  for (int i = 0; i < 100 && !host_test::file_exists(shot); ++i) std::this_thread::sleep_for(50ms);
+  const host_test::DecodedPng got = host_test::decode_png(shot);
+  EXPECT_TRUE(got.ok && got.picture.rgb == want.picture.rgb) << "the help is in the screenshot";
+  send_alt(x, w, XK_h);
+  EXPECT_TRUE(window_shows(x, w, small)) << "the help did not go";
+
+  // Paused at a frame's delivery (the start of the vertical retrace): the
+  // picture in the box above the status, which takes the border.
+  send_alt(x, w, XK_p);
+  ASSERT_TRUE(title_shows(x, w, " line 412:")) << window_title(x, w);
+  const std::string title = window_title(x, w);
+  const size_t at = title.find("frame ");
+  ASSERT_NE(at, std::string::npos);
+  const uint64_t frame = std::stoull(title.substr(at + 6));
+  const host::Picture boxed =
+      host::monitor_picture(want.picture, 624, 468, host::Scaling::Sharp, false);
+  EXPECT_TRUE(window_part_shows(x, w, 8, 0, boxed)) << "the picture is not above the status";
+  const host::Picture strip = crop(window_picture(x, w), 0, 468, 640, 12);
+  EXPECT_NE(std::count(strip.rgb.begin(), strip.rgb.end(), 0u), 640 * 12) << "no status";
+
+  // One scan line, two, then on to the next frame's delivery.
+  const std::string at_frame = "frame " + std::to_string(frame);
+  send_alt(x, w, XK_l);
+  EXPECT_TRUE(title_shows(x, w, at_frame + " line 413:")) << window_title(x, w);
+  send_alt(x, w, XK_l);
+  EXPECT_TRUE(title_shows(x, w, at_frame + " line 414:")) << window_title(x, w);
+  send_alt(x, w, XK_f);
+  EXPECT_TRUE(title_shows(x, w, "frame " + std::to_string(frame + 1) + " line 412:"))
+      << window_title(x, w);
+
+  // The inspector: the window grows to 1280x720, the view's monitor at 2x
+  // at its top left as in the headless view, the DAC grid below it.
+  send_alt(x, w, XK_i);
+  const host::Picture monitor = crop(view.picture, 0, 0, 640, 400);
+  const host::Picture dac = crop(view.picture, 0, 400, 200, 200);
+  EXPECT_TRUE(window_part_shows(x, w, 0, 0, monitor)) << "no inspector view";
+  EXPECT_TRUE(window_part_shows(x, w, 0, 400, dac)) << "no DAC grid";
+  EXPECT_EQ(window_picture(x, w).width, 1280);
+  send_alt(x, w, XK_i);
+  EXPECT_TRUE(window_part_shows(x, w, 8, 0, boxed)) << "not back to the picture";
+  EXPECT_EQ(window_picture(x, w).width, 640);
+
+  send_alt(x, w, XK_p);
+  EXPECT_TRUE(window_shows(x, w, small)) << "running again, the status stays";
+  send_close(x, w);
+  const host_test::RunResult r = host_test::finish_wxl(pid, capture, 10);
+  XCloseDisplay(x);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 }  // namespace
