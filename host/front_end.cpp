@@ -87,7 +87,10 @@ bool FrontEnd::prepare(std::string& error) {
       return false;
     }
   }
-  if (!options_.inspect_png.empty()) inspector_ = std::make_unique<inspect::Inspector>();
+  if (!options_.inspect_png.empty()) {
+    inspector_ = std::make_unique<inspect::Inspector>();
+    if (options_.inspect_planes) inspector_->layout = inspect::MemoryLayout::Planes;
+  }
   return true;
 }
 
@@ -311,11 +314,23 @@ void FrontEnd::show_inspector(pc::Machine& machine, bool shown) {
   if (follow) {
     // A fresh view: nothing changed since a frame it did not follow.
     inspector_ = std::make_unique<inspect::Inspector>();
+    if (options_.inspect_planes) inspector_->layout = inspect::MemoryLayout::Planes;
     inspector_->follow(machine);
   } else {
     inspector_->stop(machine);
   }
   following_ = follow;
+}
+
+bool FrontEnd::inspect_mid_frame(pc::Machine& machine) {
+  if (!inspect_line_due_) return false;
+  inspect_line_due_ = false;
+  uint32_t width = 0;
+  uint32_t lines = 0;
+  machine.vga.picture_at_beam(mid_frame_picture_, width, lines);
+  inspector_->on_step(machine, mid_frame_picture_.data(), width, lines);
+  inspector_kept_ = true;
+  return true;
 }
 
 void FrontEnd::run_ended(const std::string& message) {
@@ -324,7 +339,14 @@ void FrontEnd::run_ended(const std::string& message) {
 
 void FrontEnd::on_frame(pc::Machine& machine, const pc::Frame& frame) {
   if (!count_frame(frame)) return;
-  if (following_) inspector_->on_frame(machine, frame);
+  if (following_ && !inspector_kept_) inspector_->on_frame(machine, frame);
+  if (options_.inspect_line >= 0 && frames_seen() + 1 == options_.frames && following_) {
+    // The next frame is the last: its scan line L starts that many lines
+    // after this frame's end.
+    machine.stop_at(machine.vga.next_frame_start() +
+                    machine.vga.timing().span(static_cast<uint64_t>(options_.inspect_line)));
+    inspect_line_due_ = true;
+  }
   // Frames are numbered from 0, the first one the program's run displays.
   const uint64_t number = frames_seen() - 1;
   if (hashes_.file() != nullptr) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/frame_hash.h"
 #include "host/frame_writer.h"
@@ -49,6 +50,9 @@ class FrontEnd : public ScriptedHost {
   void show_inspector(pc::Machine& machine, bool shown);
   bool inspector_shown() const { return inspector_shown_; }
   inspect::Inspector* inspector() { return following_ ? inspector_.get() : nullptr; }
+  // From the front end's stop(): true when it was --inspect-line's, whose
+  // mid-frame view the inspector then keeps for --inspect-png.
+  bool inspect_mid_frame(pc::Machine& machine);
 
  private:
   // Writes the outputs at the end of a run: all or none; false (and a
@@ -72,6 +76,9 @@ class FrontEnd : public ScriptedHost {
   std::unique_ptr<inspect::Inspector> inspector_;
   bool following_ = false;
   bool inspector_shown_ = false;
+  bool inspect_line_due_ = false;  // the stop for --inspect-line is set
+  bool inspector_kept_ = false;    // it holds --inspect-line's view
+  std::vector<uint32_t> mid_frame_picture_;
 };
 
 }  // namespace host

@@ -16,6 +16,7 @@ class HeadlessHost final : public FrontEnd {
   }
   void frame(pc::Machine& machine, const pc::Frame& frame) override;
   void wait_key(pc::Machine& machine) override;
+  void stop(pc::Machine& machine) override { inspect_mid_frame(machine); }
 };
 
 }  // namespace host

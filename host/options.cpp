@@ -162,6 +162,29 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string& v) { return set_path(o.inspect_png, "--inspect-png", v); },
      "the inspector's view of the last displayed frame as\nPNG (1280x720)", Section::Outputs,
      kOnCommandLine},
+    {"--inspect-line", "L",
+     [](Options& o, const std::string& v) {
+       uint64_t n = 0;
+       if (!parse_count(v, 2047, n)) {
+         return "--inspect-line takes a scan line from 0 to 2047, not '" + v + "'";
+       }
+       o.inspect_line = static_cast<int>(n);
+       return std::string();
+     },
+     "with --inspect-png and --frames N: the view as the\nbeam starts scan line L of frame N, "
+     "mid-frame (lines\n0 to L from it, the ones below from the frame before)",
+     Section::Outputs, kOnCommandLine},
+    {"--inspect-memory", "pixels|planes",
+     [](Options& o, const std::string& v) {
+       if (v != "pixels" && v != "planes") {
+         return "--inspect-memory takes pixels or planes, not '" + v + "'";
+       }
+       o.inspect_planes = v == "planes";
+       return std::string();
+     },
+     "the inspector's display memory: as the program sees\nit (pixels, the default) or the four "
+     "planes side by\nside (Alt+M in the window)",
+     Section::Outputs, kOnCommandLine},
 
     {"--aspect", "4:3|square",
      [](Options& o, const std::string& v) {
@@ -322,6 +345,10 @@ ParsedOptions parse_options(const std::vector<std::string>& args, const std::str
   }
   if (o.demo_key != 0 && o.program != ProgramChoice::Demo) {
     return fail("--demo needs the demonstration program (--program demo)");
+  }
+  if (o.inspect_line >= 0 && (o.inspect_png.empty() || !o.headless || o.frames < 2)) {
+    // The last frame must be known before it is drawn.
+    return fail("--inspect-line needs --headless, --inspect-png and --frames N (N at least 2)");
   }
   return r;
 }

@@ -27,7 +27,11 @@ struct Options {
   std::string frame_hashes;
   std::string dump_vram;
   std::string inspect_png;  // the inspector's view of the last frame
-  std::string dir;          // the program's current directory
+  // --inspect-line: the view as the beam starts this scan line of the last
+  // frame (mid-frame); -1 at the frame's end.
+  int inspect_line = -1;
+  bool inspect_planes = false;  // the inspector's memory as the four planes
+  std::string dir;              // the program's current directory
   double speed = 1.0;
   pc::Adapter adapter = pc::Adapter::Vga;
   pc::BusClass bus = pc::kDefaultBus;

@@ -69,6 +69,15 @@ TEST(Options, BadCommandLinesGiveOneClearLine) {
       {{"--scale", "00000000000000000000017"}, "--scale takes a whole number from 1 to 16"},
       // The page's own option is not wxl's.
       {{"--hashes", "1"}, "unknown option '--hashes'"},
+      {{"--inspect-line", "2048"}, "--inspect-line takes a scan line from 0 to 2047"},
+      {{"--inspect-memory", "bytes"}, "--inspect-memory takes pixels or planes, not 'bytes'"},
+      // The mid-frame view is of the last frame, which must be known.
+      {{"--headless", "--inspect-png", "i.png", "--inspect-line", "10"},
+       "--inspect-line needs --headless, --inspect-png and --frames N"},
+      {{"--headless", "--frames", "1", "--inspect-png", "i.png", "--inspect-line", "10"},
+       "(N at least 2)"},
+      {{"--frames", "5", "--inspect-png", "i.png", "--inspect-line", "10"},
+       "--inspect-line needs --headless"},
   };
   for (const Case& c : cases) {
     const host::ParsedOptions r = parse(c.args);
