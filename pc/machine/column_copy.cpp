@@ -13,6 +13,41 @@
 
 namespace pc {
 
+namespace {
+
+// The walks of the runs: a plain stride, and the row accumulator with its
+// whole steps taken at once (ColumnWalk::next where `acc` stays in
+// [0, limit) and acc + add cannot wrap).
+struct StrideWalk {
+  uint16_t step;
+  uint16_t next(uint16_t off) const { return static_cast<uint16_t>(off + step); }
+};
+struct RowWalk {
+  uint16_t step, whole;
+  int32_t part, limit, acc;
+  static bool fits(const ColumnWalk& w) {
+    return w.limit >= 1 && w.add >= 0 && w.acc >= 0 && w.acc < w.limit &&
+           int32_t{w.limit} - 1 + w.add <= INT16_MAX;
+  }
+  explicit RowWalk(const ColumnWalk& w)
+      : step(w.step),
+        whole(static_cast<uint16_t>(w.step * static_cast<uint32_t>(w.add / w.limit))),
+        part(w.add % w.limit),
+        limit(w.limit),
+        acc(w.acc) {}
+  uint16_t next(uint16_t off) {
+    off = static_cast<uint16_t>(off + whole);
+    acc += part;
+    if (acc >= limit) {
+      off = static_cast<uint16_t>(off + step);
+      acc -= limit;
+    }
+    return off;
+  }
+};
+
+}  // namespace
+
 uint16_t Machine::copy_column(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t dst_step,
                               uint16_t count, bool skip_zero) {
   const uint32_t src_base = uint32_t{src.seg} << 4;
@@ -23,11 +58,17 @@ uint16_t Machine::copy_column(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t 
                     vga.unchained_write();
   if (!runs) return copy_column_singly(src, walk, dst, dst_step, count, skip_zero);
   if (walk.plain_stride()) {
-    return skip_zero ? copy_column_runs<true, true>(src, walk, dst, dst_step, count)
-                     : copy_column_runs<true, false>(src, walk, dst, dst_step, count);
+    const StrideWalk w{walk.step};
+    return skip_zero ? copy_column_runs<StrideWalk, true>(src, w, dst, dst_step, count)
+                     : copy_column_runs<StrideWalk, false>(src, w, dst, dst_step, count);
   }
-  return skip_zero ? copy_column_runs<false, true>(src, walk, dst, dst_step, count)
-                   : copy_column_runs<false, false>(src, walk, dst, dst_step, count);
+  if (RowWalk::fits(walk)) {
+    const RowWalk w(walk);
+    return skip_zero ? copy_column_runs<RowWalk, true>(src, w, dst, dst_step, count)
+                     : copy_column_runs<RowWalk, false>(src, w, dst, dst_step, count);
+  }
+  return skip_zero ? copy_column_runs<ColumnWalk, true>(src, walk, dst, dst_step, count)
+                   : copy_column_runs<ColumnWalk, false>(src, walk, dst, dst_step, count);
 }
 
 uint16_t Machine::copy_column_singly(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t dst_step,
@@ -41,8 +82,8 @@ uint16_t Machine::copy_column_singly(FarPtr src, ColumnWalk walk, FarPtr dst, ui
   return src.off;
 }
 
-template <bool kPlainStride, bool kSkipZero>
-uint16_t Machine::copy_column_runs(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t dst_step,
+template <class Walk, bool kSkipZero>
+uint16_t Machine::copy_column_runs(FarPtr src, Walk walk, FarPtr dst, uint16_t dst_step,
                                    uint16_t count) {
   const uint8_t* const buffer = ram_.get() + (uint32_t{src.seg} << 4);
   uint32_t* const planes = vga.planes_;
@@ -55,11 +96,7 @@ uint16_t Machine::copy_column_runs(FarPtr src, ColumnWalk walk, FarPtr dst, uint
   uint16_t p = static_cast<uint16_t>(to_plane + dst.off);
   uint32_t left = count;
   auto step = [&] {
-    if constexpr (kPlainStride) {
-      s = static_cast<uint16_t>(s + walk.step);
-    } else {
-      s = walk.next(s);
-    }
+    s = walk.next(s);
     p = static_cast<uint16_t>(p + dst_step);
   };
   while (left != 0) {
@@ -79,7 +116,6 @@ uint16_t Machine::copy_column_runs(FarPtr src, ColumnWalk walk, FarPtr dst, uint
     const uint32_t lanes = vga.map_lanes_;
     const bool armed = vga.armed();
     const uint64_t epoch = vga.epoch_;
-    bool stored = false;
     for (; left != 0; --left, step()) {
       const uint8_t v = buffer[s];
       if (kSkipZero && v == 0) continue;
@@ -92,13 +128,12 @@ uint16_t Machine::copy_column_runs(FarPtr src, ColumnWalk walk, FarPtr dst, uint
         if (!armed) break;
         *slot = word;
         stamps[p >> vga::kStampShift] = epoch;
-        stored = true;
+        vga.changed_ = true;
       }
       --room;
     }
     const uint32_t writes = before - room;
     clock.now += writes * cost;
-    if (stored) vga.changed_ = true;
     if (trace_ != nullptr && trace_->memory) trace_->counts.vram_bytes_written += writes;
     if (left == 0) break;
     // The access that ended the run, the single way (it services the beam

@@ -197,9 +197,8 @@ class Machine final : public BusCore, public FrameSink {
   // source lies in RAM and the destination segment in the window.
   uint16_t copy_column_singly(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t dst_step,
                               uint16_t count, bool skip_zero);
-  template <bool kPlainStride, bool kSkipZero>
-  uint16_t copy_column_runs(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t dst_step,
-                            uint16_t count);
+  template <class Walk, bool kSkipZero>
+  uint16_t copy_column_runs(FarPtr src, Walk walk, FarPtr dst, uint16_t dst_step, uint16_t count);
   void record(const BusEvent& e) { trace_->add(e); }
   // Whether every access must be made singly, to be recorded in order.
   bool tracing_each() const { return trace_ != nullptr && trace_->keep_events; }
