@@ -176,7 +176,9 @@ void Vga::draw_to(uint32_t lines) {
   const uint32_t shown = timing_.shown_lines;
   if (lines > shown) lines = shown;
   if (lines > drawn_) {
-    scanout_.draw(setup(), memory_.planes(), drawn_, lines, gen(), memory_stamps());
+    // The setup first: it rebuilds the colour tables that the stamps name.
+    const vga::DisplaySetup& s = setup();
+    scanout_.draw(s, memory_.planes(), drawn_, lines, gen(), memory_stamps());
     ++epoch_;
     drawn_ = lines;
   }

@@ -77,6 +77,7 @@ void Picture::reshape(uint32_t new_width, uint32_t new_lines, uint32_t keep) {
   std::vector<uint64_t> tags(new_lines, 0);
   std::vector<uint64_t> displays(new_lines, 0);
   std::vector<uint64_t> epochs(new_lines, 0);
+  std::vector<uint64_t> moves(new_lines, 0);
   const bool same = new_width == width;
   const uint32_t copied = same ? std::min(room, new_lines) : std::min({keep, lines, new_lines});
   const uint32_t w = std::min(width, new_width);
@@ -86,11 +87,13 @@ void Picture::reshape(uint32_t new_width, uint32_t new_lines, uint32_t keep) {
     tags[n] = same ? tag[n] : 0;
     displays[n] = same ? display[n] : 0;
     epochs[n] = same ? epoch[n] : 0;
+    moves[n] = same ? moved[n] : 0;
   }
   rgb.swap(px);
   tag.swap(tags);
   display.swap(displays);
   epoch.swap(epochs);
+  moved.swap(moves);
   width = new_width;
   lines = new_lines;
 }
@@ -118,6 +121,7 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
       const bool same_size = n < f.lines && f.width == b.width;
       if (reuse_lines_ && same_size && (f.tag[n] == gen || still_shown(s, f, n, stamps))) {
         std::memcpy(out, f.rgb.data() + size_t{n} * f.width, size_t{b.width} * sizeof(uint32_t));
+        b.moved[n] = f.moved[n];
         last_line_ = UINT32_MAX;
       } else {
         draw_line(s, planes, n, out, stamps);
@@ -338,11 +342,94 @@ bool Scanout::still_shown(const DisplaySetup& s, const Picture& p, uint32_t n,
   return true;
 }
 
+namespace {
+
+// Bytes of the planes' byte stream (4 x plane offset + plane), wrapping as
+// plane offsets do.
+constexpr uint32_t kStreamBytes = 4 * 0x10000;
+
+// `count` pixels of a linear 256-colour line from stream byte `pos` on.
+void draw_stream(const DisplaySetup& s, const uint32_t* planes, uint32_t pos, uint32_t count,
+                 uint32_t* out) {
+  for (uint32_t k = 0; k < count; ++k) {
+    const uint32_t q = (pos + k) & (kStreamBytes - 1);
+    out[k] = s.rgb256[(planes[q >> 2] >> (8 * (q & 3u))) & 0xFFu];
+  }
+}
+
+// The moved-line key (Picture::moved) of a line from stream byte `pos`.
+uint64_t moved_key(uint32_t pos, const MemoryStamps& stamps) {
+  return ((stamps.colors + 1) << 20) | pos;
+}
+
+}  // namespace
+
+bool Scanout::take_moved(const DisplaySetup& s, const uint32_t* planes, const Picture& p,
+                         uint32_t m, uint32_t pos, uint32_t* out, const MemoryStamps& stamps) {
+  const uint64_t key = p.moved[m];
+  if (key == 0 || (key >> 20) != stamps.colors + 1 || p.width != s.width) return false;
+  const uint32_t from = static_cast<uint32_t>(key) & (kStreamBytes - 1);
+  const uint32_t width = s.width;
+  // Signed distance on the stream's circle; a copy pays where most of the
+  // line overlaps (the rest is drawn pixel by pixel).
+  const uint32_t ahead = (pos - from) & (kStreamBytes - 1);
+  const uint32_t behind = (from - pos) & (kStreamBytes - 1);
+  const uint32_t gap = std::min(ahead, behind);
+  if (gap > width / 4) return false;
+  // The memory p's line showed, unchanged since it was drawn.
+  const uint32_t first = from >> 2;
+  const uint32_t words = ((from & 3u) + width + 3) / 4;
+  const uint32_t last = (first + words - 1) >> kStampShift;
+  for (uint32_t blk = first >> kStampShift; blk <= last; ++blk) {
+    if (stamps.blocks[blk & (kStampBlocks - 1)] > p.epoch[m]) return false;
+  }
+  const uint32_t* src = p.rgb.data() + size_t{m} * p.width;
+  if (ahead <= behind) {
+    if (src != out || ahead != 0) std::memmove(out, src + ahead, size_t{width - ahead} * 4);
+    draw_stream(s, planes, pos + width - ahead, ahead, out + width - ahead);
+  } else {
+    std::memmove(out + behind, src, size_t{width - behind} * 4);
+    draw_stream(s, planes, pos, behind, out);
+  }
+  return true;
+}
+
+bool Scanout::draw_moved(const DisplaySetup& s, const uint32_t* planes, uint32_t n, uint32_t pos,
+                         uint32_t* out, const MemoryStamps& stamps) {
+  Picture& b = back();
+  const Picture& f = pic_[front_];
+  // A page shown again: the back picture, two frames old, showed it here.
+  if (b.moved[n] == moved_key(pos, stamps) && take_moved(s, planes, b, n, pos, out, stamps)) {
+    return true;
+  }
+  if (n < f.lines && f.moved[n] != 0) {
+    // A vertical scroll: the front line a whole number of rows away that
+    // showed this stretch, if there is one.
+    const uint32_t from = static_cast<uint32_t>(f.moved[n]) & (kStreamBytes - 1);
+    const int32_t diff =
+        static_cast<int32_t>(((pos - from + kStreamBytes / 2) & (kStreamBytes - 1))) -
+        static_cast<int32_t>(kStreamBytes / 2);
+    const int32_t row_bytes = static_cast<int32_t>(4 * s.row_advance);
+    if (row_bytes != 0 && diff != 0 && diff % row_bytes == 0) {
+      const int64_t per_row = int64_t{s.row_lines} * (s.doubling ? 2 : 1);
+      const int64_t m = int64_t{n} + int64_t{diff / row_bytes} * per_row;
+      if (m >= 0 && m < f.lines &&
+          take_moved(s, planes, f, static_cast<uint32_t>(m), pos, out, stamps)) {
+        return true;
+      }
+    }
+    // A horizontal scroll: the same line a few pixels along.
+    if (take_moved(s, planes, f, n, pos, out, stamps)) return true;
+  }
+  return take_moved(s, planes, b, n, pos, out, stamps);
+}
+
 void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n, uint32_t* out,
                         const MemoryStamps& stamps) {
   const uint32_t width = std::min(s.width, kMaxWidth);
   if (s.format == Format::Black) {
     std::fill(out, out + width, 0u);
+    back().moved[n] = 0;
     last_line_ = UINT32_MAX;
     return;
   }
@@ -352,11 +439,15 @@ void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t 
   const bool scan_matters = s.format == Format::Text || s.sub13 || s.sub14;
   const uint64_t key = (uint64_t{ma} << 32) | (uint64_t{scan_matters ? scan : 0} << 8) | shift;
   Picture& b = back();
+  const bool moves = s.format == Format::Color256 && linear;
+  const uint32_t pos = (4 * ma + shift) & (kStreamBytes - 1);
   // A repeated row: the line above shows the same words, drawn in this
   // batch or unchanged since.
   if (repeat_rows_ && n > 0 && last_line_ + 1 == n && last_key_ == key &&
       (b.tag[n - 1] == last_gen_ || still_shown(s, b, n - 1, stamps))) {
     std::memcpy(out, b.line(n - 1), size_t{width} * sizeof(uint32_t));
+  } else if (moves && moved_lines_ && draw_moved(s, planes, n, pos, out, stamps)) {
+    // Taken from a line that showed the same stretch of memory.
   } else {
     switch (s.format) {
       case Format::Color256:
@@ -370,6 +461,7 @@ void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t 
       default: draw_text(s, planes, ma, scan, shift, out); break;
     }
   }
+  b.moved[n] = moves ? moved_key(pos, stamps) : 0;
   last_line_ = n;
   last_key_ = key;
 }

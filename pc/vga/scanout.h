@@ -72,6 +72,7 @@ struct MemoryStamps {
   const uint64_t* blocks = nullptr;  // kStampBlocks epochs
   uint64_t epoch = 0;                // epoch of the lines drawn now
   uint64_t display = 0;
+  uint64_t colors = 0;  // generation of the colour tables (rgb16, rgb256) alone
 };
 
 DisplaySetup decode_display(const Timing& timing, const Sequencer& seq, const Crtc& crtc,
@@ -85,6 +86,10 @@ struct Picture {
   std::vector<uint64_t> tag;
   std::vector<uint64_t> display;  // display generation of each line
   std::vector<uint64_t> epoch;    // memory epoch each line was drawn in
+  // Linear 256-colour lines: what each shows, as (colour generation + 1) << 20
+  // | the position in the planes' byte stream of its first pixel (4 x plane
+  // offset + byte); 0 for any other line.
+  std::vector<uint64_t> moved;
   uint32_t width = 0;
   uint32_t lines = 0;
 
@@ -96,10 +101,12 @@ struct Picture {
 
 class Scanout {
  public:
-  // The two scan-out shortcuts (Shortcuts::unchanged_lines, repeated_rows).
-  void set_shortcuts(bool unchanged_lines, bool repeated_rows) {
+  // The scan-out shortcuts (Shortcuts::unchanged_lines, repeated_rows,
+  // moved_lines).
+  void set_shortcuts(bool unchanged_lines, bool repeated_rows, bool moved_lines) {
     reuse_lines_ = unchanged_lines;
     repeat_rows_ = repeated_rows;
+    moved_lines_ = moved_lines;
   }
   // Starts drawing a new frame into the back picture.
   void begin_frame();
@@ -126,12 +133,23 @@ class Scanout {
   Picture& back() { return pic_[front_ ^ 1]; }
   void draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n, uint32_t* out,
                  const MemoryStamps& stamps);
+  // A linear 256-colour line whose first pixel is byte `pos` of the planes'
+  // byte stream, taken where it can be from a line of a picture that showed
+  // the same stretch (scrolled, or a page shown again) with the same colours
+  // and unchanged memory; false when no line serves.
+  bool draw_moved(const DisplaySetup& s, const uint32_t* planes, uint32_t n, uint32_t pos,
+                  uint32_t* out, const MemoryStamps& stamps);
+  // Copies the part of line m of `p` that shows bytes from `pos` on into
+  // `out` and draws the rest; false (nothing written) when it cannot serve.
+  static bool take_moved(const DisplaySetup& s, const uint32_t* planes, const Picture& p,
+                         uint32_t m, uint32_t pos, uint32_t* out, const MemoryStamps& stamps);
   // Whether line n of `p` still shows what it would show now.
   static bool still_shown(const DisplaySetup& s, const Picture& p, uint32_t n,
                           const MemoryStamps& stamps);
 
   bool reuse_lines_ = true;
   bool repeat_rows_ = true;
+  bool moved_lines_ = true;
   std::array<Picture, 2> pic_;
   uint32_t front_ = 0;
   uint64_t front_gen_ = 0;  // generation of every line of the front picture, 0 if mixed

@@ -13,6 +13,10 @@ struct Shortcuts {
   bool unchanged_lines = true;
   // A scan line that fetches what the line above fetched is copied from it.
   bool repeated_rows = true;
+  // A 256-colour line that shows a stretch of memory a line of a picture
+  // showed before (a scroll, a page shown again) is copied from there as far
+  // as the two overlap.
+  bool moved_lines = true;
   // Steady reads of Input Status 1 that see the same value move time on to
   // the read before the status next changes.
   bool idle_polls = true;
@@ -31,9 +35,11 @@ struct Shortcuts {
   // starts of the lines still to draw.
   bool unseen_runs = true;
 
-  static Shortcuts none() { return {false, false, false, false, false, false, false, false}; }
+  static Shortcuts none() {
+    return {false, false, false, false, false, false, false, false, false};
+  }
 };
 // none() names every switch: a new one is added there too.
-static_assert(sizeof(Shortcuts) == 8);
+static_assert(sizeof(Shortcuts) == 9);
 
 }  // namespace pc

@@ -171,11 +171,16 @@ void Vga::write_graphics(uint8_t value) {
 
 void Vga::write_attribute(uint8_t value) {
   AttributeController next = attr_;
+  // The colour tables follow the palette, Mode Control, Color Plane Enable
+  // and Color Select; the index, Overscan and panning leave them as they are.
+  const uint8_t i = attr_.index & AttributeController::kIndexBits;
+  const bool colours = attr_.data_next && i != AttributeController::OverscanColor &&
+                       i != AttributeController::HorizontalPixelPanning;
   if (next.write(value)) {
     before_change();
     attr_ = next;
     display_changed();
-    colors_stale_ = true;
+    if (colours) colors_stale_ = true;
   } else {
     attr_ = next;
   }
@@ -242,6 +247,7 @@ void Vga::rebuild_colors() {
     rgb256_[v] = dac_.host_rgb(((hi << 4) | lo) & mask);
   }
   colors_stale_ = false;
+  ++colors_gen_;
 }
 
 // Every change of what decode_display reads (registers, DAC, latched Start

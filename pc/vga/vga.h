@@ -58,6 +58,12 @@
 //   the beam are drawn from the same memory as with single accesses; a run
 //   whose offsets no line of this frame can fetch may pass the line starts
 //   (those lines are drawn later from the same registers and memory).
+// - moved_lines: a linear 256-colour line is the colour table applied to
+//   the planes' byte stream from its first pixel's position on; a line of
+//   either picture drawn with the same colour tables (colors_gen_) from
+//   memory with no later stamp shows the same pixels wherever the two lines'
+//   stretches of the stream overlap, whatever the Start Address, panning or
+//   line number were then.
 // - column_runs: a blit column reads a buffer in RAM (no time, no effect on
 //   the adapter) and writes under one write path and one set of latches,
 //   which none of its accesses changes; its writes are made at once up to
@@ -180,7 +186,7 @@ class Vga : public vga::CpuSide {
   const Shortcuts& shortcuts() const { return shortcuts_; }
   void set_shortcuts(const Shortcuts& s) {
     shortcuts_ = s;
-    scanout_.set_shortcuts(s.unchanged_lines, s.repeated_rows);
+    scanout_.set_shortcuts(s.unchanged_lines, s.repeated_rows, s.moved_lines);
   }
 
   // Called by the machine whenever clock.now >= clock.next_event: advances
@@ -336,7 +342,8 @@ class Vga : public vga::CpuSide {
   // Memory changes, block by block (vga::MemoryStamps): plane offset `off`
   // changed in the current epoch; the epoch moves on after each drawing.
   void stamp_range(uint32_t off, uint32_t words);
-  vga::MemoryStamps memory_stamps() const { return {stamps_, epoch_, display_gen_}; }
+  vga::MemoryStamps memory_stamps() const { return {stamps_, epoch_, display_gen_, colors_gen_}; }
+  uint64_t colors_gen_ = 1;  // rebuilds of rgb16_ and rgb256_
   uint64_t display_gen_ = 1;
   bool repeat_changed_ = false;  // Maximum Scan Line changed within this frame
   vga::Scanout scanout_;
