@@ -75,17 +75,18 @@ bool FrontEnd::prepare(std::string& error) {
     return false;
   }
   if (!options_.record.empty()) {
-    if (is_video_path(options_.record)) {
-      int w = 0, h = 0;
-      window_size_for_scale(options_.scale > 0 ? options_.scale : 2, false, w, h);
-      if (!video_.open(options_.record, w, h)) {
-        error = video_.error();
-        return false;
-      }
-    } else if (!recorder_.open(options_.record)) {
-      error = recorder_.error();
+    int w = 0, h = 0;
+    window_size_for_scale(options_.scale > 0 ? options_.scale : 2, false, w, h);
+    if (!recording_.open(options_.record, w, h)) {
+      error = recording_.error();
       return false;
     }
+  }
+  if (options_.record_format != RecordFormat::Gif && !video_recording_built_in()) {
+    error =
+        "--record-format: video recording is not built in (this wxl was built without "
+        "FFmpeg's libraries)";
+    return false;
   }
   if (!options_.inspect_png.empty()) {
     inspector_ = std::make_unique<inspect::Inspector>();
@@ -191,8 +192,7 @@ int FrontEnd::run(const wxl::Program& program) {
 
 void FrontEnd::discard_outputs() {
   hashes_.discard();
-  recorder_.discard();
-  video_.discard();
+  recording_.discard();
 }
 
 bool FrontEnd::finish_outputs(pc::Machine& machine, const StopSignals& signals) {
@@ -252,13 +252,9 @@ bool FrontEnd::finish_outputs(pc::Machine& machine, const StopSignals& signals) 
     }
   }
   if (ok && hashes_.file() != nullptr && !hashes_.close()) fail(hashes_.error());
-  if (ok && recorder_.is_open()) {
+  if (ok && recording_.is_open()) {
     const pc::Picos end = last != nullptr ? last->time + last->period : machine.now();
-    if (!recorder_.finish(end, false)) fail(recorder_.error());
-  }
-  if (ok && video_.is_open()) {
-    const pc::Picos end = last != nullptr ? last->time + last->period : machine.now();
-    if (!video_.finish(end, false)) fail(video_.error());
+    if (!recording_.finish(end, false)) fail(recording_.error());
   }
   if (!ok) {
     shot.discard();
@@ -291,14 +287,11 @@ bool FrontEnd::finish_outputs(pc::Machine& machine, const StopSignals& signals) 
     put(inspected, options_.inspect_png, "");
     put(hashes_, options_.frame_hashes, "");
     if (!options_.record.empty()) {
-      const bool video = is_video_path(options_.record);
-      if (video ? video_.publish() : recorder_.publish()) {
-        wrote.push_back(
-            "wrote " + options_.record + " (" +
-            std::to_string(video ? video_.frames_written() : recorder_.frames_written()) +
-            " frames)");
+      if (recording_.publish()) {
+        wrote.push_back("wrote " + options_.record + " (" +
+                        std::to_string(recording_.frames_written()) + " frames)");
       } else {
-        wrote.push_back(video ? video_.error() : recorder_.error());
+        wrote.push_back(recording_.error());
         ok = false;
       }
     }
@@ -352,8 +345,7 @@ void FrontEnd::on_frame(pc::Machine& machine, const pc::Frame& frame) {
   if (hashes_.file() != nullptr) {
     std::fprintf(hashes_.file(), "%" PRIu64 " %016" PRIx64 "\n", number, hasher_(frame));
   }
-  if (recorder_.is_open()) recorder_.add(frame);
-  if (video_.is_open()) video_.add(frame);
+  if (recording_.is_open()) recording_.add(frame);
   if (frames_ != nullptr) {
     if (!frames_->add(frame, number)) {
       end_run(machine, kExitFailed, frames_->error() + "; no other output written");

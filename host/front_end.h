@@ -12,13 +12,12 @@
 
 #include "host/frame_hash.h"
 #include "host/frame_writer.h"
-#include "host/gif_writer.h"
 #include "host/inspect/inspector.h"
 #include "host/options.h"
 #include "host/output_file.h"
+#include "host/recording.h"
 #include "host/scripted_host.h"
 #include "host/stop_signals.h"
-#include "host/video_writer.h"
 #include "host/wxl.h"
 #include "pc/machine/machine.h"
 
@@ -65,8 +64,7 @@ class FrontEnd : public ScriptedHost {
   Options options_;
   OutputFile hashes_;
   FrameHasher hasher_;
-  GifRecorder recorder_;
-  VideoRecorder video_;                  // --record FILE.webm or .mp4
+  Recording recording_;                  // --record
   std::unique_ptr<FrameWriter> frames_;  // --frames-dir
   // Threads that encode frames for --frames-dir, at most.
   static constexpr unsigned kFrameWriters = 4;

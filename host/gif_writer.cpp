@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace host {
 
@@ -151,34 +152,30 @@ void GifRecorder::add(const Picture& picture, pc::Picos t, pc::Picos period) {
   if (failed_ || out_.file() == nullptr) return;
   uint32_t delay = 0;
   if (!clock_.offer(t, period, delay)) return;
-  keep(&picture, nullptr, delay);
+  take(Picture(picture), delay);
 }
 
 void GifRecorder::add(const pc::Frame& frame) {
   if (failed_ || out_.file() == nullptr) return;
   uint32_t delay = 0;
   if (!clock_.offer(frame.time, frame.period, delay)) return;
-  keep(nullptr, &frame, delay);
+  take(picture_from_frame(frame), delay);
 }
 
-void GifRecorder::keep(const Picture* picture, const pc::Frame* frame, uint32_t delay) {
-  Picture taken;
-  if (picture == nullptr) {
-    taken = picture_from_frame(*frame);
-    picture = &taken;
-  }
+void GifRecorder::take(Picture&& picture, uint32_t delay) {
+  if (failed_ || out_.file() == nullptr) return;
   if (!have_pending_) {
-    pending_ = *picture;
+    pending_ = std::move(picture);
     have_pending_ = true;
     pending_delay_ = 0;
     return;
   }
-  if (*picture == pending_) {
+  if (picture == pending_) {
     pending_delay_ += delay;
     return;
   }
   if (!write_pending(pending_delay_ + delay)) return;
-  pending_ = *picture;
+  pending_ = std::move(picture);
   pending_delay_ = 0;
 }
 
@@ -476,8 +473,12 @@ bool GifRecorder::write_image(uint32_t delay) {
 }
 
 bool GifRecorder::finish(pc::Picos t, bool publish) {
+  return finish_after(clock_.finish(t), publish);
+}
+
+bool GifRecorder::finish_after(uint32_t last_delay, bool publish) {
   if (out_.file() == nullptr) return false;
-  if (!failed_ && have_pending_) write_pending(pending_delay_ + clock_.finish(t));
+  if (!failed_ && have_pending_) write_pending(pending_delay_ + last_delay);
   have_pending_ = false;
   if (!failed_ && !started_) fail("no frame was recorded");
   if (failed_) {

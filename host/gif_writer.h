@@ -51,6 +51,19 @@ class GifRecorder {
   // Writes the last frame (shown until `t`) and the trailer and (with
   // `publish`) renames the file into place; false with error().
   bool finish(pc::Picos t, bool publish = true);
+
+  // add() and finish() in halves, for a recorder whose pictures are encoded
+  // on another thread (GifThread): the clock's half on the frames' thread,
+  // the pictures' half on the encoder's. offer() says whether a frame shown
+  // from `t` for `period` is kept, and its delay; take() gives the kept
+  // frame's picture; finish_after() ends the recording with the delay of
+  // the last frame, from end_delay().
+  bool offer(pc::Picos t, pc::Picos period, uint32_t& delay) {
+    return clock_.offer(t, period, delay);
+  }
+  void take(Picture&& picture, uint32_t delay);
+  uint32_t end_delay(pc::Picos t) { return clock_.finish(t); }
+  bool finish_after(uint32_t last_delay, bool publish = true);
   // After finish(t, false): renames the file into place.
   bool publish();
   // Drops the recording and its temporary file.
@@ -69,7 +82,6 @@ class GifRecorder {
   static Picture framed(const Picture& picture);
 
  private:
-  void keep(const Picture* picture, const pc::Frame* frame, uint32_t delay);
   bool write_pending(uint32_t delay);
   bool write_image(uint32_t delay);
   bool begin();

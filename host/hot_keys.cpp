@@ -6,7 +6,7 @@ namespace host {
 const HotKey kHotKeys[] = {
     {"Alt+Enter", HotAction::Fullscreen, "fullscreen on/off"},
     {"Alt+S", HotAction::Screenshot, "screenshot to wxl-NNNN.png in the current directory"},
-    {"Alt+R", HotAction::Record, "start/stop recording wxl-NNNN.gif"},
+    {"Alt+R", HotAction::Record, "start/stop recording wxl-NNNN.gif (or --record-format)"},
     {"Alt+P", HotAction::Pause, "pause/resume"},
     {"Alt+F", HotAction::StepFrame, "step one frame (pauses)"},
     {"Alt+L", HotAction::StepLine, "step one scan line (pauses)"},

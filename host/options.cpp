@@ -218,6 +218,21 @@ const OptionSpec kOptions[] = {
      "how each mode fills the 4:3 monitor box: sharp (the\ndefault: area-weighted, crisp, no row "
      "dropped),\ninteger (whole multiples only, centred), nearest",
      Section::Window, kOnCommandLine | kInPage},
+    {"--record-format", "gif|webm|mp4",
+     [](Options& o, const std::string& v) {
+       if (v == "gif") {
+         o.record_format = RecordFormat::Gif;
+       } else if (v == "webm") {
+         o.record_format = RecordFormat::Webm;
+       } else if (v == "mp4") {
+         o.record_format = RecordFormat::Mp4;
+       } else {
+         return "--record-format takes gif, webm or mp4, not '" + v + "'";
+       }
+       return std::string();
+     },
+     "what Alt+R records: gif (the default), webm (VP9) or\nmp4 (H.264)", Section::Window,
+     kOnCommandLine},
     {"--fullscreen", nullptr,
      [](Options& o, const std::string&) {
        o.fullscreen = true;

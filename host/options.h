@@ -12,6 +12,9 @@ namespace host {
 
 enum class ProgramChoice : uint8_t { Demo, SelfDemo };
 
+// What the window's Alt+R records.
+enum class RecordFormat : uint8_t { Gif, Webm, Mp4 };
+
 struct Options {
   bool headless = false;
   std::string keys;         // key script, inline or @FILE
@@ -39,8 +42,9 @@ struct Options {
   Scaling scaling = Scaling::Sharp;
   int scale = 0;  // starting window scale; 0 = fit the desktop
   bool fullscreen = false;
-  bool hashes = false;   // the page: report frame hashes
-  bool inspect = false;  // the inspector open from the start
+  RecordFormat record_format = RecordFormat::Gif;  // Alt+R's
+  bool hashes = false;                             // the page: report frame hashes
+  bool inspect = false;                            // the inspector open from the start
   bool help = false;
   bool version = false;
   std::string command_line;  // as typed, for the DOS prompt

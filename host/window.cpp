@@ -620,8 +620,11 @@ void WindowHost::toggle_recording(pc::Machine& machine) {
     return;
   }
   (void)machine;
-  const std::string path = unique_path(current_directory(), "wxl", ".gif");
-  if (hot_recording_.open(path, true)) {
+  const std::string path =
+      unique_path(current_directory(), "wxl", record_extension(options().record_format));
+  int w = 0, h = 0;
+  window_size_for_scale(options().scale > 0 ? options().scale : 2, false, w, h);
+  if (hot_recording_.open(path, w, h, true)) {
     notify("recording " + path + " (Alt+R stops)");
   } else {
     notify(hot_recording_.error());

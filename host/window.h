@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "host/front_end.h"
-#include "host/gif_writer.h"
 #include "host/hot_keys.h"
 #include "host/monitor_layout.h"
 #include "host/monitor_scaler.h"
+#include "host/recording.h"
 #include "host/time_control.h"
 
 struct SDL_Window;
@@ -99,8 +99,8 @@ class WindowHost final : public FrontEnd {
   bool fullscreen_ = false;
   struct {
     int x = 0, y = 0, w = 0, h = 0;
-  } windowed_;  // the window's place before fullscreen (without a window manager)
-  GifRecorder hot_recording_;
+  } windowed_;               // the window's place before fullscreen (without a window manager)
+  Recording hot_recording_;  // Alt+R, in --record-format
   std::string notice_;
   Clock::time_point notice_until_{};
 };

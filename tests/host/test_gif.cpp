@@ -6,6 +6,7 @@
 
 #include "decode.h"
 #include "host/gif_clock.h"
+#include "host/gif_thread.h"
 #include "host/gif_writer.h"
 #include "run_wxl.h"
 
@@ -169,6 +170,52 @@ TEST(GifRecorder, ColoursPastTheGlobalTableGoToAFramesOwnTable) {
   EXPECT_TRUE(d.frames[3].local_table);
   EXPECT_FALSE(d.frames[3].transparent) << "no index left for transparency";
   EXPECT_TRUE(d.frames[4].local_table) << "two colours: a table of four, codes of two bits";
+}
+
+// Frames encoded on the recorder's own thread give the same file as on
+// the frames' thread: kept and merged alike, in order, to the last delay.
+TEST(GifThread, WritesTheSameBytesAsTheRecorderOnOneThread) {
+  std::vector<host::Picture> pictures;
+  for (uint32_t k = 0; k < 40; ++k) {
+    host::Picture p = k % 3 == 2 ? pictures.back() : many(320, 200, k * 0x030201u, 3 + k * 7 % 250);
+    if (k % 5 == 0) p.rgb[k * 311] = 0xFFFFFF;
+    pictures.push_back(p);
+  }
+  const pc::Picos period = pc::kPicosPerSecond / 70;
+  const std::string dir = host_test::make_temp_dir();
+  host::GifRecorder one;
+  host::GifThread two;
+  ASSERT_TRUE(one.open(dir + "/one.gif"));
+  ASSERT_TRUE(two.open(dir + "/two.gif"));
+  for (size_t k = 0; k < pictures.size(); ++k) {
+    pc::Frame f;
+    f.width = 320;
+    f.lines = 200;
+    f.rgb = pictures[k].rgb.data();
+    f.number = k;
+    f.period = period;
+    f.time = pc::Picos(k) * period;
+    one.add(f);
+    two.add(f);
+  }
+  const pc::Picos end = pc::Picos(pictures.size()) * period;
+  ASSERT_TRUE(one.finish(end)) << one.error();
+  ASSERT_TRUE(two.finish(end)) << two.error();
+  EXPECT_EQ(two.frames_written(), one.frames_written());
+  const std::string a = host_test::read_file(dir + "/one.gif");
+  EXPECT_GT(a.size(), 1000u);
+  EXPECT_TRUE(a == host_test::read_file(dir + "/two.gif"));
+  // A thread's recording dropped midway leaves no file.
+  ASSERT_TRUE(two.open(dir + "/dropped.gif"));
+  pc::Frame f;
+  f.width = 320;
+  f.lines = 200;
+  f.rgb = pictures[0].rgb.data();
+  f.period = period;
+  two.add(f);
+  two.discard();
+  EXPECT_FALSE(host_test::file_exists(dir + "/dropped.gif"));
+  EXPECT_EQ(host_test::list_dir(dir), (std::vector<std::string>{"one.gif", "two.gif"}));
 }
 
 TEST(GifRecorder, RecordingWithoutFramesFailsAndLeavesNoFile) {

@@ -109,6 +109,23 @@ TEST(Options, BusNamesTheCardsBusClass) {
   }
 }
 
+// Alt+R's format: a GIF unless asked; the page has its own recording.
+TEST(Options, RecordFormatNamesWhatAltRRecords) {
+  EXPECT_EQ(parse({}).options.record_format, host::RecordFormat::Gif);
+  const std::pair<const char*, host::RecordFormat> cases[] = {{"gif", host::RecordFormat::Gif},
+                                                              {"webm", host::RecordFormat::Webm},
+                                                              {"mp4", host::RecordFormat::Mp4}};
+  for (const auto& [name, format] : cases) {
+    const host::ParsedOptions a = parse({"--record-format", name});
+    ASSERT_EQ(a.error, "") << name;
+    EXPECT_EQ(a.options.record_format, format) << name;
+  }
+  EXPECT_EQ(parse({"--record-format", "MP4"}).error,
+            "--record-format takes gif, webm or mp4, not 'MP4'");
+  EXPECT_EQ(parse({"--record-format", "webm"}, host::kInPage).error,
+            "unknown option '--record-format'");
+}
+
 // The page reads its URL options with the same table: the options it
 // knows parse as wxl's do; the others are unknown there.
 TEST(Options, PageTakesItsOwnOptionsFromTheSameTable) {

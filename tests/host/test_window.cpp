@@ -188,6 +188,7 @@ TEST(WxlWindow, OpensPresentsTakesTheScreenshotAndClosesCleanly) {
   const std::string capture = host_test::make_temp_dir();
   host_test::RunRequest request;
   request.args = {"--program", "selfdemo", "--scale", "2"};
+  if (WXL_HAVE_VIDEO) request.args.insert(request.args.end(), {"--record-format", "mp4"});
   request.cwd = dir;
   // Under the sanitizers: the display libraries SDL loads (D-Bus, and X11
   // modules it unloads again) keep allocations to the end, which the leak
@@ -226,6 +227,16 @@ TEST(WxlWindow, OpensPresentsTakesTheScreenshotAndClosesCleanly) {
   EXPECT_EQ(got.picture.height, want.picture.height);
   EXPECT_TRUE(got.picture.rgb == want.picture.rgb) << "the window's screenshot differs";
 
+  // Alt+R twice records wxl-0001 in --record-format.
+  const std::string recording = dir + (WXL_HAVE_VIDEO ? "/wxl-0001.mp4" : "/wxl-0001.gif");
+  send_alt(x, w, XK_r);
+  std::this_thread::sleep_for(700ms);
+  send_alt(x, w, XK_r);
+  for (int i = 0; i < 100 && !host_test::file_exists(recording); ++i) {
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_TRUE(host_test::file_exists(recording)) << recording;
+
   // Fullscreen: the window covers the screen (no window manager grants it
   // here) and the picture is laid out again in the screen's box; and back.
   send_alt(x, w, XK_Return);
@@ -247,6 +258,7 @@ TEST(WxlWindow, OpensPresentsTakesTheScreenshotAndClosesCleanly) {
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("/wxl-0001.png"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("wrote " + recording), std::string::npos) << r.err;
 }
 
 std::string window_title(Display* d, Window w) {
