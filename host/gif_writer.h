@@ -93,7 +93,6 @@ class GifRecorder {
   bool have_pending_ = false;
   Picture pending_;
   uint32_t pending_delay_ = 0;    // delay gathered by merged equal frames
-  uint64_t pending_number_ = 0;   // machine frame of the pending picture
   bool started_ = false;          // header written
   Picture shown_;                 // the mode's picture as the last frame left the screen
   std::vector<uint32_t> global_;  // the global table's colours (at most 255)

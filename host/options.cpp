@@ -58,7 +58,7 @@ const OptionSpec kOptions[] = {
        return std::string();
      },
      "type KEY (a to p) at the first menu and end when that\ndemonstration returns",
-     Section::Running, kOnCommandLine},
+     Section::Running, kOnCommandLine | kInPage},
     {"--frames", "N",
      [](Options& o, const std::string& v) {
        if (!parse_count(v, kMaxFrames, o.frames) || o.frames == 0) {

@@ -123,7 +123,7 @@ void ScriptedHost::end_run(pc::Machine& machine, int status, const std::string& 
   end_status_ = status;
   end_message_ = message;
   run_ended(message);
-  machine.power_off();
+  if (!keep_running_) machine.power_off();
 }
 
 void ScriptedHost::request_end_after_frame(const pc::Machine& machine, int status,

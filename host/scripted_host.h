@@ -75,6 +75,10 @@ class ScriptedHost : public pc::Host {
   // Ends the run with `status` and `message` (empty for none) at the next
   // bus access.
   void end_run(pc::Machine& machine, int status, const std::string& message);
+  // For a front end that goes on after the script (the page, live): the
+  // end of the run is only reported (ended(), run_ended()); the machine is
+  // not powered off and the program runs on.
+  void keep_running_after_end() { keep_running_ = true; }
   // Ends the run at the first frame scanned wholly after now, so that the
   // outputs show what the program drew last; at once when the machine
   // shows no frames.
@@ -103,6 +107,7 @@ class ScriptedHost : public pc::Host {
   pc::Picos end_request_time_ = 0;
   int next_frame_status_ = 0;
   std::string next_frame_message_;
+  bool keep_running_ = false;
   bool out_of_keys_ends_ = false;
   std::string out_of_keys_hint_;
   // Polls for a key the program made without getting one, counted from

@@ -9,5 +9,6 @@ int main(int argc, char** argv) {
   program.reset = demo::reset_program;
   program.about = host::kDemoAbout;
   program.command = host::kDemoCommand;
+  program.set_after_item_hook = demo::set_after_demo_hook;
   return web::run_page(argc, argv, program, "demo");
 }

@@ -369,6 +369,9 @@
     last: () => last,
     shown: shown,
     takeTimeCommand: () => (timeCommands.length ? timeCommands.shift() : -1),
+    // For the page's own Pause button (controls.js).
+    command: command,
+    Time: Time,
     showTime: showTime,
     time: timeState,
   };

@@ -68,6 +68,7 @@ void LiveHost::pump_input(pc::Machine& machine) {
     if (time_.speed() != speed) anchor(machine.now());
   }
   show_time();
+  if (serve_) serve_(machine);
 }
 
 void LiveHost::present(const pc::Machine& machine, const pc::Frame& frame, bool mid_frame) {

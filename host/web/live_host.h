@@ -5,6 +5,7 @@
 // it at a frame or mid-frame and scale its pace.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <string_view>
@@ -33,6 +34,12 @@ class LiveHost final : public pc::Host {
   // inspector panel as the page asks, and shows the picture and the panel
   // (laid out again for the page's room).
   void follow_panel(pc::Machine& machine);
+  // Called wherever this host takes the page's input (at frames, waits and
+  // holds), for the page's other requests.
+  void on_input(std::function<void(const pc::Machine&)> serve) { serve_ = std::move(serve); }
+  // The inspector panel, which a host that hands over to this one (the
+  // page's scripted part) follows the machine with before.
+  InspectPanel& panel() { return panel_; }
   // The program's standard output so far.
   const std::string& console_text() const { return console_text_; }
 
@@ -64,6 +71,7 @@ class LiveHost final : public pc::Host {
   pc::Picos anchor_time_ = 0;
   double last_yield_ms_ = 0;
   std::string console_text_;
+  std::function<void(const pc::Machine&)> serve_;
 };
 
 }  // namespace web

@@ -30,8 +30,15 @@ PageOptions parse_page_options(int argc, char** argv) {
   o.machine.speed = h.speed;
   o.machine.adapter = h.adapter;
   o.machine.bus = h.bus;
-  o.scripted = h.keys_given;
+  o.demo_key = h.demo_key;
+  o.scripted = h.keys_given && h.demo_key == 0;
   o.keys = h.keys;
+  if (o.demo_key != 0 && (h.frames != 0 || h.seconds > 0)) {
+    // A link that plays a demonstration runs live, for as long as it is
+    // watched; only a script run in virtual time stops at a limit.
+    o.error = "--frames and --seconds end a run of keys in virtual time, not a --demo link";
+    return o;
+  }
   o.max_frames = h.frames;
   o.max_seconds = h.seconds;
   o.hashes = h.hashes;

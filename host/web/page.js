@@ -32,11 +32,17 @@
   // box, shown one canvas pixel to one device pixel.
   const stats = { presented: 0, drawn: 0, shownHash: '' };
   let room = { width: 0, height: 0 };
+  // controls.js, which lays out the page around the picture (the key bar,
+  // full screen), says how much room that leaves, in CSS pixels.
   function measureRoom() {
     const monitor = el('monitor');
     const ratio = window.devicePixelRatio || 1;
-    const width = Math.max(160, monitor.parentElement.clientWidth - 24);
-    const height = Math.max(120, window.innerHeight - monitor.getBoundingClientRect().top - 72);
+    const css = Module['wxlRoom'] ? Module['wxlRoom']() : {
+      width: monitor.parentElement.clientWidth - 24,
+      height: window.innerHeight - monitor.getBoundingClientRect().top - 72,
+    };
+    const width = Math.max(160, css.width);
+    const height = Math.max(120, css.height);
     room = { width: Math.floor(width * ratio), height: Math.floor(height * ratio) };
   }
   let shown = null; // the last picture handed over: pointer, width, height
@@ -113,16 +119,18 @@
     Escape: [27, 0x01], Enter: [13, 0x1c], Backspace: [8, 0x0e],
     Tab: [9, 0x0f], ArrowUp: [0, 0x48], ArrowDown: [0, 0x50], ArrowLeft: [0, 0x4b],
     ArrowRight: [0, 0x4d], Home: [0, 0x47], End: [0, 0x4f], PageUp: [0, 0x49],
-    PageDown: [0, 0x51], Insert: [0, 0x52], Delete: [0, 0x53], F11: [0, 0x85], F12: [0, 0x86],
+    PageDown: [0, 0x51], Insert: [0, 0x52], Delete: [0, 0x53],
   };
   for (let i = 1; i <= 10; i++) namedKeys['F' + i] = [0, 0x3a + i];
-  // Keys the browser keeps for itself as well (reload, full screen, tools).
-  const browserKeys = new Set(['F5', 'F11', 'F12']);
+  // Keys the browser keeps for itself (help, find, reload, address bar,
+  // caret browsing, menu, full screen, tools): never given to the program.
+  const browserKeys = new Set(['F1', 'F3', 'F5', 'F6', 'F7', 'F10', 'F11', 'F12']);
   // A key as the C++ side takes it: character code | scan code << 8, or a
   // printable character | kCharacter, whose scan code the C++ side looks
   // up in the US layout (as the window and the key scripts do).
   const kCharacter = 0x10000;
   function dosKey(e) {
+    if (browserKeys.has(e.key)) return -1;
     const altGr = e.getModifierState && e.getModifierState('AltGraph');
     if ((e.ctrlKey || e.altKey || e.metaKey) && !altGr) return -1;
     const named = namedKeys[e.key];
@@ -167,10 +175,15 @@
     }
     const key = dosKey(e);
     if (key < 0) return;
-    if (!browserKeys.has(e.key)) e.preventDefault();
-    keys.push(key);
-    wakeInput();
+    e.preventDefault();
+    typeKey(key);
   });
+  // A key for the program, from the keyboard or the page's key bar.
+  function typeKey(key) {
+    keys.push(key);
+    if (Module.wxlPage.onKey) Module.wxlPage.onKey(key);
+    wakeInput();
+  }
   overlay.addEventListener('click', requestRestart);
   el('restart').addEventListener('click', (e) => {
     e.currentTarget.blur();
@@ -224,6 +237,11 @@
       setState('script-done');
     },
     stats: stats,
+    // For controls.js: its key bar types as the keyboard does; Enter on
+    // the ended screen runs the program again.
+    typeKey: typeKey,
+    isEnded: () => ended,
+    restart: requestRestart,
     // The page's layout changed (the inspector opened or closed): the
     // picture is laid out again, at once if the program waits for a key.
     relayout: () => {

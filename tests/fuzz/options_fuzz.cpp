@@ -37,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   argv.push_back(nullptr);
   const web::PageOptions page =
       web::parse_page_options(static_cast<int>(argv.size() - 1), argv.data());
-  if (page.error.empty() && page.scripted) static_cast<void>(host::parse_key_script(page.keys));
+  if (page.error.empty() && (page.scripted || page.demo_key != 0)) {
+    static_cast<void>(host::parse_key_script(page.keys));
+  }
   return 0;
 }

@@ -4,7 +4,7 @@
 //   - a real key press starts a demonstration, ESC ends the program and the
 //     page shows that it ended;
 //   - a scripted run in the page gives the native headless run's frame
-//     hashes, frame for frame;
+//     hashes, frame for frame (controls.test.mjs: the page then goes live);
 //   - the program's standard output appears on the page;
 //   - an example built into its own page shows its pinned frames.
 // Settings (environment): WXL_PAGE_DIR, the built page (build-web/web);
@@ -170,8 +170,8 @@ test('Restart starts the program again in the middle of a demonstration', async 
 // Runs `keys` in the page; its report.
 async function scriptedRun(keys, extra) {
   const page = await openPage('?hashes=1&keys=' + encodeURIComponent(keys) + (extra || ''));
-  await page.waitForFunction(() => document.body.dataset.state === 'script-done', null,
-    { timeout: 120000 });
+  // The report, when the script is over (the page then goes on live).
+  await page.waitForFunction(() => window.wxlScript, null, { timeout: 120000 });
   const result = await page.evaluate(() => window.wxlScript);
   assert.deepEqual(page.errors, []);
   await page.close();
@@ -220,6 +220,9 @@ test('a bad URL option or key script shows its error', async () => {
     ['?frames=0x10', /--frames takes a whole number/],
     ['?seconds=1e3', /--seconds takes seconds/],
     ['?bogus=1', /unknown option '--bogus'/],
+    ['?demo=z', /--demo takes a menu key a to p, not 'z'/],
+    ['?demo=h&frames=10', /--frames and --seconds end a run of keys in virtual time/],
+    ['?demo=h&keys=' + encodeURIComponent('2s \u0001'), /item 2: not a key/],
   ];
   for (const [query, message] of cases) {
     const page = await openPage(query);
@@ -255,11 +258,15 @@ test('the page shows each mode in the window\'s 4:3 box, pixel for pixel', async
     const run = spawnSync(native, ['--headless', '--keys', '2s A', '--aspect-png', '--scale',
       String(c.scale), '--scaling', c.scaling, '--screenshot', shot], { encoding: 'utf8' });
     assert.equal(run.status, 3, run.stderr);
-    // 804 px tall: 720 px of room under the page's margins, a 960x720 box.
-    const page = await browser.newPage({ viewport: { width: 1024, height: 804 } });
+    const page = await browser.newPage({ viewport: { width: 1024, height: 900 } });
     await page.goto(origin + '/index.html?keys=2s%20A' + c.query);
-    await page.waitForFunction(() => document.body.dataset.state === 'script-done', null,
-      { timeout: 30000 });
+    await page.waitForFunction(() => window.wxlScript, null, { timeout: 30000 });
+    // Tall enough for 720 px of room under the picture's top, less the
+    // page's rows of buttons and text: a 960x720 box.
+    const chrome = await page.evaluate(() => window.innerHeight - Module.wxlPage.roomHeight());
+    await page.setViewportSize({ width: 1024, height: 720 + chrome });
+    await page.waitForFunction(() => document.getElementById('screen').height === 720, null,
+      { timeout: 10000 });
     const png = 'data:image/png;base64,' + fs.readFileSync(shot).toString('base64');
     const result = await page.evaluate(async (src) => {
       const screen = document.getElementById('screen');
@@ -295,8 +302,7 @@ test('an example\'s own page shows its pinned frames', async () => {
     page.on('pageerror', (e) => errors.push(e.message));
     await page.goto(origin + '/examples/' + name + '/index.html?hashes=1&keys=1s&frames=' +
       (frame + 1));
-    await page.waitForFunction(() => document.body.dataset.state === 'script-done', null,
-      { timeout: 60000 });
+    await page.waitForFunction(() => window.wxlScript, null, { timeout: 60000 });
     const result = await page.evaluate(() => window.wxlScript);
     assert.match(result.message, /status 0/, name);
     const line = result.hashes.split('\n').find((l) => l.startsWith(frame + ' '));

@@ -1,0 +1,212 @@
+// The page's controls around the picture: pause, screenshot, recording,
+// copy link and full screen (buttons, and the window's Alt keys), the room
+// the picture gets from the layout, and what the status line says of the
+// run. The C++ side calls the functions added to Module.wxlPage here (see
+// page_controls.h); page.js keeps the canvas, the keyboard and the timers.
+
+(function () {
+  'use strict';
+
+  const el = (id) => document.getElementById(id);
+  const page = Module['wxlPage'];
+  const main = document.querySelector('main');
+  const stage = el('stage');
+  const statusLine = el('status');
+  if (!page || !main || !stage) return;
+
+  function setStatus(text) {
+    statusLine.textContent = text;
+  }
+  // The line shows two lines at most; its title has all of it.
+  new MutationObserver(() => {
+    statusLine.title = statusLine.textContent;
+  }).observe(statusLine, { childList: true, characterData: true, subtree: true });
+
+  // --- The room of the picture -------------------------------------------------
+  // The width of the page (less the key bar when it stands beside the
+  // picture) by the height from the picture's top to the window's bottom,
+  // less the key bar below it and the rows of buttons and text under the
+  // stage; page.js asks for it on every layout change.
+  const keybar = el('keybar');
+  Module['wxlRoom'] = () => {
+    const style = getComputedStyle(main);
+    const padX = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
+    const padBottom = parseFloat(style.paddingBottom);
+    const gap = parseFloat(getComputedStyle(stage).rowGap) || 0;
+    const side = !keybar.hidden && getComputedStyle(stage).flexDirection === 'row';
+    let width = main.clientWidth - padX;
+    let height = window.innerHeight - stage.getBoundingClientRect().top - padBottom;
+    if (!keybar.hidden) {
+      if (side) {
+        width -= keybar.offsetWidth + gap;
+      } else {
+        height -= keybar.offsetHeight + gap;
+      }
+    }
+    // The rows under the stage (their heights do not depend on the picture's).
+    const rows = Array.from(main.querySelectorAll(':scope > .bar'))
+      .filter((row) => row.offsetParent !== null);
+    if (rows.length) {
+      height -= rows[rows.length - 1].getBoundingClientRect().bottom -
+        stage.getBoundingClientRect().bottom;
+    }
+    return { width: width, height: height };
+  };
+  function relayout() {
+    if (page.relayout) page.relayout();
+  }
+
+  // --- Pause ---------------------------------------------------------------------
+  // The page's time controls (inspect_panel.js, on the shared time-control
+  // core) pause and resume; this button and the badge on the picture only
+  // follow them. Alt+P is theirs.
+  const pauseButton = el('pause');
+  const time = Module['wxlInspector'];
+  function togglePause() {
+    if (time && time.command) time.command(time.Time.Pause);
+  }
+  if (time && time.showTime) {
+    const showTime = time.showTime;
+    time.showTime = (paused, holding, speed) => {
+      showTime(paused, holding, speed);
+      pauseButton.setAttribute('aria-pressed', String(paused));
+      pauseButton.textContent = paused ? 'Resume' : 'Pause';
+      el('paused').hidden = !paused;
+    };
+  } else {
+    pauseButton.hidden = true;
+  }
+
+  // --- Requests: screenshot and recording ------------------------------------------
+  const requests = [];
+  const kScreenshot = 1;
+  const kStartRecording = 2;
+  const kStopRecording = 3;
+  function request(what) {
+    requests.push(what);
+    page.wake();
+  }
+  page.takeRequest = () => (requests.length ? requests.shift() : 0);
+
+  const recordButton = el('record');
+  let recording = false;
+  function setRecording(on) {
+    recording = on;
+    recordButton.setAttribute('aria-pressed', String(on));
+    recordButton.textContent = on ? 'Stop recording' : 'Record';
+  }
+  page.recording = (on, message) => {
+    setRecording(on);
+    if (on) setStatus('Recording... (Record again, or Alt+R, stops it and downloads the GIF)');
+    else if (message) setStatus(message);
+  };
+  function toggleRecording() {
+    // Shown at once; the C++ side confirms (or says why not).
+    request(recording ? kStopRecording : kStartRecording);
+    setRecording(!recording);
+  }
+
+  // Downloads: a file of the bytes the C++ side made (wxl's own writers).
+  const downloads = [];
+  page.download = (name, mime, bytes) => {
+    const url = URL.createObjectURL(new Blob([bytes], { type: mime }));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    downloads.push({ name: name, size: bytes.length });
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+    if (mime === 'image/png') setStatus('Screenshot: ' + name);
+  };
+
+  // --- Copy link -----------------------------------------------------------------------
+  // The link that plays what runs now: ?demo=KEY for the menu item on
+  // screen (the menu's own page when none is), with the page's settings
+  // (speed, bus, scaling, adapter) kept; a key script, limits and hashes
+  // belong to the run they started and are left out.
+  let hasMenu = false;
+  let atMenu = true;
+  let item = '';
+  const runOnly = new Set(['keys', 'frames', 'seconds', 'hashes', 'demo', 'inspect']);
+  function noteKey(code) {
+    if (hasMenu && atMenu && code >= 0x61 && code <= 0x70) {
+      item = String.fromCharCode(code);
+      atMenu = false;
+    }
+  }
+  page.hasMenu = (on) => {
+    hasMenu = on;
+    atMenu = true;
+    item = '';
+  };
+  page.keyTyped = (code) => noteKey(code);
+  page.onKey = (key) => noteKey(key & 0x10000 ? key & 0x7f : key & 0xff);
+  page.itemReturned = () => {
+    atMenu = true;
+    item = '';
+  };
+  function currentLink() {
+    const params = new URLSearchParams();
+    if (item) params.set('demo', item);
+    new URLSearchParams(window.location.search).forEach((value, name) => {
+      if (!runOnly.has(name)) params.append(name, value);
+    });
+    const query = params.toString();
+    return window.location.origin + window.location.pathname + (query ? '?' + query : '');
+  }
+  async function copyLink() {
+    const link = currentLink();
+    try {
+      await navigator.clipboard.writeText(link);
+      setStatus('Link copied: ' + link);
+    } catch (e) {
+      // No clipboard (an insecure page, or refused): the link to copy by hand.
+      setStatus('Link: ' + link);
+    }
+  }
+
+  // --- Full screen -------------------------------------------------------------------------
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    } else if (main.requestFullscreen) {
+      main.requestFullscreen().catch((e) => setStatus('No full screen: ' + e.message));
+    }
+  }
+  document.addEventListener('fullscreenchange', relayout);
+
+  // --- The run, as the status line tells it ------------------------------------------------
+  page.live = (message) => {
+    document.body.dataset.live = 'yes';
+    const how = keybar.hidden ? 'type keys' : 'tap the keys or type';
+    setStatus(message + ' Live now: ' + how + '.');
+  };
+
+  // --- Buttons and keys ------------------------------------------------------------------------
+  function onButton(id, action) {
+    el(id).addEventListener('click', (e) => {
+      e.currentTarget.blur();
+      action();
+    });
+  }
+  onButton('pause', togglePause);
+  onButton('screenshot', () => request(kScreenshot));
+  onButton('record', toggleRecording);
+  onButton('copy-link', copyLink);
+  onButton('fullscreen', toggleFullscreen);
+  // The window's hot keys: held with Alt, which the program never gets
+  // (Alt+P, pause, is the time controls').
+  const altKeys = { s: () => request(kScreenshot), r: toggleRecording, Enter: toggleFullscreen };
+  window.addEventListener('keydown', (e) => {
+    if (!e.altKey || e.ctrlKey || e.metaKey || e.repeat) return;
+    const name = e.key === 'Enter' ? 'Enter' : (e.code || '').replace(/^Key/, '').toLowerCase();
+    const action = altKeys[name];
+    if (!action) return;
+    e.preventDefault();
+    action();
+  });
+
+  page.controls = { link: currentLink, item: () => item, downloads: downloads, relayout: relayout };
+})();
