@@ -151,18 +151,27 @@ bool VideoRecorder::open(const std::string& path, int box_w, int box_h, bool no_
   // Microseconds: each frame at its own time, whatever the mode's rate.
   s.codec->time_base = AVRational{1, 1000000};
   s.codec->framerate = AVRational{70086, 1000};
-  s.codec->gop_size = 350;
+  // A key frame every 10 s at 70 Hz; as many threads as the encoder likes.
+  s.codec->gop_size = 700;
+  s.codec->thread_count = 0;
+  // Settings measured on the tour (whose dithered palette cycling and
+  // sprites at 70 frames a second are hard for these codecs): H.264 at
+  // preset medium, CRF 33 made 7.3 MB where faster at CRF 30 made 12.0 MB,
+  // with pixel edges as sharp to the eye; VP9 in real-time mode for screen
+  // content at CRF 50 made 16.5 MB where CRF 40 for ordinary content made
+  // 38.9 MB (its good-quality mode was no smaller and four times slower).
   if (std::strcmp(codec->name, "libx264") == 0) {
-    av_opt_set(s.codec->priv_data, "preset", "faster", 0);
+    av_opt_set(s.codec->priv_data, "preset", "medium", 0);
     av_opt_set(s.codec->priv_data, "tune", "animation", 0);
-    av_opt_set(s.codec->priv_data, "crf", "30", 0);
+    av_opt_set(s.codec->priv_data, "crf", "33", 0);
   } else if (std::strcmp(codec->name, "libvpx-vp9") == 0 ||
              std::strcmp(codec->name, "libvpx") == 0) {
     s.codec->bit_rate = 0;
-    av_opt_set(s.codec->priv_data, "crf", "40", 0);
+    av_opt_set(s.codec->priv_data, "crf", "50", 0);
     av_opt_set(s.codec->priv_data, "deadline", "realtime", 0);
     av_opt_set(s.codec->priv_data, "cpu-used", "8", 0);
     av_opt_set(s.codec->priv_data, "row-mt", "1", 0);
+    av_opt_set(s.codec->priv_data, "tune-content", "screen", 0);
   }
   if ((s.format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
     s.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -186,9 +195,12 @@ bool VideoRecorder::open(const std::string& path, int box_w, int box_h, bool no_
   s.yuv->width = s.box_w;
   s.yuv->height = s.box_h;
   if (av_frame_get_buffer(s.yuv, 0) < 0) return fail("out of memory");
-  // 0x00RRGGBB words are the bytes B, G, R, 0.
+  // 0x00RRGGBB words are the bytes B, G, R, 0. The picture keeps its size
+  // (every pixel's brightness its own); the colour planes, at half size,
+  // are filtered rather than sampled, which keeps dithered colours from
+  // aliasing into patterns (and saved 8 % on the tour's MP4).
   s.sws = sws_getContext(s.box_w, s.box_h, AV_PIX_FMT_BGR0, s.box_w, s.box_h, AV_PIX_FMT_YUV420P,
-                         SWS_POINT, nullptr, nullptr, nullptr);
+                         SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (s.sws == nullptr) return fail("no colour conversion");
   s.box.assign(size_t(s.box_w) * size_t(s.box_h), 0);
   return true;
