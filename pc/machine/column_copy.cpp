@@ -108,32 +108,30 @@ uint16_t Machine::copy_column_runs(FarPtr src, Walk walk, FarPtr dst, uint16_t d
           std::min<Picos>((clock.next_event - clock.now - 1) / cost, UINT32_MAX));
     }
     const uint32_t before = room;
-    const vga::WriteRule rule = vga.write_rule();
-    const uint32_t* const data = rule.data;
-    const uint32_t latch = vga.latches();
-    const uint32_t and_mask = rule.a ^ (rule.b & latch);
-    const uint32_t xor_mask = rule.c ^ (rule.d & latch);
+    const uint32_t* const bytes = vga.write_bytes();
     const uint32_t lanes = vga.map_lanes_;
     const bool armed = vga.armed();
     const uint64_t epoch = vga.epoch_;
+    bool stored = false;
     for (; left != 0; --left, step()) {
       const uint8_t v = buffer[s];
       if (kSkipZero && v == 0) continue;
       if (room == 0) break;
       uint32_t* const slot = planes + p;
       const uint32_t old = *slot;
-      const uint32_t word = old ^ ((old ^ ((data[v] & and_mask) ^ xor_mask)) & lanes);
+      const uint32_t word = old ^ ((old ^ bytes[v]) & lanes);
       if (word != old) {
         // Unarmed, the first change catches the beam up: the single way.
         if (!armed) break;
         *slot = word;
         stamps[p >> vga::kStampShift] = epoch;
-        vga.changed_ = true;
+        stored = true;
       }
       --room;
     }
     const uint32_t writes = before - room;
     clock.now += writes * cost;
+    if (stored) vga.changed_ = true;
     if (trace_ != nullptr && trace_->memory) trace_->counts.vram_bytes_written += writes;
     if (left == 0) break;
     // The access that ended the run, the single way (it services the beam

@@ -74,6 +74,7 @@ void VideoMemory::decode_rule() {
   rule_b_ = b;
   rule_c_ = c;
   rule_d_ = d;
+  bytes_stale_ = true;
   const int32_t key = write_mode_ == 2 ? 8 : static_cast<int32_t>(rotate_);
   if (key == data_key_) return;
   data_key_ = key;
@@ -81,6 +82,15 @@ void VideoMemory::decode_rule() {
     const uint32_t r = ((v >> rotate_) | (v << ((8u - rotate_) & 7u))) & 0xFFu;
     data_[v] = key == 8 ? kLane[v & 0x0Fu] : spread(r);
   }
+}
+
+void VideoMemory::rebuild_bytes() {
+  const WriteRule r = rule();
+  const uint32_t and_mask = r.a ^ (r.b & latch_);
+  const uint32_t xor_mask = r.c ^ (r.d & latch_);
+  for (uint32_t v = 0; v < 256; ++v) bytes_[v] = (data_[v] & and_mask) ^ xor_mask;
+  bytes_latch_ = latch_;
+  bytes_stale_ = false;
 }
 
 void VideoMemory::update_access() const {

@@ -112,6 +112,12 @@ class VideoMemory {
   // The write path as one formula, for given latches (WriteRule); the
   // current latches are latch().
   WriteRule rule() const { return {data_, rule_a_, rule_b_, rule_c_, rule_d_}; }
+  // rule().bytes(v, latch()) for every CPU byte v: a table kept until the
+  // rule, or the latches where the rule reads them, change.
+  const uint32_t* write_bytes() {
+    if (bytes_stale_ || (bytes_latch_ != latch_ && (rule_b_ | rule_d_) != 0)) rebuild_bytes();
+    return bytes_;
+  }
   // Unchained writes: no chain-4, no odd/even; the plane offset is the
   // address and the Map Mask alone picks the planes.
   bool unchained_write() const { return !chain4_ && !odd_even_write_; }
@@ -157,6 +163,7 @@ class VideoMemory {
 
   // Rebuilds the masks of rule() and its data table (decode only).
   void decode_rule();
+  void rebuild_bytes();
 
   // Copies its decoded paths into the CPU side (access.h).
   void update_access() const;
@@ -181,6 +188,11 @@ class VideoMemory {
   uint32_t rule_a_ = 0, rule_b_ = 0, rule_c_ = 0, rule_d_ = 0;
   int32_t data_key_ = -1;
   uint32_t data_[256] = {};
+  // write_bytes(): the table, the latches it was built for, whether the rule
+  // changed since.
+  uint32_t bytes_[256] = {};
+  uint32_t bytes_latch_ = 0;
+  bool bytes_stale_ = true;
   bool fast_write_ = true;    // mode 0, no rotate, replace, no Set/Reset, Bit Mask FFh
   bool plain_write_ = false;  // fast_write_ without chain-4 or odd/even
   bool latch_copy_ = false;   // write mode 1, no chain-4, no odd/even reads or writes

@@ -168,6 +168,7 @@ class Vga : public vga::CpuSide {
   // but its store, its flag and its stamp (mem_write).
   bool unchained_write() const { return memory_.unchained_write(); }
   vga::WriteRule write_rule() const { return memory_.rule(); }
+  const uint32_t* write_bytes() { return memory_.write_bytes(); }
   bool armed() const { return armed_; }
 
   // Time up to which a run writing window offsets [offset, offset + bytes)
