@@ -183,6 +183,27 @@ INSTANTIATE_TEST_SUITE_P(Columns, ColumnCopy, ::testing::ValuesIn(kCases),
                            return n;
                          });
 
+// Columns in turn, with new latches or a new Bit Mask between them: each
+// column writes by the latches and registers of its own time.
+TEST(ColumnCopySequence, FollowsTheLatchesAndRegistersBetweenColumns) {
+  const Case c{.count = 100, .bit_mask = 0x0F, .start_line = 30};
+  Rig a, b;
+  prepare(a.m, c);
+  prepare(b.m, c);
+  const uint16_t latch_offsets[] = {0x0003, 0x2A06, 0x0003};
+  for (int step = 0; step < 3; ++step) {
+    for (Rig* r : {&a, &b}) {
+      pc::MachineScope scope(r->m);
+      static_cast<void>(pc::peek8(0xA000, latch_offsets[step]));
+      if (step == 2) VgaTest::gc(GcReg::BitMask, 0xF0);
+    }
+    Case at = c;
+    at.dst_off = static_cast<uint16_t>(c.dst_off + 1 + step);
+    EXPECT_EQ(run_column(a.m, at), run_loop(b.m, at));
+  }
+  expect_same_run(a.m, a.frames, b.m, b.frames);
+}
+
 // Under a trace the column shows each access (events kept) or counts its
 // writes (counts only) as the loop does; with the shortcut off it is the loop.
 TEST(ColumnCopyTrace, RecordsAndCountsTheSingleAccesses) {
