@@ -1,6 +1,7 @@
 // Adapter hot paths against their floors, in the same run:
 //   display-memory byte write (write mode 0, all planes) vs a plain 32-bit store;
-//   scan-out of one unchained 320x200 frame vs one table look-up per pixel;
+//   scan-out of one unchained 320x200 frame vs one table look-up per pixel,
+//   and of one scrolled by a row and a pixel;
 //   scan-out of one 80x25 text frame vs one table look-up per dot;
 //   a read of Input Status 1 vs a read of an open-bus port;
 //   host time of one virtual frame of an idle retrace-wait loop, and of the
@@ -108,6 +109,36 @@ void BM_ScanoutFrame320x200(benchmark::State& state) {
   benchmark::DoNotOptimize(m->last_frame()->rgb[0]);
 }
 BENCHMARK(BM_ScanoutFrame320x200);
+
+// One frame of the same picture scrolled by a row and a pixel (Start Address
+// and panning written for each frame, as a smooth scroll does), so that
+// every line shows memory that another line showed the frame before. Arg:
+// 1 moved lines copied (the default), 0 every line drawn.
+void BM_ScanoutScrolledFrame320x200(benchmark::State& state) {
+  pc::MachineConfig config;
+  config.shortcuts.moved_lines = state.range(0) != 0;
+  auto m = std::make_unique<pc::Machine>(config);
+  set_unchained(*m);
+  pc::MachineScope scope(*m);
+  for (uint32_t o = 0; o < 0x40000; ++o) {
+    pc::poke8(0xA000, static_cast<uint16_t>(o / 4), static_cast<uint8_t>(o * 13 + (o >> 10)));
+  }
+  m->idle_until(m->vga.next_retrace());
+  uint32_t f = 0;
+  for (auto _ : state) {
+    ++f;
+    const uint32_t x = f & 63;
+    const uint32_t start = ((f & 127) * 80 + x / 4) & 0xFFFF;
+    pc::out16(kCrtcIndex, static_cast<uint16_t>(CrtcReg::StartAddressHigh | (start & 0xFF00)));
+    pc::out16(kCrtcIndex, static_cast<uint16_t>(CrtcReg::StartAddressLow | ((start & 0xFF) << 8)));
+    pc::in8(kInputStatus1);
+    pc::out8(kAttrIndexData, AttrReg::HorizontalPixelPanning | AttrReg::kPaletteSource);
+    pc::out8(kAttrIndexData, static_cast<uint8_t>((x & 3) << 1));
+    m->idle_until(m->vga.next_retrace());
+  }
+  benchmark::DoNotOptimize(m->last_frame()->rgb[0]);
+}
+BENCHMARK(BM_ScanoutScrolledFrame320x200)->Arg(1)->Arg(0);
 
 // Floor of a text frame: one 16-entry table look-up per dot of 720x400.
 void BM_TextFrameFloor(benchmark::State& state) {

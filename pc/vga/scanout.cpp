@@ -403,16 +403,19 @@ bool Scanout::draw_moved(const DisplaySetup& s, const uint32_t* planes, uint32_t
     return true;
   }
   if (n < f.lines && f.moved[n] != 0) {
-    // A vertical scroll: the front line a whole number of rows away that
-    // showed this stretch, if there is one.
+    // A vertical (or diagonal) scroll: the front line the nearest whole
+    // number of rows away, which showed this stretch or one a few pixels
+    // along, if there is one.
     const uint32_t from = static_cast<uint32_t>(f.moved[n]) & (kStreamBytes - 1);
     const int32_t diff =
         static_cast<int32_t>(((pos - from + kStreamBytes / 2) & (kStreamBytes - 1))) -
         static_cast<int32_t>(kStreamBytes / 2);
     const int32_t row_bytes = static_cast<int32_t>(4 * s.row_advance);
-    if (row_bytes != 0 && diff != 0 && diff % row_bytes == 0) {
+    const int32_t rows =
+        row_bytes == 0 ? 0 : (diff + (diff < 0 ? -row_bytes : row_bytes) / 2) / row_bytes;
+    if (rows != 0) {
       const int64_t per_row = int64_t{s.row_lines} * (s.doubling ? 2 : 1);
-      const int64_t m = int64_t{n} + int64_t{diff / row_bytes} * per_row;
+      const int64_t m = int64_t{n} + int64_t{rows} * per_row;
       if (m >= 0 && m < f.lines &&
           take_moved(s, planes, f, static_cast<uint32_t>(m), pos, out, stamps)) {
         return true;

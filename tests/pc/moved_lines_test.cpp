@@ -104,6 +104,7 @@ const Case kCases[] = {
     {.name = "right a pixel a frame", .pixel_step = 1},
     {.name = "left three pixels a frame", .pixel_step = -3, .base = 0x2000},
     {.name = "diagonally", .row_step = 1, .pixel_step = 5},
+    {.name = "diagonally back", .row_step = -1, .pixel_step = -2, .base = 0x6000},
     {.name = "pages flipped", .flip = true},
     {.name = "pages flipped while drawn into", .flip = true, .poke_every = 3},
     {.name = "scrolled while drawn into", .row_step = 1, .pixel_step = 1, .poke_every = 2},
