@@ -31,7 +31,7 @@ install(FILES ${WXL_DATA_DIR}/zubface.pcx ${WXL_DATA_DIR}/bhole.pcx ${WXL_DATA_D
 # The front end's dependencies, for the package and wxl.pc: X11 only where
 # the build found it (the window uses it when it is there).
 set(WXL_FIND_X11 "")
-set(WXL_PC_REQUIRES "sdl2 libpng libgif")
+set(WXL_PC_REQUIRES "sdl2 libpng")
 get_target_property(front_end_links wxl_host INTERFACE_LINK_LIBRARIES)
 if("X11::X11" IN_LIST front_end_links)
   set(WXL_FIND_X11 "find_dependency(X11)")

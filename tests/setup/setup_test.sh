@@ -91,20 +91,20 @@ check() {
   fi
 }
 
-all_run="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libxxhash-dev libgif-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev"
+all_run="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libxxhash-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev"
 check installed bin 1000 1 down "$all_run" run 0 0
-check root_online bin 0 0 up "" run 0 5 '^setup: installing 12 packages: cmake ninja-build' \
+check root_online bin 0 0 up "" run 0 5 '^setup: installing 11 packages: cmake ninja-build' \
   '^setup: downloading$' '^setup: unpacking and configuring$' '^setup: done$'
 check no_sudo bin 1000 0 up "" run 1 1 'needs root: run this as root, or install sudo' \
-  'apt-get install cmake ninja-build g\+\+ pkg-config libsdl2-dev libpng-dev libxxhash-dev libgif-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev$'
+  'apt-get install cmake ninja-build g\+\+ pkg-config libsdl2-dev libpng-dev libxxhash-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev$'
 check sudo_no_password bin-sudo 1000 0 up "" run 0 5 '^setup: done$'
 check sudo_needs_password bin-sudo 1000 1 up "" run 1 1 'sudo needs a password and there is no terminal'
 check offline bin 0 0 down "" "run test" 1 5 'could not update the package lists.*log: ' \
   'could not download cmake .*googletest .*xauth and 1 more packages that they need \(no network to the package mirror\?\); log: .*offline.log$'
-check only_what_is_missing bin 0 0 up "cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libxxhash-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev" run 0 5 \
-  '^setup: installing 1 packages: libgif-dev$'
+check only_what_is_missing bin 0 0 up "cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev" run 0 5 \
+  '^setup: installing 1 packages: libxxhash-dev$'
 check web_and_run_share bin 0 0 up "" "run web" 0 5 \
-  '^setup: installing 15 packages: cmake ninja-build g\+\+ pkg-config libsdl2-dev libpng-dev libxxhash-dev libgif-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev googletest emscripten python3$'
+  '^setup: installing 14 packages: cmake ninja-build g\+\+ pkg-config libsdl2-dev libpng-dev libxxhash-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev googletest emscripten python3$'
 check no_apt bin-noapt 0 0 up "" run 1 1 'no apt-get.*install these or their equivalents: cmake'
 check unknown_group bin 0 0 up "" nonsense 2 1 "unknown group 'nonsense'"
 
