@@ -314,7 +314,8 @@ test('an example\'s own page shows its pinned frames', async () => {
 });
 
 // The inspector panel: the machine's state at the menu (its mode's
-// registers, display memory with the window framed), redrawn at every frame
+// registers, display memory with the window framed, as pixels and as
+// planes), redrawn at every frame
 // shown while open and not at all while closed; its keys (Alt+I, the help
 // and the Esc that closes it) never reach the program, whose own keys
 // still do.
@@ -334,15 +335,28 @@ test('the inspector panel shows the state and its keys stay out of the program',
   // 65536 rows of 80 plane offsets, four pixels each, in two columns of
   // 400 rows (two pages) and 420; the window shown framed at the top left,
   // the menu's title bar (its blue frame) inside it.
-  const memory = await page.evaluate(() => {
-    const c = document.getElementById('inspect-memory');
-    const at = (x, y) => Array.from(c.getContext('2d').getImageData(x, y, 1, 1).data.slice(0, 3));
-    return { size: [c.width, c.height], corner: at(0, 0), below: at(0, 200), right: at(320, 0) };
-  });
-  assert.deepEqual(memory.size, [640, 420]);
-  assert.deepEqual(memory.corner, [255, 255, 0]);
-  assert.notDeepEqual(memory.below, [255, 255, 0]);
-  assert.notDeepEqual(memory.right, [255, 255, 0]);
+  const memoryAt = (x, y) => page.evaluate(([x, y]) => Array.from(document
+    .getElementById('inspect-memory').getContext('2d').getImageData(x, y, 1, 1).data.slice(0, 3)),
+  [x, y]);
+  const yellow = [255, 255, 0];
+  assert.deepEqual(await page.evaluate(() => [document.getElementById('inspect-memory').width,
+    document.getElementById('inspect-memory').height]), [640, 420]);
+  assert.deepEqual(await memoryAt(0, 0), yellow);
+  assert.deepEqual(await memoryAt(0, 199), yellow);
+  for (const [x, y] of [[0, 200], [320, 0], [80, 100]]) {
+    assert.notDeepEqual(await memoryAt(x, y), yellow, x + ',' + y);
+  }
+  // The planes side by side (Alt+M): the window's left edge is each
+  // plane's first column, 80 view pixels apart.
+  await page.keyboard.press('Alt+m');
+  await page.waitForFunction(() => Array.from(document.getElementById('inspect-memory')
+    .getContext('2d').getImageData(80, 100, 1, 1).data.slice(0, 3)).join() === '255,255,0', null,
+  { timeout: 10000 });
+  assert.deepEqual(await memoryAt(160, 100), yellow);
+  await page.keyboard.press('Alt+m');
+  await page.waitForFunction(() => Array.from(document.getElementById('inspect-memory')
+    .getContext('2d').getImageData(80, 100, 1, 1).data.slice(0, 3)).join() !== '255,255,0', null,
+  { timeout: 10000 });
 
   // Alt+I closes it; the program, at its menu, did not get an 'i'.
   await page.keyboard.press('Alt+i');
