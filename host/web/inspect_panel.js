@@ -171,7 +171,7 @@
   speedText.id = 'inspect-speed';
   speedText.textContent = 'x1';
   timeTools.append(pauseButton,
-    button('Frame', 'Step one frame (Alt+N)', () => command(Time.StepFrame)),
+    button('Frame', 'Step one frame (Alt+F)', () => command(Time.StepFrame)),
     button('Line', 'Step one scan line (Alt+L)', () => command(Time.StepLine)),
     button('Slower', 'Slower, down to x1/4 (Alt+-)', () => command(Time.Slower)),
     speedText,
@@ -190,7 +190,7 @@
       speed !== 'x1' ? speed : '';
   }
   addKey('p', 'Alt+P', 'pause and resume', () => command(Time.Pause));
-  addKey('n', 'Alt+N', 'step one frame (pauses)', () => command(Time.StepFrame));
+  addKey('f', 'Alt+F', 'step one frame (pauses)', () => command(Time.StepFrame));
   addKey('l', 'Alt+L', 'step one scan line (pauses): the lines below the beam are the last frame\'s',
     () => command(Time.StepLine));
   addKey('Minus', 'Alt+-', 'slower: x1/2, x1/4', () => command(Time.Slower));

@@ -366,7 +366,7 @@ test('the inspector panel shows the state and its keys stay out of the program',
   await page.keyboard.press('Alt+h');
   assert.equal(await page.isVisible('#inspect-help'), true);
   const help = await page.textContent('#inspect-help');
-  for (const key of ['Alt+I', 'Alt+M', 'Alt+H', 'Alt+P', 'Alt+N', 'Alt+L', 'Alt+-', 'Alt+=', 'Alt+0']) {
+  for (const key of ['Alt+I', 'Alt+M', 'Alt+H', 'Alt+P', 'Alt+F', 'Alt+L', 'Alt+-', 'Alt+=', 'Alt+0']) {
     assert.ok(help.includes(key), key);
   }
   await page.keyboard.press('Escape');
@@ -428,7 +428,7 @@ test('the time controls step frames and scan lines and keep their keys from the 
     if (step === 2) {
       await page.click('#inspect-time button:has-text("Frame")');
     } else {
-      await page.keyboard.press('Alt+n');
+      await page.keyboard.press('Alt+f');
     }
     await page.waitForFunction((f) => Module.wxlInspector.last().frame === f, last.frame + 1,
       { timeout: 10000 });
