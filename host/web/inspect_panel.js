@@ -254,13 +254,20 @@
   const hex2 = (v) => v.toString(16).toUpperCase().padStart(2, '0');
   let dacBytes = new Uint8Array(768);
 
+  // Only the entries whose colour or mark changed are drawn again.
+  const drawnRgb = new Int32Array(256).fill(-1);
+  const drawnMarks = new Uint8Array(256);
   function drawDac(rgbPointer, written) {
     const rgb = new Uint32Array(HEAPU8.buffer, rgbPointer, 256);
     const marks = new Uint8Array(HEAPU8.buffer, written, 256);
     for (let i = 0; i < 256; i++) {
+      const colour = rgb[i] & 0xffffff;
+      if (colour === drawnRgb[i] && marks[i] === drawnMarks[i]) continue;
+      drawnRgb[i] = colour;
+      drawnMarks[i] = marks[i];
       const x = (i % 16) * 12;
       const y = Math.floor(i / 16) * 12;
-      dacContext.fillStyle = '#' + (rgb[i] & 0xffffff).toString(16).padStart(6, '0');
+      dacContext.fillStyle = '#' + colour.toString(16).padStart(6, '0');
       dacContext.fillRect(x, y, 12, 12);
       if (marks[i]) {
         // An entry written this frame: a white corner on a black edge.

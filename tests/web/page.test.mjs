@@ -421,6 +421,22 @@ test('the time controls step frames and scan lines and keep their keys from the 
   // Still held a while later.
   await new Promise((r) => setTimeout(r, 300));
   assert.deepEqual(await shown(), paused);
+  // The DAC grid marks as many entries (a white corner edged in black on
+  // a 12-pixel cell) as the status counts written this frame.
+  const written = Number(paused.status.match(/DAC entries written this frame (\d+)/)[1]);
+  assert.ok(written > 0);
+  assert.equal(await page.evaluate(() => {
+    const data = document.getElementById('inspect-dac').getContext('2d')
+      .getImageData(0, 0, 192, 192).data;
+    let marked = 0;
+    const rgb = (x, y) => Array.from(data.slice(4 * (y * 192 + x), 4 * (y * 192 + x) + 3)).join();
+    for (let i = 0; i < 256; i++) {
+      const x = (i % 16) * 12;
+      const y = Math.floor(i / 16) * 12;
+      if (rgb(x + 1, y + 1) === '255,255,255' && rgb(x + 4, y + 4) === '0,0,0') marked++;
+    }
+    return marked;
+  }), written);
 
   // Three frame steps, by key and by button.
   let last = paused;
