@@ -135,13 +135,12 @@ void InspectPanel::publish() {
     const MemoryView mem = draw_memory(s, inspector_->layout);
     memory_width_ = mem.width;
     memory_height_ = mem.height;
-    memory_.resize(mem.rgb.size() * 4);
+    // 0x00RRGGBB to the bytes R, G, B, 255 (a little-endian word
+    // 0xFFBBGGRR), one store a pixel.
+    memory_.resize(mem.rgb.size());
     for (size_t i = 0; i < mem.rgb.size(); ++i) {
       const uint32_t c = mem.rgb[i];
-      memory_[4 * i] = static_cast<uint8_t>(c >> 16);
-      memory_[4 * i + 1] = static_cast<uint8_t>(c >> 8);
-      memory_[4 * i + 2] = static_cast<uint8_t>(c);
-      memory_[4 * i + 3] = 0xFF;
+      memory_[i] = 0xFF000000u | (c & 0x0000FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16);
     }
     memory_stale_ = false;
     drawn_planes_ = planes_;
@@ -181,9 +180,9 @@ void InspectPanel::publish() {
     json_ += line.changed ? ",1]" : ",0]";
   }
   json_ += unit < 0 ? "]}" : "]}]}";
-  js_inspect_show(json_.data(), json_.size(), memory_.data(), static_cast<int>(memory_width_),
-                  static_cast<int>(memory_height_), s.dac_rgb.data(), s.dac.data(),
-                  s.dac_written.data());
+  js_inspect_show(json_.data(), json_.size(), reinterpret_cast<const uint8_t*>(memory_.data()),
+                  static_cast<int>(memory_width_), static_cast<int>(memory_height_),
+                  s.dac_rgb.data(), s.dac.data(), s.dac_written.data());
   published_ = true;
 }
 

@@ -54,8 +54,8 @@ class InspectPanel {
   bool published_ = false;  // the panel has the frame taken last
   bool planes_ = false;     // the memory view's planes layout
   bool drawn_planes_ = false;
-  bool memory_stale_ = true;     // a state was taken since the memory view was drawn
-  std::vector<uint8_t> memory_;  // the memory view, RGBA bytes
+  bool memory_stale_ = true;      // a state was taken since the memory view was drawn
+  std::vector<uint32_t> memory_;  // the memory view, RGBA bytes
   uint32_t memory_width_ = 0;
   uint32_t memory_height_ = 0;
   std::string json_;
