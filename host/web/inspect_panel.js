@@ -186,8 +186,8 @@
     pauseButton.textContent = paused ? 'Resume' : 'Pause';
     speedText.textContent = speed;
     document.body.dataset.time = holding ? 'held' : paused ? 'stepping' : 'running';
-    timeBadge.textContent = paused ? 'paused' + (speed !== 'x1' ? ', ' + speed : '') :
-      speed !== 'x1' ? speed : '';
+    // (The picture shows the pause itself.)
+    timeBadge.textContent = speed !== 'x1' ? 'speed ' + speed : '';
   }
   addKey('p', 'Alt+P', 'pause and resume', () => command(Time.Pause));
   addKey('f', 'Alt+F', 'step one frame (pauses)', () => command(Time.StepFrame));

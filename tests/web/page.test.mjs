@@ -470,6 +470,7 @@ test('the time controls step frames and scan lines and keep their keys from the 
   await page.keyboard.press('Alt+p');
   await page.waitForFunction(() => document.body.dataset.time === 'running', null, { timeout: 10000 });
   assert.equal(await page.textContent('#inspect-speed'), 'x1/4');
+  assert.equal(await page.textContent('#time-state'), 'speed x1/4');
   const virtualTime = () => page.evaluate(() => Module.wxlInspector.last().time);
   const wall0 = Date.now();
   const time0 = await virtualTime();
