@@ -23,33 +23,27 @@
   }).observe(statusLine, { childList: true, characterData: true, subtree: true });
 
   // --- The room of the picture -------------------------------------------------
-  // The width of the page (less the key bar when it stands beside the
-  // picture) by the height from the picture's top to the window's bottom,
-  // less the key bar below it and the rows of buttons and text under the
-  // stage; page.js asks for it on every layout change.
+  // The width of the stage's column (less whatever stands beside it: the
+  // key bar and the buttons on a phone on its side) by the height from the
+  // picture's top to the window's bottom, less whatever stands under it in
+  // its column (the key bar, the rows of buttons and text); page.js asks on
+  // every layout change. Only the picture's size depends on the room.
   const keybar = el('keybar');
   Module['wxlRoom'] = () => {
     const style = getComputedStyle(main);
-    const padX = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
-    const padBottom = parseFloat(style.paddingBottom);
-    const gap = parseFloat(getComputedStyle(stage).rowGap) || 0;
-    const side = !keybar.hidden && getComputedStyle(stage).flexDirection === 'row';
-    let width = main.clientWidth - padX;
-    let height = window.innerHeight - stage.getBoundingClientRect().top - padBottom;
-    if (!keybar.hidden) {
-      if (side) {
-        width -= keybar.offsetWidth + gap;
-      } else {
-        height -= keybar.offsetHeight + gap;
-      }
-    }
-    // The rows under the stage (their heights do not depend on the picture's).
-    const rows = Array.from(main.querySelectorAll(':scope > .bar'))
-      .filter((row) => row.offsetParent !== null);
-    if (rows.length) {
-      height -= rows[rows.length - 1].getBoundingClientRect().bottom -
-        stage.getBoundingClientRect().bottom;
-    }
+    const box = main.getBoundingClientRect();
+    const left = box.left + parseFloat(style.paddingLeft) + main.clientLeft;
+    const right = box.left + main.clientLeft + main.clientWidth - parseFloat(style.paddingRight);
+    const stageBox = stage.getBoundingClientRect();
+    const around = [keybar].concat(Array.from(main.querySelectorAll(':scope > .bar')))
+      .filter((e) => e.offsetParent !== null)
+      .map((e) => e.getBoundingClientRect());
+    const beside = around.filter((r) => r.left >= stageBox.right - 1);
+    const under = around.filter((r) => r.left < stageBox.right - 1 && r.top >= stageBox.bottom - 1);
+    const gap = parseFloat(style.columnGap) || 0;
+    const width = (beside.length ? Math.min(...beside.map((r) => r.left)) - gap : right) - left;
+    const below = under.length ? Math.max(...under.map((r) => r.bottom)) - stageBox.bottom : 0;
+    const height = window.innerHeight - stageBox.top - parseFloat(style.paddingBottom) - below;
     return { width: width, height: height };
   };
   function relayout() {
