@@ -3,6 +3,7 @@
 
 #include "host/number_text.h"
 #include "host/options.h"
+#include "host/web/options.h"
 
 namespace {
 
@@ -141,6 +142,41 @@ TEST(Options, PageTakesItsOwnOptionsFromTheSameTable) {
   EXPECT_EQ(parse({"--headless"}, host::kInPage).error, "unknown option '--headless'");
   EXPECT_EQ(parse({"--frames", "0x10"}, host::kInPage).error,
             "--frames takes a whole number of frames above 0, not '0x10'");
+}
+
+// The page's URL as page.js passes it: ?demo= is the link that plays a
+// demonstration live, its keys typed in real time, not a run in virtual
+// time; the limits of such a run are refused with it.
+TEST(Options, PageDemoLinkIsLiveAndRefusesTheLimits) {
+  struct Case {
+    std::vector<std::string> args;
+    char demo;
+    bool scripted;
+    std::string error;  // a part of it; empty: none
+  };
+  const Case cases[] = {
+      {{"--demo", "h"}, 'h', false, ""},
+      {{"--demo", "o", "--keys", "4s space"}, 'o', false, ""},
+      {{"--keys", "h 2s"}, 0, true, ""},
+      {{"--demo", "h", "--frames", "10"}, 'h', false, "--frames and --seconds end a run of keys"},
+      {{"--demo", "h", "--seconds", "1"}, 'h', false, "--frames and --seconds end a run of keys"},
+      {{"--demo", "q"}, 0, false, "--demo takes a menu key a to p, not 'q'"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"wxl"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    const web::PageOptions o = web::parse_page_options(static_cast<int>(argv.size()), argv.data());
+    const std::string name = c.args[0] + " " + c.args[1];
+    if (!c.error.empty()) {
+      EXPECT_NE(o.error.find(c.error), std::string::npos) << name << ": " << o.error;
+      continue;
+    }
+    EXPECT_EQ(o.error, "") << name;
+    EXPECT_EQ(o.demo_key, c.demo) << name;
+    EXPECT_EQ(o.scripted, c.scripted) << name;
+  }
 }
 
 // Every command-line option is in --help, by the table that parses it.
