@@ -106,7 +106,7 @@ test('browser keys keep their meaning and never reach the program', async () => 
       if (!['Control', 'Shift', 'Alt', 'Meta'].includes(e.key)) window.seen.push([e.key, e.defaultPrevented]);
     });
   });
-  const keys = ['F1', 'F3', 'F6', 'F7', 'F10', 'F11', 'F12', 'Control+r', 'Control+l',
+  const keys = ['F1', 'F3', 'F5', 'F6', 'F7', 'F10', 'F11', 'F12', 'Control+r', 'Control+l',
     'Control+Shift+I', 'Control+t', 'Meta+l'];
   for (const key of keys) await page.keyboard.press(key);
   await new Promise((r) => setTimeout(r, 500));
