@@ -7,6 +7,7 @@
 //   - browser keys (F11, Ctrl+R, ...) never reach the program;
 //   - a screenshot is wxl's PNG byte for byte (also while paused; keys
 //     typed while paused wait), and a recording decodes to the frames;
+//   - Full screen gives the picture the screen, and back;
 //   - on a phone the key bar types, a tap on the picture is any key, and
 //     the picture fits upright and on its side;
 //   - a program's own page has its own title, help and keys.
@@ -213,6 +214,29 @@ test('a recording is wxl\'s GIF of the frames shown, downloaded when stopped', a
   assert.ok(frames.frames >= 10, frames.frames + ' frames in a second of animation');
   assert.deepEqual(moving.errors, []);
   await moving.context().close();
+});
+
+test('Full screen gives the picture the whole screen, and gives it back', async () => {
+  const page = await h.open('?demo=l&hashes=1', { viewport: { width: 1024, height: 768 } });
+  await waitForShown(page, bitmap);
+  const size = () => page.evaluate(() => [document.getElementById('screen').width,
+    document.getElementById('screen').height]);
+  const before = await size();
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement === document.querySelector('main'),
+    null, { timeout: 10000 });
+  // Only the picture, the key bar and the buttons: the help row gives way.
+  await page.waitForFunction((h0) => document.getElementById('screen').height > h0, before[1],
+    { timeout: 10000 });
+  assert.equal(await page.isVisible('.help-demo'), false);
+  assert.equal(await shownHash(page), bitmap);
+  await page.keyboard.press('Alt+Enter');
+  await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 10000 });
+  await page.waitForFunction((h0) => document.getElementById('screen').height === h0, before[1],
+    { timeout: 10000 });
+  assert.deepEqual(await size(), before);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
 });
 
 const phone = { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true,
