@@ -1,9 +1,17 @@
-// The GIF recorder's thread.
+// The GIF recorder's threads.
 #include "host/gif_thread.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace host {
+
+GifThread::GifThread(unsigned encoders) : encoders_(encoders) {
+  if (encoders_ == 0) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    encoders_ = std::clamp(cores > 2 ? cores - 2 : 1u, 1u, 3u);
+  }
+}
 
 GifThread::~GifThread() {
   discard();
@@ -12,9 +20,13 @@ GifThread::~GifThread() {
 bool GifThread::open(const std::string& path, bool no_overwrite) {
   discard();
   if (!gif_.open(path, no_overwrite)) return false;
+  gif_.set_sink(this);
   open_ = true;
-  stopping_ = false;
-  thread_ = std::thread([this] { encode(); });
+  frames_stopping_ = encoders_stopping_ = false;
+  write_failed_ = false;
+  thread_ = std::thread([this] { frame_loop(); });
+  for (unsigned i = 0; i < encoders_; ++i)
+    encoder_threads_.emplace_back([this] { encoder_loop(); });
   return true;
 }
 
@@ -29,12 +41,12 @@ void GifThread::add(const pc::Frame& frame) {
   changed_.notify_all();
 }
 
-void GifThread::encode() {
+void GifThread::frame_loop() {
   for (;;) {
     Kept kept;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return !queue_.empty() || stopping_; });
+      changed_.wait(lock, [this] { return !queue_.empty() || frames_stopping_; });
       if (queue_.empty()) return;
       kept = std::move(queue_.front());
       queue_.pop_front();
@@ -44,21 +56,95 @@ void GifThread::encode() {
   }
 }
 
-void GifThread::stop() {
+void GifThread::encoder_loop() {
+  GifLzw lzw;
+  for (;;) {
+    Job* job = nullptr;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      const auto waiting = [this] {
+        return std::find_if(jobs_.begin(), jobs_.end(), [](const auto& j) { return !j->taken; });
+      };
+      changed_.wait(lock, [&] { return waiting() != jobs_.end() || encoders_stopping_; });
+      const auto found = waiting();
+      if (found == jobs_.end()) return;
+      job = found->get();
+      job->taken = true;
+    }
+    if (job->image.data.empty()) GifRecorder::encode_image(job->image, lzw);
+    std::lock_guard<std::mutex> lock(mutex_);
+    job->done = true;
+    changed_.notify_all();
+  }
+}
+
+bool GifThread::write_done(std::unique_lock<std::mutex>& lock) {
+  while (!jobs_.empty() && jobs_.front()->done) {
+    std::unique_ptr<Job> job = std::move(jobs_.front());
+    jobs_.pop_front();
+    changed_.notify_all();
+    // Only this thread writes; the encoders go on meanwhile.
+    lock.unlock();
+    const bool ok = !write_failed_ && gif_.write_image_bytes(job->image);
+    lock.lock();
+    if (!ok) write_failed_ = true;
+  }
+  return !write_failed_;
+}
+
+bool GifThread::submit(GifImage&& image) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  auto job = std::make_unique<Job>();
+  job->image = std::move(image);
+  jobs_.push_back(std::move(job));
+  changed_.notify_all();
+  for (;;) {
+    if (!write_done(lock)) return false;
+    if (jobs_.size() <= kImagesPerEncoder * encoders_) return true;
+    changed_.wait(lock, [this] { return jobs_.front()->done; });
+  }
+}
+
+bool GifThread::flush() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    if (!write_done(lock)) return false;
+    if (jobs_.empty()) return true;
+    changed_.wait(lock, [this] { return jobs_.front()->done; });
+  }
+}
+
+void GifThread::stop_frames() {
   if (!thread_.joinable()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
+    frames_stopping_ = true;
   }
   changed_.notify_all();
   thread_.join();
 }
 
+void GifThread::stop_encoders() {
+  if (encoder_threads_.empty()) return;
+  flush();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    encoders_stopping_ = true;
+  }
+  changed_.notify_all();
+  for (std::thread& t : encoder_threads_) t.join();
+  encoder_threads_.clear();
+}
+
 bool GifThread::finish(pc::Picos t, bool publish) {
   if (!open_) return false;
-  stop();
+  stop_frames();
   open_ = false;
-  return gif_.finish_after(gif_.end_delay(t), publish);
+  // The last picture and the trailer, with the encoders still there.
+  const bool ok = gif_.finish_after(gif_.end_delay(t), publish);
+  stop_encoders();
+  gif_.set_sink(nullptr);
+  return ok;
 }
 
 bool GifThread::publish() {
@@ -70,8 +156,11 @@ void GifThread::discard() {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.clear();
   }
-  stop();
+  stop_frames();
+  stop_encoders();
+  jobs_.clear();
   open_ = false;
+  gif_.set_sink(nullptr);
   gif_.discard();
 }
 

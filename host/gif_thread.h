@@ -1,24 +1,29 @@
-// A GIF recording encoded on a thread of its own: the frames' thread only
-// keeps the frames the GIF's clock takes (a copy of each picture), and the
-// recorder's work (comparing, framing, LZW, writing) runs beside it. The
-// same bytes as GifRecorder fed on one thread.
+// A GIF recording encoded beside the machine: the frames' thread only
+// keeps the frames the GIF's clock takes (a copy of each picture); a thread
+// of the recorder's own compares and frames them one after another, and
+// encoders on further threads compress the frames' indices side by side,
+// which are written in order. The same bytes as GifRecorder on one thread.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/gif_writer.h"
 
 namespace host {
 
-class GifThread {
+class GifThread : private GifImageSink {
  public:
-  GifThread() = default;
-  ~GifThread();
+  // `encoders` threads compress; 0: as many as the processor's cores
+  // allow beside the machine's and the recorder's threads, from 1 to 3.
+  explicit GifThread(unsigned encoders = 0);
+  ~GifThread() override;
   GifThread(const GifThread&) = delete;
   GifThread& operator=(const GifThread&) = delete;
 
@@ -38,19 +43,39 @@ class GifThread {
     Picture picture;
     uint32_t delay;
   };
-  // Ends the thread once it has taken every picture queued.
-  void stop();
-  void encode();
+  struct Job {
+    GifImage image;
+    bool taken = false;  // an encoder has it
+    bool done = false;   // encoded
+  };
+  // GifImageSink, called on the recorder's thread.
+  bool submit(GifImage&& image) override;
+  bool flush() override;
+  // Writes the encoded jobs at the front; with the lock held.
+  bool write_done(std::unique_lock<std::mutex>& lock);
+  // Ends the recorder's thread once the pictures queued are taken.
+  void stop_frames();
+  // Ends the encoders once every image submitted is written.
+  void stop_encoders();
+  void frame_loop();
+  void encoder_loop();
 
-  // At most this many pictures wait: the frames' thread waits beyond it.
+  // At most this many pictures wait, and this many images per encoder: the
+  // thread that would queue more waits.
   static constexpr size_t kQueued = 8;
-  GifRecorder gif_;  // its picture half used by the thread alone while open
+  static constexpr size_t kImagesPerEncoder = 3;
+  unsigned encoders_;
+  GifRecorder gif_;  // its picture half used by the recorder's thread alone while open
   bool open_ = false;
   std::thread thread_;
+  std::vector<std::thread> encoder_threads_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Kept> queue_;
-  bool stopping_ = false;
+  std::deque<std::unique_ptr<Job>> jobs_;
+  bool frames_stopping_ = false;
+  bool encoders_stopping_ = false;
+  bool write_failed_ = false;
 };
 
 }  // namespace host

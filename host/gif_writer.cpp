@@ -377,12 +377,13 @@ bool GifRecorder::write_image(uint32_t delay) {
   }
 
   // A frame of few colours may do better with a small table of its own and
-  // short codes than with the global table's indices. Its own indices are
-  // encoded first; where their codes fit one table at either size, the
-  // global indices parse into the same strings, so both sizes are known
-  // and the shorter is written. A larger frame (of more codes) keeps its
-  // own table unmeasured: in the tour that was the shorter for all such
-  // frames but one, which it made 0.2 % longer.
+  // short codes than with the global table's indices. A small frame's own
+  // indices are encoded at once; where their codes fit one table at either
+  // size, the global indices parse into the same strings, so both sizes
+  // are known and the shorter is written. A larger frame (of more indices
+  // or more codes) keeps its own table unmeasured, and its encoding can
+  // wait (for another thread): in the tour its own table was the shorter
+  // for all such frames but one, by 14 bytes.
   int bits = 1;
   if (global && !still) {
     const size_t colours = set.colours.size() + (clear_unchanged ? 1 : 0);
@@ -419,55 +420,85 @@ bool GifRecorder::write_image(uint32_t delay) {
                 width - at_x, height - at_y);
 
   bool local = !global;
+  bool encoded = false;
   lzw_data_.clear();
   if (trial) {
-    local_data_.clear();
-    lzw_.encode(indices_.data(), indices_.size(), local_bits, local_data_);
     local = true;
-    if (lzw_.fits_one_table(code_bits) &&
-        local_data_.size() + 3 * (size_t{1} << bits) >= lzw_.renamed_size(code_bits)) {
-      lzw_.write_renamed(to_global, code_bits, lzw_data_);
-      local = false;
+    if (indices_.size() < kMeasuredIndices) {
+      local_data_.clear();
+      lzw_.encode(indices_.data(), indices_.size(), local_bits, local_data_);
+      encoded = true;
+      if (lzw_.fits_one_table(code_bits) &&
+          local_data_.size() + 3 * (size_t{1} << bits) >= lzw_.renamed_size(code_bits)) {
+        lzw_.write_renamed(to_global, code_bits, lzw_data_);
+        local = false;
+      } else {
+        lzw_data_.swap(local_data_);
+      }
     }
     if (local) {
       table_bits = bits;
+      code_bits = local_bits;
       transparent = static_cast<uint8_t>(set.colours.size());
-      lzw_data_.swap(local_data_);
       // The colours it brought stay out of the global table.
       for (size_t i = global_before; i < global_.size(); ++i) global_index_.erase(global_[i]);
       global_.resize(global_before);
     }
-  } else {
-    lzw_.encode(indices_.data(), indices_.size(), code_bits, lzw_data_);
   }
 
-  data_.clear();
+  GifImage image;
+  std::vector<uint8_t>& head = image.head;
   // Graphic control: leave the frame in place, the delay, the transparent
   // index where one is used.
   const bool uses_transparency = still || clear_unchanged;
-  data_.insert(data_.end(),
-               {0x21, 0xF9, 4, static_cast<uint8_t>(0x04 | (uses_transparency ? 1 : 0))});
-  put16(data_, delay);
-  data_.insert(data_.end(), {uses_transparency ? transparent : uint8_t{0}, 0});
-  data_.push_back(0x2C);
-  put16(data_, static_cast<uint32_t>(left));
-  put16(data_, static_cast<uint32_t>(top));
-  put16(data_, static_cast<uint32_t>(width));
-  put16(data_, static_cast<uint32_t>(height));
+  head.insert(head.end(),
+              {0x21, 0xF9, 4, static_cast<uint8_t>(0x04 | (uses_transparency ? 1 : 0))});
+  put16(head, delay);
+  head.insert(head.end(), {uses_transparency ? transparent : uint8_t{0}, 0});
+  head.push_back(0x2C);
+  put16(head, static_cast<uint32_t>(left));
+  put16(head, static_cast<uint32_t>(top));
+  put16(head, static_cast<uint32_t>(width));
+  put16(head, static_cast<uint32_t>(height));
   if (!local) {
-    data_.push_back(0);
+    head.push_back(0);
   } else {
-    data_.push_back(static_cast<uint8_t>(0x80 | (table_bits - 1)));
+    head.push_back(static_cast<uint8_t>(0x80 | (table_bits - 1)));
     for (size_t i = 0; i < (size_t{1} << table_bits); ++i) {
-      put_colour(data_, i < set.colours.size() ? set.colours[i] : 0);
+      put_colour(head, i < set.colours.size() ? set.colours[i] : 0);
     }
   }
-  data_.insert(data_.end(), lzw_data_.begin(), lzw_data_.end());
-  if (std::fwrite(data_.data(), 1, data_.size(), out_.file()) != data_.size()) {
+  image.code_bits = code_bits;
+  if (encoded) {
+    image.data.swap(lzw_data_);
+  } else {
+    image.indices.swap(indices_);
+  }
+  if (!still) shown_ = p;
+  if (sink_ != nullptr) {
+    if (sink_->submit(std::move(image))) return true;
     fail("");
     return false;
   }
-  if (!still) shown_ = p;
+  if (image.data.empty()) encode_image(image, lzw_);
+  // The buffers are kept for the next frame.
+  if (!encoded) indices_.swap(image.indices);
+  const bool ok = write_image_bytes(image);
+  if (encoded) lzw_data_.swap(image.data);
+  return ok;
+}
+
+void GifRecorder::encode_image(GifImage& image, GifLzw& lzw) {
+  image.data.clear();
+  lzw.encode(image.indices.data(), image.indices.size(), image.code_bits, image.data);
+}
+
+bool GifRecorder::write_image_bytes(const GifImage& image) {
+  if (std::fwrite(image.head.data(), 1, image.head.size(), out_.file()) != image.head.size() ||
+      std::fwrite(image.data.data(), 1, image.data.size(), out_.file()) != image.data.size()) {
+    fail("");
+    return false;
+  }
   ++frames_written_;
   return true;
 }
@@ -479,6 +510,7 @@ bool GifRecorder::finish(pc::Picos t, bool publish) {
 bool GifRecorder::finish_after(uint32_t last_delay, bool publish) {
   if (out_.file() == nullptr) return false;
   if (!failed_ && have_pending_) write_pending(pending_delay_ + last_delay);
+  if (!failed_ && sink_ != nullptr && !sink_->flush()) fail("");
   have_pending_ = false;
   if (!failed_ && !started_) fail("no frame was recorded");
   if (failed_) {

@@ -33,6 +33,28 @@ namespace host {
 inline constexpr uint16_t kGifWidth = 720;
 inline constexpr uint16_t kGifHeight = 540;
 
+// One image of a recording: its graphic control block, descriptor and
+// colour table (`head`), then the LZW data of its indices: `data` once
+// encoded, empty until then.
+struct GifImage {
+  std::vector<uint8_t> head;
+  std::vector<uint8_t> indices;
+  int code_bits = 2;
+  std::vector<uint8_t> data;
+};
+
+// Takes a recorder's images to encode elsewhere (GifThread's encoders);
+// the images go back to the recorder's write_image_bytes() in the order
+// given.
+class GifImageSink {
+ public:
+  virtual ~GifImageSink() = default;
+  // False once writing failed.
+  virtual bool submit(GifImage&& image) = 0;
+  // Writes every image submitted; false once writing failed.
+  virtual bool flush() = 0;
+};
+
 class GifRecorder {
  public:
   GifRecorder();
@@ -81,7 +103,18 @@ class GifRecorder {
   // The picture as the GIF shows it: kGifWidth x kGifHeight.
   static Picture framed(const Picture& picture);
 
+  // Images to `sink` instead of encoding them here (nullptr: here).
+  void set_sink(GifImageSink* sink) { sink_ = sink; }
+  // Encodes an image's indices (its data empty) with `lzw`.
+  static void encode_image(GifImage& image, GifLzw& lzw);
+  // Writes an encoded image to the file; false (and error()) on failure.
+  bool write_image_bytes(const GifImage& image);
+
  private:
+  // A frame of few colours with fewer indices than this is encoded at once
+  // and measured against the global table; a larger one is not.
+  static constexpr size_t kMeasuredIndices = 65536;
+
   bool write_pending(uint32_t delay);
   bool write_image(uint32_t delay);
   bool begin();
@@ -98,6 +131,7 @@ class GifRecorder {
   std::vector<uint32_t> global_;  // the global table's colours (at most 255)
   std::unordered_map<uint32_t, uint8_t> global_index_;
   std::vector<uint8_t> mode_indices_, indices_, data_, lzw_data_, local_data_;
+  GifImageSink* sink_ = nullptr;
   uint64_t frames_written_ = 0;
   bool failed_ = false;
   bool no_overwrite_ = false;
