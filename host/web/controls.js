@@ -193,6 +193,12 @@
   // The window's hot keys: held with Alt, which the program never gets
   // (Alt+P, pause, is the time controls').
   const altKeys = { s: () => request(kScreenshot), r: toggleRecording, Enter: toggleFullscreen };
+  // Listed with the others in the page's help (inspect_panel.js).
+  if (Module.wxlInspector) {
+    Module.wxlInspector.listKey('Alt+S', 'a screenshot (as the Screenshot button)');
+    Module.wxlInspector.listKey('Alt+R', 'start and stop a recording (as the Record button)');
+    Module.wxlInspector.listKey('Alt+Enter', 'full screen on and off');
+  }
   window.addEventListener('keydown', (e) => {
     if (!e.altKey || e.ctrlKey || e.metaKey || e.repeat) return;
     const name = e.key === 'Enter' ? 'Enter' : (e.code || '').replace(/^Key/, '').toLowerCase();

@@ -71,8 +71,8 @@
   function keyFor(e) {
     const typed = e.key.length === 1 && /[a-z]/i.test(e.key) ? e.key.toLowerCase() : '';
     const place = e.code && e.code.startsWith('Key') ? e.code.slice(3).toLowerCase() : '';
-    return pageKeys.find((k) => k.name === (typed || place)) ||
-      pageKeys.find((k) => k.name === e.code);
+    return pageKeys.find((k) => k.action && k.name === (typed || place)) ||
+      pageKeys.find((k) => k.action && k.name === e.code);
   }
 
   // --- The panel's elements -------------------------------------------------------
@@ -339,8 +339,8 @@
           it would get: letters, digits and signs, <kbd>Enter</kbd>, <kbd>Esc</kbd>,
           <kbd>Space</kbd>, <kbd>Tab</kbd>, <kbd>Backspace</kbd>, the arrows, <kbd>Home</kbd>,
           <kbd>End</kbd>, <kbd>PgUp</kbd>, <kbd>PgDn</kbd>, <kbd>Insert</kbd>, <kbd>Delete</kbd>
-          and <kbd>F1</kbd>&ndash;<kbd>F12</kbd> (<kbd>F5</kbd>, <kbd>F11</kbd> and
-          <kbd>F12</kbd> also do what the browser does with them).</p>
+          and the function keys the browser does not keep for itself (<kbd>F2</kbd>,
+          <kbd>F4</kbd>, <kbd>F8</kbd>, <kbd>F9</kbd>).</p>
         <h3>The page</h3>
         <table>${rows.join('')}</table>
         <p><kbd>Esc</kbd> or a click closes this help; that <kbd>Esc</kbd> does not reach the
@@ -375,6 +375,10 @@
     // For tests: the state shown last, and how many were shown.
     last: () => last,
     shown: shown,
+    // A key the page handles elsewhere (controls.js), listed in the help.
+    listKey: (label, what) => {
+      if (!pageKeys.some((k) => k.label === label)) addKey('', label, what, null);
+    },
     takeTimeCommand: () => (timeCommands.length ? timeCommands.shift() : -1),
     // For the page's own Pause button (controls.js).
     command: command,

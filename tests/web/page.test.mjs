@@ -366,7 +366,8 @@ test('the inspector panel shows the state and its keys stay out of the program',
   await page.keyboard.press('Alt+h');
   assert.equal(await page.isVisible('#inspect-help'), true);
   const help = await page.textContent('#inspect-help');
-  for (const key of ['Alt+I', 'Alt+M', 'Alt+H', 'Alt+P', 'Alt+F', 'Alt+L', 'Alt+-', 'Alt+=', 'Alt+0']) {
+  for (const key of ['Alt+I', 'Alt+M', 'Alt+H', 'Alt+P', 'Alt+F', 'Alt+L', 'Alt+-', 'Alt+=', 'Alt+0',
+    'Alt+S', 'Alt+R', 'Alt+Enter']) {
     assert.ok(help.includes(key), key);
   }
   await page.keyboard.press('Escape');
