@@ -530,7 +530,7 @@ void WindowHost::flush() {
     // The inspector's view fills the window, its monitor among it.
     inspect::Inspector& in = *inspector();
     in.host_status = status;
-    const inspect::Canvas view =
+    const inspect::Canvas& view =
         in.draw(static_cast<uint32_t>(surface->w), static_cast<uint32_t>(surface->h));
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
     auto* out = static_cast<uint32_t*>(target->pixels);

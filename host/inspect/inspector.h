@@ -5,6 +5,7 @@
 // an open inspector installs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ class Inspector {
   Inspector& operator=(const Inspector&) = delete;
   // Counts the machine's port writes and display-memory stores from now
   // on (its one trace), until stop(); the frames' traffic is zero without.
+  // Following, display memory is copied only at frames in which something
+  // was stored (every store of the program goes through the bus); a
+  // machine state copied in wholesale needs follow() again.
   void follow(pc::Machine& machine);
   void stop(pc::Machine& machine);
 
@@ -51,13 +55,46 @@ class Inspector {
 
   // The whole view at `width` x `height` (kViewWidth x kViewHeight: the
   // monitor at 2x; smaller sizes drop to 1x and leave out what does not fit).
-  Canvas draw(uint32_t width = kViewWidth, uint32_t height = kViewHeight) const;
+  // The inspector's own canvas, valid until the next draw: each part of it
+  // is drawn again only when what it shows changed.
+  const Canvas& draw(uint32_t width = kViewWidth, uint32_t height = kViewHeight) const;
 
  private:
   void take(const pc::Machine& machine, const uint32_t* picture, uint32_t width, uint32_t lines,
             uint32_t row_repeat, bool mid_frame);
 
+  // The memory view of the state taken, drawn again only when what it
+  // shows changed (memory, DAC, registers, layout).
+  const MemoryView& memory_view() const;
+  // What the canvas shows, to tell which parts changed.
+  struct Drawn {
+    bool valid = false;
+    uint32_t width = 0, height = 0;
+    int mem_bottom = 0;
+    uint32_t split = 0;
+    int columns = 0;
+    uint64_t picture = 0;
+    uint64_t memory = 0;
+    std::array<uint32_t, 256> dac{};
+    std::array<bool, 256> dac_written{};
+    Registers regs;
+    bool had_before = false;
+    Registers before;
+  };
+  mutable Canvas canvas_{0, 0};
+  mutable Drawn drawn_;
+  uint64_t picture_changes_ = 0;  // counts changes of picture_
+  mutable uint64_t memory_changes_ = 0;
+  mutable MemoryView memory_;
+  mutable bool memory_drawn_ = false;
+  mutable uint64_t memory_planes_ = 0;
+  mutable MemoryLayout memory_layout_ = MemoryLayout::Pixels;
+  mutable Registers memory_regs_;
+  mutable std::array<uint32_t, 256> memory_dac_{};
+
   pc::Trace trace_;
+  bool following_ = false;
+  uint64_t planes_taken_ = 0;  // counts the copies of display memory
   Totals totals_;
   State now_;
   State before_;

@@ -2,6 +2,9 @@
 // decoding (Display, from pc/vga's decoders).
 #include "host/inspect/memory_view.h"
 
+#include <algorithm>
+#include <array>
+
 namespace host::inspect {
 
 namespace {
@@ -84,30 +87,37 @@ MemoryView draw_memory(const State& state, MemoryLayout layout) {
   v.height = (0x10000u + g.row - 1) / g.row;
   g.width = v.width;
   v.rgb.assign(size_t{v.width} * v.height, kPastMemory);
-  const uint32_t* planes = state.planes.size() == 0x10000 ? state.planes.data() : nullptr;
-  const auto colour = [&](uint32_t off, uint32_t plane) {
-    if (planes == nullptr) return 0u;
-    return state.dac_rgb[(planes[off] >> (8 * plane)) & 0xFFu];
-  };
-  for (uint32_t y = 0; y < v.height; ++y) {
-    uint32_t* out = &v.rgb[size_t{y} * v.width];
-    for (uint32_t x = 0; x < v.width; ++x) {
-      uint32_t off = 0;
-      uint32_t plane = 0;
-      if (g.chain4 && layout == MemoryLayout::Pixels) {
-        const uint32_t a = y * g.row + x;
-        if (a >= 0x10000u) break;
-        off = a & ~3u;
-        plane = a & 3u;
-      } else if (layout == MemoryLayout::Pixels) {
-        off = y * g.row + x / 4;
-        plane = x & 3u;
-      } else {
-        off = y * g.row + x % g.row;
-        plane = x / g.row;
+  // A state without memory is drawn black where memory would be.
+  static const std::vector<uint32_t> kNoMemory(0x10000, 0);
+  const bool have = state.planes.size() == 0x10000;
+  const uint32_t* planes = have ? state.planes.data() : kNoMemory.data();
+  const std::array<uint32_t, 256> black{};
+  const uint32_t* dac = have ? state.dac_rgb.data() : black.data();
+  uint32_t* out = v.rgb.data();
+  if (g.chain4 && layout == MemoryLayout::Pixels) {
+    // View pixel A is CPU byte A: plane A AND 3 at offset A with bits 0-1 clear.
+    for (uint32_t a = 0; a < 0x10000u; ++a) {
+      out[a] = dac[(planes[a & ~3u] >> (8 * (a & 3u))) & 0xFFu];
+    }
+  } else if (layout == MemoryLayout::Pixels) {
+    // Rows of 4 x row pixels: offset o's four planes are pixels 4o to 4o + 3.
+    for (uint32_t off = 0; off < 0x10000u; ++off) {
+      const uint32_t word = planes[off];
+      uint32_t* o = out + size_t{off} * 4;
+      o[0] = dac[word & 0xFFu];
+      o[1] = dac[(word >> 8) & 0xFFu];
+      o[2] = dac[(word >> 16) & 0xFFu];
+      o[3] = dac[word >> 24];
+    }
+  } else {
+    // Plane p's bytes of a row side by side, p x row pixels in.
+    for (uint32_t y = 0; y < v.height; ++y) {
+      const uint32_t first = y * g.row;
+      const uint32_t n = std::min(g.row, 0x10000u - first);
+      for (uint32_t p = 0; p < 4; ++p) {
+        uint32_t* o = out + size_t{y} * v.width + size_t{p} * g.row;
+        for (uint32_t k = 0; k < n; ++k) o[k] = dac[(planes[first + k] >> (8 * p)) & 0xFFu];
       }
-      if (off >= 0x10000u) continue;
-      out[x] = colour(off, plane);
     }
   }
   const pc::vga::DisplaySetup& s = d.setup;

@@ -8,7 +8,7 @@
 namespace host::inspect {
 
 void capture(const pc::Machine& machine, const pc::BusCounts& c, Totals& totals, State& out,
-             bool mid_frame) {
+             bool mid_frame, bool keep_planes) {
   const pc::Vga& vga = machine.vga;
   Registers& r = out.regs;
   r.misc = vga.misc_output();
@@ -35,7 +35,9 @@ void capture(const pc::Machine& machine, const pc::BusCounts& c, Totals& totals,
   const uint64_t frame = vga.frame_count();
   const uint64_t stamp = mid_frame ? frame + 1 : frame;
   for (uint32_t i = 0; i < 256; ++i) out.dac_written[i] = vga.dac_write_stamp(i) == stamp;
-  out.planes.assign(vga.planes(), vga.planes() + 0x10000);
+  if (!keep_planes || out.planes.size() != 0x10000) {
+    out.planes.assign(vga.planes(), vga.planes() + 0x10000);
+  }
   out.latches = vga.latches();
   out.beam_line = vga.beam_line();
   out.beam_dot = vga.beam_dot();

@@ -68,9 +68,10 @@ struct Totals {
   uint64_t vram_bytes = 0;
 };
 // At a frame's delivery the frame is the one just delivered; `mid_frame`:
-// the one the beam is drawing.
+// the one the beam is drawing. `keep_planes`: `out` already holds display
+// memory as it is (nothing was stored since), which is then not copied.
 void capture(const pc::Machine& machine, const pc::BusCounts& counts, Totals& totals, State& out,
-             bool mid_frame = false);
+             bool mid_frame = false, bool keep_planes = false);
 
 const char* bus_name(pc::BusClass bus);
 

@@ -370,3 +370,45 @@ TEST(Inspector, TakesEachFramesTrafficAndDacWrites) {
 }
 
 }  // namespace
+
+namespace {
+
+// The view drawn frame after frame, only the parts that changed drawn
+// again, is the view drawn whole: memory stored, a DAC entry written, the
+// Start Address moved, the picture changed, and frames with nothing new.
+TEST(Inspector, DrawsEachFrameAsAWholeViewWouldShowIt) {
+  pc::Machine m;
+  pc::MachineScope scope(m);
+  set_unchained();
+  struct Changer : pc::Host {
+    host::inspect::Inspector inspector;
+    int mismatches = 0;
+    int frames = 0;
+    void frame(pc::Machine& machine, const pc::Frame& f) override {
+      inspector.on_frame(machine, f);
+      const host::inspect::Canvas partly = inspector.draw();
+      // Another size first: the next view is drawn whole.
+      inspector.draw(640, 360);
+      if (!(inspector.draw().rgb == partly.rgb)) ++mismatches;
+      const int n = frames++;
+      if (n % 2 == 0) pc::poke8(0xA000, static_cast<uint16_t>(n * 97), static_cast<uint8_t>(n));
+      if (n % 3 == 0) {
+        pc::out8(pc::vga::kDacWriteIndex, static_cast<uint8_t>(n));
+        for (int i = 0; i < 3; ++i) pc::out8(pc::vga::kDacData, static_cast<uint8_t>(n + i * 20));
+      }
+      if (n % 5 == 0) {
+        pc::out16(pc::vga::kCrtcIndex, static_cast<uint16_t>(((n * 80) & 0xFF00) | 0x0C));
+      }
+    }
+    void wait_key(pc::Machine& machine) override { machine.power_off(); }
+    void console_output(std::string_view) override {}
+  } host;
+  m.set_host(&host);
+  host.inspector.follow(m);
+  while (host.frames < 16) m.idle_until(m.vga.next_retrace());
+  host.inspector.stop(m);
+  m.set_host(nullptr);
+  EXPECT_EQ(host.mismatches, 0) << "of " << host.frames << " frames";
+}
+
+}  // namespace
