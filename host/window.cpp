@@ -93,12 +93,15 @@ bool WindowHost::start_display(std::string& error) {
   }
   const char* kHeadlessHint =
       "; run without a window: wxl --headless --keys SCRIPT --record run.gif";
+  // Before SDL's video starts: SDL puts back the handler it found when its
+  // video stops, before it closes its connections, whose last errors then
+  // still come to ours.
+  drop_messages_to_closed_windows();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display (") + SDL_GetError() + ")" + kHeadlessHint;
     SDL_Quit();
     return false;
   }
-  drop_messages_to_closed_windows();
   const std::string driver = SDL_GetCurrentVideoDriver();
   if (!chosen && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
     error =
