@@ -101,11 +101,6 @@ void VideoMemory::update_access() const {
   side_->read_shift_ = 8u * read_plane_;
 }
 
-void VideoMemory::decode_map_mask(const Sequencer& seq) {
-  map_lanes_ = kLane[get(seq.reg, Sequencer::kPlaneEnable)];
-  if (side_ != nullptr) side_->map_lanes_ = map_lanes_;
-}
-
 void VideoMemory::clear() {
   std::memset(planes_.get(), 0, kPlaneBytes * sizeof(uint32_t));
   latch_ = 0;

@@ -62,7 +62,10 @@ class VideoMemory {
   // Rebuilds the access paths from the registers: the one place they change.
   // A Map Mask write changes only the plane lanes (decode_map_mask).
   void decode(const Sequencer& seq, const GraphicsController& gc);
-  void decode_map_mask(const Sequencer& seq);
+  void decode_map_mask(const Sequencer& seq) {
+    map_lanes_ = kLane[get(seq.reg, Sequencer::kPlaneEnable)];
+    if (side_ != nullptr) side_->map_lanes_ = map_lanes_;
+  }
   void clear();
 
   // Computes the word that a CPU write of `value` at `addr` leaves at

@@ -38,31 +38,33 @@ uint8_t Vga::port_read(uint16_t port) {
 
 void Vga::port_write(uint16_t port, uint8_t value) {
   polls_ = 0;
+  // The ports that move with Misc Output bit 0 answer at one address only.
   const bool colour = colour_crtc();
-  if (port == (colour ? kCrtcIndex : kCrtcIndexMono)) {
-    crtc_.index = value;
-    return;
-  }
-  if (port == (colour ? kCrtcData : kCrtcDataMono)) {
-    write_crtc(value);
-    return;
-  }
-  if (port == (colour ? kFeatureControlWrite : kFeatureControlWriteMono)) {
-    feature_ = value;  // drives the feature connector only
-    return;
-  }
   switch (port) {
-    case kAttrIndexData: write_attribute(value); break;
-    case kMiscOutputWrite: write_misc(value); break;
-    case kSeqIndex: seq_.index = value; break;
-    case kSeqData: write_sequencer(value); break;
-    case kDacPelMask: write_pel_mask(value); break;
-    case kDacReadIndex: dac_.set_read_index(value); break;
-    case kDacWriteIndex: dac_.set_write_index(value); break;
-    case kDacData: write_dac(value); break;
-    case kGcIndex: gc_.index = value; break;
-    case kGcData: write_graphics(value); break;
-    default: break;
+    case kSeqIndex: seq_.index = value; return;
+    case kSeqData: write_sequencer(value); return;
+    case kGcIndex: gc_.index = value; return;
+    case kGcData: write_graphics(value); return;
+    case kAttrIndexData: write_attribute(value); return;
+    case kMiscOutputWrite: write_misc(value); return;
+    case kDacPelMask: write_pel_mask(value); return;
+    case kDacReadIndex: dac_.set_read_index(value); return;
+    case kDacWriteIndex: dac_.set_write_index(value); return;
+    case kDacData: write_dac(value); return;
+    case kCrtcIndex:
+    case kCrtcIndexMono:
+      if (colour == (port == kCrtcIndex)) crtc_.index = value;
+      return;
+    case kCrtcData:
+    case kCrtcDataMono:
+      if (colour == (port == kCrtcData)) write_crtc(value);
+      return;
+    case kFeatureControlWrite:
+    case kFeatureControlWriteMono:
+      // Drives the feature connector only.
+      if (colour == (port == kFeatureControlWrite)) feature_ = value;
+      return;
+    default: return;
   }
 }
 
