@@ -116,6 +116,12 @@ test('browser keys keep their meaning and never reach the program', async () => 
   for (const [key, prevented] of seen) assert.equal(prevented, false, key + ' was taken from the browser');
   assert.deepEqual(await page.evaluate(() => window.delivered), []);
   assert.equal(await shownHash(page), bitmap);
+  // The page's own keys are in its help box.
+  await page.keyboard.press('Alt+h');
+  const help = await page.textContent('#inspect-help');
+  for (const key of ['Alt+S', 'Alt+R', 'Alt+Enter', 'Alt+P']) assert.ok(help.includes(key), key);
+  await page.keyboard.press('Escape');
+  assert.equal(await page.isVisible('#inspect-help'), false);
   // A key of the program's still goes to it (and ends the demonstration).
   await page.keyboard.press('F2');
   await waitForShown(page, menu);
