@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,48 +30,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// An Xvfb server on a display number it picks itself.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      // The server ends with the test, however the test ends.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      // The server keeps no pipe of the test's own open.
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char buf[16] = {};
-    const ssize_t n = read(fds[0], buf, sizeof buf - 1);
-    close(fds[0]);
-    std::string number(buf, n > 0 ? static_cast<size_t>(n) : 0);
-    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
-    if (!number.empty()) name_ = ":" + number;
-  }
-  ~VirtualDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& name() const { return name_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string name_;
-};
-
 // A connection to the virtual server; under load its socket may take a
 // moment to accept.
 Display* open_display(const std::string& name) {
@@ -80,6 +39,83 @@ Display* open_display(const std::string& name) {
   }
   return nullptr;
 }
+
+// An Xvfb server of the test's own. Its display number is chosen here:
+// Xvfb's own choice (-displayfd) takes no lock file, so servers started at
+// once by parallel suites could share a number and each test would see the
+// other's windows. The choice runs under a lock of the suites' own, among
+// numbers with neither a lock file nor a socket, and Xvfb given the number
+// takes its lock file. The server holds a connection of the test's own
+// from the start, so a wxl started later finds it ready and it never
+// resets between runs (a reset, when its last client leaves, refuses
+// connections for a while: under load, long enough for SDL's one attempt).
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    const int choosing = open("/tmp/wxl-test-xvfb.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (choosing < 0 || flock(choosing, LOCK_EX) != 0) return;
+    for (int number = 100; number < 400 && keeper_ == nullptr && !missing_; ++number) {
+      const std::string n = std::to_string(number);
+      if (access(("/tmp/.X" + n + "-lock").c_str(), F_OK) == 0 ||
+          access(("/tmp/.X11-unix/X" + n).c_str(), F_OK) == 0) {
+        continue;
+      }
+      start(":" + n);
+    }
+    close(choosing);  // releases the lock
+  }
+  ~VirtualDisplay() { stop(); }
+  const std::string& name() const { return name_; }
+
+ private:
+  // Starts a server on `display` and connects; leaves no server behind
+  // when it cannot connect (the number was taken after all).
+  void start(const std::string& display) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      // The server ends with the test, however the test ends.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (pid_ < 0) return;
+    for (int i = 0; i < 200 && keeper_ == nullptr; ++i) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        // Gone: the number was in use, or there is no Xvfb to run.
+        missing_ = WIFEXITED(status) && WEXITSTATUS(status) == 127;
+        pid_ = -1;
+        return;
+      }
+      keeper_ = XOpenDisplay(display.c_str());
+      if (keeper_ == nullptr) std::this_thread::sleep_for(50ms);
+    }
+    if (keeper_ == nullptr) {
+      stop();
+      return;
+    }
+    name_ = display;
+  }
+  void stop() {
+    if (keeper_ != nullptr) XCloseDisplay(keeper_);
+    keeper_ = nullptr;
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+
+  pid_t pid_ = -1;
+  std::string name_;
+  Display* keeper_ = nullptr;
+  bool missing_ = false;
+};
 
 Window find_window(Display* d, Window w, const char* title_start) {
   char* name = nullptr;
