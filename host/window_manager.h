@@ -12,7 +12,9 @@ bool has_window_manager(SDL_Window* window);
 
 // From now on an X error for a message sent to a window that is already
 // gone (SDL may still send one while the window closes) is dropped instead
-// of ending the process; every other X error is handled as before.
+// of ending the process; every other X error is handled as before. Call it
+// before SDL_Init: SDL's X11 driver restores the handler it found when it
+// closes its connection, and the last errors arrive then.
 void drop_messages_to_closed_windows();
 
 }  // namespace host
