@@ -1,6 +1,7 @@
 // Frame collapsing and colour indexing.
 #include "host/picture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace host {
@@ -26,11 +27,17 @@ bool index_colours(const Picture& picture, IndexedPicture& out) {
   constexpr size_t kSlots = 1024;
   uint32_t keys[kSlots] = {};
   uint8_t values[kSlots];
-  uint32_t last = 0xFFFFFFFF;
-  uint8_t last_index = 0;
+  // In front of it, a direct-mapped cache of colours seen (dithered
+  // pictures change colour at every pixel): one load and a compare for
+  // almost every pixel, no branch on whether the colour changed.
+  constexpr size_t kCached = 4096;
+  uint32_t cached[kCached];
+  uint8_t cached_index[kCached];
+  std::fill(cached, cached + kCached, 0xFFFFFFFFu);  // no colour has the top byte set
   for (size_t i = 0; i < picture.rgb.size(); ++i) {
     const uint32_t c = picture.rgb[i] & 0xFFFFFF;
-    if (c != last) {
+    const size_t line = (c ^ (c >> 11) ^ (c >> 19)) & (kCached - 1);
+    if (cached[line] != c) {
       size_t slot = (c * 2654435761u) >> 22;
       while (keys[slot] != 0 && keys[slot] != c + 1) slot = (slot + 1) % kSlots;
       if (keys[slot] == 0) {
@@ -39,10 +46,10 @@ bool index_colours(const Picture& picture, IndexedPicture& out) {
         values[slot] = static_cast<uint8_t>(out.palette.size());
         out.palette.push_back(c);
       }
-      last = c;
-      last_index = values[slot];
+      cached[line] = c;
+      cached_index[line] = values[slot];
     }
-    out.index[i] = last_index;
+    out.index[i] = cached_index[line];
   }
   return true;
 }
