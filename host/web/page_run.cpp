@@ -64,13 +64,18 @@ RunKeys keys_of(const web::PageOptions& options, std::vector<host::KeyStep> scri
     }
     const pc::ProgramResult result = pc::run_program(machine, program.main);
     if (given.set_after_item_hook != nullptr) given.set_after_item_hook(nullptr);
-    if (result.end == pc::ProgramEnd::PoweredOff) continue;  // restarted
+    if (result.end == pc::ProgramEnd::PoweredOff) {
+      // Restarted: a recording still running ends with this run.
+      host.outputs().finish(machine);
+      continue;
+    }
     host::write_prompt_after_exit(machine, host.console_text());
     host.program_ended(result.end == pc::ProgramEnd::Exited ? result.status : 0);
     // The screen goes on showing what the program left: let the beam draw it.
     try {
       machine.idle_until(machine.now() + pc::kPicosPerSecond / 20);
     } catch (const pc::PowerOff&) {
+      host.outputs().finish(machine);
       continue;
     }
     host.present_last(machine);

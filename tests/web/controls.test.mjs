@@ -218,6 +218,12 @@ test('a recording is wxl\'s GIF of the frames shown, downloaded when stopped', a
   const frames = await decodeRecording(moving, animation.bytes, null);
   assert.deepEqual([frames.width, frames.height], [720, 540]);
   assert.ok(frames.frames >= 10, frames.frames + ' frames in a second of animation');
+  // A restart ends a recording still running, which is downloaded.
+  await moving.click('#record');
+  await new Promise((r) => setTimeout(r, 300));
+  const cut = await downloadOf(moving, () => moving.click('#restart'));
+  assert.match(cut.name, /^wxl-\d{4}\.gif$/);
+  assert.equal(await moving.getAttribute('#record', 'aria-pressed'), 'false');
   assert.deepEqual(moving.errors, []);
   await moving.context().close();
 });
