@@ -10,8 +10,13 @@
 EM_JS(void, js_started, (const char* text, size_t size), {
   Module.wxlPage.started(UTF8ToString(text, size));
 });
-EM_JS(void, js_present, (const uint8_t* rgba, int width, int height, int from, int to), {
-  Module.wxlPage.present(rgba, width, height, from, to);
+EM_JS(void, js_present, (const uint8_t* rgba, int width, int height, int from, int to,
+                         int box_w, int box_h, int x, int y, int w, int h), {
+  Module.wxlPage.present(rgba, width, height, from, to,
+                         { boxWidth: box_w, boxHeight: box_h, x: x, y: y, width: w, height: h });
+});
+EM_JS(void, js_release, (const uint8_t* rgba), {
+  Module.wxlPage.release(rgba);
 });
 EM_JS(int, js_room_width, (), {
   return Module.wxlPage.roomWidth();
@@ -56,8 +61,15 @@ namespace web {
 void page_started(std::string_view program) {
   js_started(program.data(), program.size());
 }
-void page_present(const uint8_t* rgba, int width, int height, int from, int to) {
-  js_present(rgba, width, height, from, to);
+void page_present(const uint8_t* rgba, int width, int height, int from, int to,
+                  const host::MonitorLayout& layout) {
+  // The picture's place relative to the box, which the page centres.
+  const host::Rect& p = layout.picture;
+  js_present(rgba, width, height, from, to, layout.box.w, layout.box.h, p.x - layout.box.x,
+             p.y - layout.box.y, p.w, p.h);
+}
+void page_release(const uint8_t* rgba) {
+  js_release(rgba);
 }
 void page_room(int& width, int& height) {
   width = js_room_width();
@@ -68,7 +80,7 @@ void page_show(Picture& picture, const pc::Frame& frame, host::Scaling scaling) 
   page_room(w, h);
   picture.take(frame, w, h, scaling);
   page_present(picture.rgba(), picture.width(), picture.height(), picture.changed_from(),
-               picture.changed_to());
+               picture.changed_to(), picture.layout());
 }
 void page_shown_hash(std::string_view hex) {
   js_shown_hash(hex.data(), hex.size());

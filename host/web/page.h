@@ -15,9 +15,14 @@ namespace web {
 // The page runs `program` ("demo" or "selfdemo"); shown to tests as
 // body[data-program].
 void page_started(std::string_view program);
-// Draws `width` x `height` RGBA pixels, the monitor box in device pixels,
-// into the canvas; only rows [from, to) changed since the last call.
-void page_present(const uint8_t* rgba, int width, int height, int from, int to);
+// Shows `width` x `height` RGBA pixels stretched over `layout`'s picture
+// (device pixels) by nearest pixels, in its box; only rows [from, to)
+// changed since the last call.
+void page_present(const uint8_t* rgba, int width, int height, int from, int to,
+                  const host::MonitorLayout& layout);
+// The pixels at `rgba` are about to go: the page draws now what it has not
+// drawn yet of them (it draws at the next display refresh) and forgets them.
+void page_release(const uint8_t* rgba);
 // The room the page has for the monitor box, in device pixels.
 void page_room(int& width, int& height);
 // Takes `frame` into `picture` for the page's room and presents it.

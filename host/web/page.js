@@ -27,9 +27,15 @@
   }
 
   // --- Picture ---------------------------------------------------------------
-  // The C++ side scales each mode into the 4:3 monitor box of the room the
-  // page gives it, in device pixels, as the window does; the canvas is that
-  // box, shown one canvas pixel to one device pixel.
+  // The C++ side lays out the mode's picture in the 4:3 monitor box of the
+  // room the page gives it, in device pixels, as the window does, and hands
+  // over the picture to upload (see picture.h): on an axis drawn by nearest
+  // pixels it keeps the mode's size and the browser stretches it
+  // (image-rendering: pixelated), on an axis drawn by area weighting it is
+  // already at its size in device pixels. The canvas is that picture,
+  // placed in the box by its margins (the box is black).
+  // Frames come at the mode's rate (70 or 60 Hz); the canvas is drawn at
+  // most once per display refresh, with the latest picture.
   const stats = { presented: 0, drawn: 0, shownHash: '' };
   let room = { width: 0, height: 0 };
   // controls.js, which lays out the page around the picture (the key bar,
@@ -45,38 +51,66 @@
     const height = Math.max(120, css.height);
     room = { width: Math.floor(width * ratio), height: Math.floor(height * ratio) };
   }
-  let shown = null; // the last picture handed over: pointer, width, height
+  let shown = null; // the last picture handed over: pointer, width, height, place
   let pending = null; // rows not yet drawn: [from, to)
+  let drawRequested = false;
+
+  function samePlace(a, b) {
+    return a.boxWidth === b.boxWidth && a.boxHeight === b.boxHeight && a.x === b.x &&
+      a.y === b.y && a.width === b.width && a.height === b.height;
+  }
+
+  function setUp(width, height, place) {
+    screen.width = width;
+    screen.height = height;
+    const ratio = window.devicePixelRatio || 1;
+    const css = (px) => px / ratio + 'px';
+    screen.style.width = css(place.width);
+    screen.style.height = css(place.height);
+    screen.style.margin = [css(place.y), css(place.boxWidth - place.x - place.width),
+      css(place.boxHeight - place.y - place.height), css(place.x)].join(' ');
+  }
 
   function draw() {
+    drawRequested = false;
     if (!shown || !pending) return;
-    const bytes = new Uint8ClampedArray(HEAPU8.buffer, shown.pointer, shown.width * shown.height * 4);
-    context.putImageData(new ImageData(bytes, shown.width, shown.height), 0, 0,
-      0, pending[0], shown.width, pending[1] - pending[0]);
+    const width = shown.width;
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, shown.pointer, width * shown.height * 4);
+    context.putImageData(new ImageData(bytes, width, shown.height), 0, 0, 0, pending[0], width,
+      pending[1] - pending[0]);
     pending = null;
     stats.drawn++;
   }
 
-  function present(pointer, width, height, from, to) {
-    if (screen.width !== width || screen.height !== height) {
-      screen.width = width;
-      screen.height = height;
-      const ratio = window.devicePixelRatio || 1;
-      screen.style.width = width / ratio + 'px';
-      screen.style.height = height / ratio + 'px';
+  // The C++ side is about to free or reuse the pixels at `pointer`.
+  function release(pointer) {
+    if (!shown || shown.pointer !== pointer) return;
+    if (!document.hidden) draw();
+    shown = null;
+    pending = null;
+  }
+
+  function requestDraw() {
+    if (drawRequested || document.hidden) return;
+    drawRequested = true;
+    requestAnimationFrame(draw);
+  }
+
+  function present(pointer, width, height, from, to, place) {
+    if (!shown || shown.width !== width || shown.height !== height ||
+        !samePlace(shown.place, place)) {
+      setUp(width, height, place);
       from = 0;
       to = height;
       pending = null;
     }
-    shown = { pointer: pointer, width: width, height: height };
+    shown = { pointer: pointer, width: width, height: height, place: place };
     stats.presented++;
     if (from < to) pending = pending ? [Math.min(pending[0], from), Math.max(pending[1], to)] : [from, to];
     // A hidden page draws nothing; it catches up when it is shown again.
-    if (!document.hidden) draw();
+    requestDraw();
   }
-  document.addEventListener('visibilitychange', () => {
-    if (!document.hidden) draw();
-  });
+  document.addEventListener('visibilitychange', requestDraw);
   window.addEventListener('resize', () => {
     measureRoom();
     // A program waiting for a key shows the new layout at once.
@@ -196,6 +230,7 @@
       document.body.dataset.program = program;
     },
     present: present,
+    release: release,
     roomWidth: () => room.width,
     roomHeight: () => room.height,
     shownHash: (hex) => {

@@ -2,7 +2,8 @@
 #include "host/web/picture.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "host/web/page.h"
 
 namespace web {
 
@@ -14,6 +15,15 @@ inline uint32_t rgba_of(uint32_t c) {
 }
 
 }  // namespace
+
+Picture::~Picture() {
+  page_release(rgba());
+}
+
+const uint8_t* Picture::rgba() const {
+  const std::vector<uint32_t>& upload = scaled_.empty() ? mode_ : scaled_;
+  return reinterpret_cast<const uint8_t*>(upload.data());
+}
 
 void Picture::take(const pc::Frame& frame, int room_w, int room_h, host::Scaling scaling) {
   const int repeat = frame.row_repeat > 0 ? frame.row_repeat : 1;
@@ -48,23 +58,32 @@ void Picture::take(const pc::Frame& frame, int room_w, int room_h, host::Scaling
   if (relayout) {
     layout_ = host::lay_out(room_w, room_h, w, h, scaling);
     const host::Rect& p = layout_.picture;
-    scaler_.configure(w, h, p.w, p.h, layout_.smooth_x, layout_.smooth_y);
-    scaler_.set_mixed_bits(0xFF000000u);
-    box_.assign(size_t(layout_.box.w) * size_t(layout_.box.h), 0xFF000000u);
+    upload_w_ = layout_.smooth_x ? p.w : w;
+    upload_h_ = layout_.smooth_y ? p.h : h;
+    if (layout_.box.w == 0) upload_w_ = upload_h_ = 0;
+    if ((layout_.smooth_x || layout_.smooth_y) && upload_w_ > 0) {
+      // Nearest pixels at the same size on the other axis: a copy.
+      scaler_.configure(w, h, upload_w_, upload_h_, layout_.smooth_x, layout_.smooth_y);
+      scaler_.set_mixed_bits(0xFF000000u);
+      scaled_.assign(size_t(upload_w_) * size_t(upload_h_), 0xFF000000u);
+    } else {
+      scaled_.clear();
+    }
     from = 0;
     to = h;
   }
   changed_from_ = changed_to_ = 0;
-  if (from >= to || layout_.box.w == 0) return;
-  const host::Rect& p = layout_.picture;
-  const int dx = p.x - layout_.box.x, dy = p.y - layout_.box.y;
-  const size_t stride = size_t(layout_.box.w);
+  if (from >= to || upload_w_ == 0) return;
+  if (scaled_.empty()) {
+    changed_from_ = from;
+    changed_to_ = to;
+    return;
+  }
   scaler_.take_rows(mode_.data(), from, to);
-  const auto reached = relayout ? std::make_pair(0, p.h) : scaler_.rows_reached(from, to);
-  scaler_.draw_rows(reached.first, reached.second, box_.data() + size_t(dy) * stride + size_t(dx),
-                    stride);
-  changed_from_ = relayout ? 0 : dy + reached.first;
-  changed_to_ = relayout ? layout_.box.h : dy + reached.second;
+  const auto reached = relayout ? std::make_pair(0, upload_h_) : scaler_.rows_reached(from, to);
+  scaler_.draw_rows(reached.first, reached.second, scaled_.data(), size_t(upload_w_));
+  changed_from_ = reached.first;
+  changed_to_ = reached.second;
 }
 
 }  // namespace web

@@ -245,46 +245,81 @@ test('the program\'s standard output appears on the page', async () => {
   await page.close();
 });
 
-// The canvas is the monitor box in device pixels, the mode scaled into it
-// as the window scales it: the same pixels as wxl's --aspect-png of a box
-// of that size.
+// What the visitor sees of the monitor box (a screenshot of the page,
+// composited by the browser, which stretches the canvas) is wxl's
+// --aspect-png of a box of that size, pixel for pixel; and the page
+// uploads only what the browser cannot stretch exactly: on an axis drawn
+// by nearest pixels the mode's size, on an axis drawn by area weighting
+// (sharp, not a whole multiple) the box's.
 test('the page shows each mode in the window\'s 4:3 box, pixel for pixel', async () => {
+  // The menu is 320x200; a 960x720 box is 3x across and 3.6x down.
   const cases = [
-    { query: '', scale: 3, scaling: 'sharp' },
-    { query: '&scaling=integer', scale: 3, scaling: 'integer' },
+    { scaling: 'sharp', upload: [320, 720], place: [0, 0, 960, 720] },
+    { scaling: 'integer', upload: [320, 200], place: [0, 60, 960, 600] },
+    { scaling: 'nearest', upload: [320, 200], place: [0, 0, 960, 720] },
   ];
   for (const c of cases) {
     const shot = path.join(scratch, 'box-' + c.scaling + '.png');
-    const run = spawnSync(native, ['--headless', '--keys', '2s A', '--aspect-png', '--scale',
-      String(c.scale), '--scaling', c.scaling, '--screenshot', shot], { encoding: 'utf8' });
+    const run = spawnSync(native, ['--headless', '--keys', '2s A', '--aspect-png', '--scale', '3',
+      '--scaling', c.scaling, '--screenshot', shot], { encoding: 'utf8' });
     assert.equal(run.status, 3, run.stderr);
     const page = await browser.newPage({ viewport: { width: 1024, height: 900 } });
-    await page.goto(origin + '/index.html?keys=2s%20A' + c.query);
+    await page.goto(origin + '/index.html?keys=2s%20A&scaling=' + c.scaling);
     await page.waitForFunction(() => window.wxlScript, null, { timeout: 30000 });
     // Tall enough for 720 px of room under the picture's top, less the
     // page's rows of buttons and text: a 960x720 box.
     const chrome = await page.evaluate(() => window.innerHeight - Module.wxlPage.roomHeight());
-    await page.setViewportSize({ width: 1024, height: 720 + chrome });
-    await page.waitForFunction(() => document.getElementById('screen').height === 720, null,
-      { timeout: 10000 });
-    const png = 'data:image/png;base64,' + fs.readFileSync(shot).toString('base64');
-    const result = await page.evaluate(async (src) => {
+    const viewport = { width: 1024, height: 720 + chrome };
+    await page.setViewportSize(viewport);
+    await page.waitForFunction(() => {
+      const box = document.getElementById('monitor').getBoundingClientRect();
+      return box.width === 960 && box.height === 720;
+    }, null, { timeout: 10000 });
+    // The last frame drawn: two display refreshes later.
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() =>
+      requestAnimationFrame(r))));
+    const setup = await page.evaluate(() => {
       const screen = document.getElementById('screen');
-      const image = new Image();
-      image.src = src;
-      await image.decode();
-      const want = new OffscreenCanvas(image.width, image.height).getContext('2d');
-      want.drawImage(image, 0, 0);
-      const a = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
-      const b = want.getImageData(0, 0, image.width, image.height).data;
+      const box = document.getElementById('monitor').getBoundingClientRect();
+      const at = screen.getBoundingClientRect();
+      return { upload: [screen.width, screen.height],
+        box: [box.x, box.y, box.width, box.height],
+        place: [at.x - box.x, at.y - box.y, at.width, at.height],
+        rendering: getComputedStyle(screen).imageRendering };
+    });
+    assert.deepEqual(setup.upload, c.upload, c.scaling + ': the canvas uploaded');
+    assert.deepEqual(setup.place, c.place, c.scaling + ': the picture\'s place in the box');
+    assert.deepEqual(setup.box.slice(2), [960, 720], c.scaling + ': the box');
+    assert.equal(setup.rendering, 'pixelated', c.scaling);
+    const seen = await page.screenshot();
+    const dataUrl = (bytes) => 'data:image/png;base64,' + bytes.toString('base64');
+    const result = await page.evaluate(async (args) => {
+      const pixels = [];
+      // The box out of the page's screenshot, and wxl's picture.
+      const places = [[args.seen, args.box[0], args.box[1]], [args.wanted, 0, 0]];
+      for (const [src, x, y] of places) {
+        const image = new Image();
+        image.src = src;
+        await image.decode();
+        const canvas = new OffscreenCanvas(960, 720).getContext('2d');
+        canvas.drawImage(image, -x, -y);
+        pixels.push({ size: [image.width, image.height],
+          data: canvas.getImageData(0, 0, 960, 720).data });
+      }
+      const a = pixels[0].data, b = pixels[1].data;
       let differ = a.length === b.length ? 0 : -1;
-      for (let i = 0; differ >= 0 && i < a.length; i++) if (a[i] !== b[i]) differ++;
-      return { width: screen.width, height: screen.height, want: [image.width, image.height],
-        differ: differ };
-    }, png);
-    assert.deepEqual([result.width, result.height], [960, 720], c.scaling);
-    assert.deepEqual(result.want, [960, 720]);
-    assert.equal(result.differ, 0, c.scaling + ': bytes that differ from wxl\'s picture');
+      let first = -1;
+      for (let i = 0; differ >= 0 && i < a.length; i++) {
+        if (a[i] !== b[i]) {
+          if (first < 0) first = i >> 2;
+          differ++;
+        }
+      }
+      return { sizes: [pixels[0].size, pixels[1].size], differ: differ, first: first };
+    }, { seen: dataUrl(seen), wanted: dataUrl(fs.readFileSync(shot)), box: setup.box });
+    assert.deepEqual(result.sizes, [[viewport.width, viewport.height], [960, 720]], c.scaling);
+    assert.equal(result.differ, 0, c.scaling + ': bytes seen that differ from wxl\'s picture' +
+      ' (first at pixel ' + result.first + ')');
     await page.close();
   }
 });
