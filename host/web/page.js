@@ -53,7 +53,6 @@
   }
   let shown = null; // the last picture handed over: pointer, width, height, place
   let pending = null; // rows not yet drawn: [from, to)
-  let drawRequested = false;
 
   function samePlace(a, b) {
     return a.boxWidth === b.boxWidth && a.boxHeight === b.boxHeight && a.x === b.x &&
@@ -72,7 +71,6 @@
   }
 
   function draw() {
-    drawRequested = false;
     if (!shown || !pending) return;
     const width = shown.width;
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, shown.pointer, width * shown.height * 4);
@@ -90,12 +88,6 @@
     pending = null;
   }
 
-  function requestDraw() {
-    if (drawRequested || document.hidden) return;
-    drawRequested = true;
-    requestAnimationFrame(draw);
-  }
-
   function present(pointer, width, height, from, to, place) {
     if (!shown || shown.width !== width || shown.height !== height ||
         !samePlace(shown.place, place)) {
@@ -108,9 +100,8 @@
     stats.presented++;
     if (from < to) pending = pending ? [Math.min(pending[0], from), Math.max(pending[1], to)] : [from, to];
     // A hidden page draws nothing; it catches up when it is shown again.
-    requestDraw();
+    requestRefresh();
   }
-  document.addEventListener('visibilitychange', requestDraw);
   window.addEventListener('resize', () => {
     measureRoom();
     // A program waiting for a key shows the new layout at once.
@@ -118,8 +109,15 @@
   });
 
   // --- Timers ------------------------------------------------------------------
-  // Timers of a hidden tab fire at most once a second; a worker's do not,
-  // so the machine keeps its pace when the tab is in the background.
+  // A shown page runs the machine from the display's refreshes: a sleep
+  // that ends within about half a refresh of one ends there, after the
+  // canvas is drawn, so that each refresh draws once and wakes the machine
+  // once, which then runs to the next frame due (70 Hz frames on a 60 Hz
+  // display: now and then a frame is not shown, as on any display). A
+  // sleep of nothing, or longer than a few refreshes, takes a timer.
+  // Timers of a hidden tab fire at most once a second, and refreshes stop;
+  // a worker's timers do not, so a hidden page sleeps on those and the
+  // machine keeps its pace in the background.
   let timer = null;
   const sleepers = new Map();
   let nextSleeper = 1;
@@ -135,9 +133,64 @@
     timer = null;
   }
 
+  let refreshRequested = false;
+  let refreshSleeper = null; // { until: performance.now() time, wake, fallback timer }
+  let lastRefresh = 0;
+  let refreshPeriod = 1000 / 60; // measured between refreshes
+  // Sleeps longer than this take a timer.
+  const kLongestRefreshSleep = 50;
+
+  function wakeRefreshSleeper() {
+    const sleeper = refreshSleeper;
+    refreshSleeper = null;
+    if (!sleeper) return;
+    clearTimeout(sleeper.fallback);
+    sleeper.wake();
+  }
+
+  function onRefresh(now) {
+    refreshRequested = false;
+    if (lastRefresh > 0 && now > lastRefresh) {
+      refreshPeriod = Math.min(100, 0.9 * refreshPeriod + 0.1 * (now - lastRefresh));
+    }
+    lastRefresh = now;
+    draw();
+    if (!refreshSleeper) return;
+    if (refreshSleeper.until - performance.now() <= refreshPeriod / 2) {
+      wakeRefreshSleeper();
+    } else {
+      requestRefresh();
+    }
+  }
+
+  function requestRefresh() {
+    if (refreshRequested || document.hidden) return;
+    refreshRequested = true;
+    requestAnimationFrame(onRefresh);
+  }
+
+  document.addEventListener('visibilitychange', () => {
+    lastRefresh = 0;
+    refreshRequested = false;
+    if (document.hidden) {
+      // No more refreshes: the sleeper goes on with timers.
+      wakeRefreshSleeper();
+    } else {
+      requestRefresh();
+    }
+  });
+
   function sleep(ms) {
     return new Promise((wake) => {
-      if (!timer) {
+      if (!document.hidden && ms > 0 && ms <= kLongestRefreshSleep) {
+        // (A page can be shown and still get no refreshes for a while, e.g. a
+        // window covered by another: the timer wakes it then.)
+        refreshSleeper = { until: performance.now() + ms, wake: wake,
+          fallback: setTimeout(wakeRefreshSleeper, ms + 100) };
+        requestRefresh();
+        return;
+      }
+      if (!timer || !document.hidden) {
         setTimeout(wake, ms);
         return;
       }

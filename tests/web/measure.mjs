@@ -70,7 +70,7 @@ const errors = [];
 page.on('pageerror', (e) => errors.push(e.message));
 await page.goto(url);
 // The fade, then the menu: frames stop once the program waits for a key.
-await page.waitForFunction(() => Module.wxlPage.stats.presented > 100, null, { timeout: 30000 });
+await page.waitForFunction(() => Module.wxlPage.stats.presented > 50, null, { timeout: 30000 });
 await new Promise((r) => setTimeout(r, 2000));
 await page.screenshot({ path: path.join(out, 'page-menu.png') });
 await sample(page, 'idle menu');
