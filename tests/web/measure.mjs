@@ -2,7 +2,8 @@
 // CPU time of all the browser's processes, at the idle menu and during an
 // animation (the page-flip demonstration); writes screenshots of both.
 //   node measure.mjs PAGE_URL [OUT_DIR]
-// HEADFUL=1 (under xvfb-run) runs a headful browser.
+// HEADFUL=1 (under xvfb-run) runs a headful browser; VIEWPORT=WxH sets the
+// page's size (default 1024x820: a 980x735 monitor box).
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -12,6 +13,7 @@ import { chromium } from 'playwright-core';
 const url = process.argv[2];
 const out = process.argv[3] || '.';
 const seconds = 5;
+const viewport = (process.env.VIEWPORT || '1024x820').split('x').map(Number);
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'wxl-measure-'));
 
@@ -61,7 +63,7 @@ async function sample(page, label) {
 const context = await chromium.launchPersistentContext(profile, {
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
   headless: !process.env.HEADFUL,
-  viewport: { width: 1024, height: 820 },
+  viewport: { width: viewport[0], height: viewport[1] },
   args: ['--disable-gpu', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync'],
 });

@@ -252,19 +252,26 @@ test('the program\'s standard output appears on the page', async () => {
 // by nearest pixels the mode's size, on an axis drawn by area weighting
 // (sharp, not a whole multiple) the box's.
 test('the page shows each mode in the window\'s 4:3 box, pixel for pixel', async () => {
-  // The menu is 320x200; a 960x720 box is 3x across and 3.6x down.
+  // The menu is 320x200: a 960x720 box is 3x across and 3.6x down. After
+  // ESC the 720x400 text screen: 1.33x and 1.8x, so area weighting on both
+  // axes, laid out anew for the new mode.
+  const menu = '2s A';
   const cases = [
-    { scaling: 'sharp', upload: [320, 720], place: [0, 0, 960, 720] },
-    { scaling: 'integer', upload: [320, 200], place: [0, 60, 960, 600] },
-    { scaling: 'nearest', upload: [320, 200], place: [0, 0, 960, 720] },
+    { keys: menu, scaling: 'sharp', upload: [320, 720], place: [0, 0, 960, 720] },
+    { keys: menu, scaling: 'integer', upload: [320, 200], place: [0, 60, 960, 600] },
+    { keys: menu, scaling: 'nearest', upload: [320, 200], place: [0, 0, 960, 720] },
+    { keys: '2s esc', scaling: 'sharp', upload: [960, 720], place: [0, 0, 960, 720] },
   ];
   for (const c of cases) {
-    const shot = path.join(scratch, 'box-' + c.scaling + '.png');
-    const run = spawnSync(native, ['--headless', '--keys', '2s A', '--aspect-png', '--scale', '3',
+    const label = c.keys + ', ' + c.scaling;
+    const shot = path.join(scratch, 'box-' + cases.indexOf(c) + '.png');
+    const run = spawnSync(native, ['--headless', '--keys', c.keys, '--aspect-png', '--scale', '3',
       '--scaling', c.scaling, '--screenshot', shot], { encoding: 'utf8' });
-    assert.equal(run.status, 3, run.stderr);
+    // 3: the menu waits for a key and the script has none left.
+    assert.equal(run.status, c.keys === menu ? 3 : 0, run.stderr);
     const page = await browser.newPage({ viewport: { width: 1024, height: 900 } });
-    await page.goto(origin + '/index.html?keys=2s%20A&scaling=' + c.scaling);
+    await page.goto(origin + '/index.html?keys=' + encodeURIComponent(c.keys) + '&scaling=' +
+      c.scaling);
     await page.waitForFunction(() => window.wxlScript, null, { timeout: 30000 });
     // Tall enough for 720 px of room under the picture's top, less the
     // page's rows of buttons and text: a 960x720 box.
@@ -275,9 +282,11 @@ test('the page shows each mode in the window\'s 4:3 box, pixel for pixel', async
       const box = document.getElementById('monitor').getBoundingClientRect();
       return box.width === 960 && box.height === 720;
     }, null, { timeout: 10000 });
-    // The last frame drawn: two display refreshes later.
+    // The last frame drawn: two display refreshes later. (The program's
+    // end is said over the picture; the picture is what is compared.)
     await page.evaluate(() => new Promise((r) => requestAnimationFrame(() =>
       requestAnimationFrame(r))));
+    await page.evaluate(() => { document.getElementById('ended').hidden = true; });
     const setup = await page.evaluate(() => {
       const screen = document.getElementById('screen');
       const box = document.getElementById('monitor').getBoundingClientRect();
@@ -287,10 +296,9 @@ test('the page shows each mode in the window\'s 4:3 box, pixel for pixel', async
         place: [at.x - box.x, at.y - box.y, at.width, at.height],
         rendering: getComputedStyle(screen).imageRendering };
     });
-    assert.deepEqual(setup.upload, c.upload, c.scaling + ': the canvas uploaded');
-    assert.deepEqual(setup.place, c.place, c.scaling + ': the picture\'s place in the box');
-    assert.deepEqual(setup.box.slice(2), [960, 720], c.scaling + ': the box');
-    assert.equal(setup.rendering, 'pixelated', c.scaling);
+    assert.deepEqual(setup.upload, c.upload, label + ': the canvas uploaded');
+    assert.deepEqual(setup.place, c.place, label + ': the picture\'s place in the box');
+    assert.equal(setup.rendering, 'pixelated', label);
     const seen = await page.screenshot();
     const dataUrl = (bytes) => 'data:image/png;base64,' + bytes.toString('base64');
     const result = await page.evaluate(async (args) => {
@@ -317,8 +325,8 @@ test('the page shows each mode in the window\'s 4:3 box, pixel for pixel', async
       }
       return { sizes: [pixels[0].size, pixels[1].size], differ: differ, first: first };
     }, { seen: dataUrl(seen), wanted: dataUrl(fs.readFileSync(shot)), box: setup.box });
-    assert.deepEqual(result.sizes, [[viewport.width, viewport.height], [960, 720]], c.scaling);
-    assert.equal(result.differ, 0, c.scaling + ': bytes seen that differ from wxl\'s picture' +
+    assert.deepEqual(result.sizes, [[viewport.width, viewport.height], [960, 720]], label);
+    assert.equal(result.differ, 0, label + ': bytes seen that differ from wxl\'s picture' +
       ' (first at pixel ' + result.first + ')');
     await page.close();
   }
