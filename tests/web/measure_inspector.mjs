@@ -56,7 +56,7 @@ const context = await chromium.launchPersistentContext(profile, {
 });
 const page = context.pages()[0] || (await context.newPage());
 await page.goto(url);
-await page.waitForFunction(() => Module.wxlPage.stats.presented > 100, null, { timeout: 30000 });
+await page.waitForFunction(() => Module.wxlPage.stats.presented > 50, null, { timeout: 30000 });
 await page.keyboard.press('Alt+i');
 await sample('idle menu, panel open');
 await page.keyboard.press('Alt+i');
