@@ -400,8 +400,12 @@ bool GifRecorder::write_image(uint32_t delay) {
       to_local[g] = static_cast<uint8_t>(i);
       to_global[i] = g;
     }
-    to_local[transparent] = static_cast<uint8_t>(set.colours.size());
-    to_global[set.colours.size()] = transparent;
+    // The transparent index follows the colours, where unchanged pixels
+    // use one (on a new screen the global index it would have is a colour).
+    if (clear_unchanged) {
+      to_local[transparent] = static_cast<uint8_t>(set.colours.size());
+      to_global[set.colours.size()] = transparent;
+    }
   }
 
   // The rectangle on the GIF's screen: each index repeated across, each

@@ -80,6 +80,10 @@ DecodedGif decode_gif(const std::string& path) {
       for (int x = 0; x < desc.Width; ++x) {
         const int index = image.RasterBits[y * desc.Width + x];
         if (index == gcb.TransparentColor) continue;  // the previous frame shows through
+        if (map == nullptr || index >= map->ColorCount) {
+          DGifCloseFile(gif, &err);
+          return d;  // an index past its colour table
+        }
         const GifColorType c = map->Colors[index];
         canvas.rgb[size_t(desc.Top + y) * d.width + size_t(desc.Left + x)] =
             uint32_t{c.Red} << 16 | uint32_t{c.Green} << 8 | c.Blue;
