@@ -442,6 +442,53 @@ TEST(WxlWindow, HelpPauseStepsAndTheInspector) {
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
+// --inspect: the window opens at 1280x720 with the inspector's view, its
+// monitor and DAC grid as the headless view draws them; Alt+I closes it
+// to the window's own size.
+TEST(WxlWindow, InspectStartsWithTheInspectorOpen) {
+  VirtualDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "Xvfb is not available";
+  const std::string ref_dir = host_test::make_temp_dir();
+  host_test::RunRequest ref;
+  ref.args = {"--headless", "--program", "selfdemo", "--inspect-png", "view.png"};
+  ref.cwd = ref_dir;
+  ASSERT_EQ(host_test::run_wxl(ref).status, 3);
+  const host_test::DecodedPng view = host_test::decode_png(ref_dir + "/view.png");
+  ASSERT_TRUE(view.ok);
+
+  const std::string capture = host_test::make_temp_dir();
+  host_test::RunRequest request;
+  request.args = {"--program", "selfdemo", "--scale", "2", "--inspect"};
+  request.cwd = host_test::make_temp_dir();
+  request.env = {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"};
+  const int pid = host_test::start_wxl(request, capture);
+  Display* x = open_display(display.name());
+  ASSERT_NE(x, nullptr);
+  Window w = 0;
+  for (int i = 0; i < 200 && w == 0; ++i) {
+    w = find_window(x, DefaultRootWindow(x), "WXL GRAPHIC FUNCTION");
+    if (w == 0) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_NE(w, 0u) << "no window appeared";
+  EXPECT_TRUE(window_part_shows(x, w, 0, 0, crop(view.picture, 0, 0, 640, 400)));
+  EXPECT_TRUE(window_part_shows(x, w, 0, 400, crop(view.picture, 0, 400, 200, 200)));
+  EXPECT_EQ(window_picture(x, w).width, 1280);
+  EXPECT_EQ(window_picture(x, w).height, 720);
+  XSetInputFocus(x, w, RevertToParent, CurrentTime);
+  send_alt(x, w, XK_i);
+  bool small = false;
+  for (int i = 0; i < 100 && !small; ++i) {
+    small = window_picture(x, w).width == 640;
+    if (!small) std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_TRUE(small) << "closed, the window keeps the inspector's size";
+  send_close(x, w);
+  const host_test::RunResult r = host_test::finish_wxl(pid, capture, 10);
+  XCloseDisplay(x);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
 }  // namespace
 
 // Starts the window on `display` with outputs in a fresh directory; waits
