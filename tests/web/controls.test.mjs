@@ -316,4 +316,10 @@ test('a program\'s own page has its own title, help and keys', async () => {
     h.origin + '/examples/hello/index.html');
   assert.deepEqual(page.errors, []);
   await page.context().close();
+  // A link to a menu item it does not have says why it cannot run.
+  const linked = await h.open('?demo=a', {}, '/examples/hello/index.html');
+  await linked.waitForFunction(() => document.body.dataset.state === 'failed', null,
+    { timeout: 20000 });
+  assert.match(await linked.textContent('#status'), /--demo needs a program with a menu/);
+  await linked.context().close();
 });
