@@ -554,10 +554,12 @@ void WindowHost::flush() {
   if (all) {
     layout_ = lay_out(surface->w, surface->h, picture_w_, picture_h_, options().scaling,
                       options().square);
-    if (!status.empty() && surface->h - (layout_.box.y + layout_.box.h) < kStatusStrip) {
+    // Text at 2x in a window 1280 wide or more (fullscreen on most screens).
+    const int strip = (surface->w >= 1280 ? 2 : 1) * kStatusStrip;
+    if (!status.empty() && surface->h - (layout_.box.y + layout_.box.h) < strip) {
       // The status goes on the border below the box, never on the picture.
-      layout_ = lay_out(surface->w, surface->h - kStatusStrip, picture_w_, picture_h_,
-                        options().scaling, options().square);
+      layout_ = lay_out(surface->w, surface->h - strip, picture_w_, picture_h_, options().scaling,
+                        options().square);
     }
     const Rect& p = layout_.picture;
     if (!scaler_.configured_for(picture_w_, picture_h_, p.w, p.h, layout_.smooth_x,
