@@ -53,6 +53,12 @@ class Inspector {
   // among the status lines; empty for none.
   std::string host_status;
 
+  // The memory view of the state taken, drawn again only when what it
+  // shows changed (memory, DAC, registers, layout); memory_changes() counts
+  // the times it was.
+  const MemoryView& memory_view() const;
+  uint64_t memory_changes() const { return memory_changes_; }
+
   // The whole view at `width` x `height` (kViewWidth x kViewHeight: the
   // monitor at 2x; smaller sizes drop to 1x and leave out what does not fit).
   // The inspector's own canvas, valid until the next draw: each part of it
@@ -63,9 +69,6 @@ class Inspector {
   void take(const pc::Machine& machine, const uint32_t* picture, uint32_t width, uint32_t lines,
             uint32_t row_repeat, bool mid_frame);
 
-  // The memory view of the state taken, drawn again only when what it
-  // shows changed (memory, DAC, registers, layout).
-  const MemoryView& memory_view() const;
   // What the canvas shows, to tell which parts changed.
   struct Drawn {
     bool valid = false;

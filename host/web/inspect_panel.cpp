@@ -79,11 +79,15 @@ void InspectPanel::sync(pc::Machine& machine) {
     inspector_->follow(machine);
     taken_ = false;
     published_ = false;
-    memory_stale_ = true;
+    memory_.clear();
   } else if (!want && inspector_ != nullptr) {
     release(machine);
   }
-  if (inspector_ != nullptr && planes_ != drawn_planes_) published_ = false;
+  // A new layout is shown at once, also of a machine standing still.
+  if (inspector_ != nullptr &&
+      planes_ != (inspector_->layout == host::inspect::MemoryLayout::Planes)) {
+    published_ = false;
+  }
 }
 
 void InspectPanel::release(pc::Machine& machine) {
@@ -101,7 +105,6 @@ void InspectPanel::on_frame(const pc::Machine& machine, const pc::Frame& frame) 
   inspector_->on_frame(machine, frame);
   taken_ = true;
   published_ = false;
-  memory_stale_ = true;
 }
 
 void InspectPanel::on_step(const pc::Machine& machine, const pc::Frame& beam) {
@@ -109,7 +112,6 @@ void InspectPanel::on_step(const pc::Machine& machine, const pc::Frame& beam) {
   inspector_->on_step(machine, beam.rgb, beam.width, beam.lines);
   taken_ = true;
   published_ = false;
-  memory_stale_ = true;
 }
 
 void InspectPanel::show(const pc::Machine& machine, const pc::Frame& shown, bool mid_frame) {
@@ -129,10 +131,11 @@ void InspectPanel::show(const pc::Machine& machine, const pc::Frame& shown, bool
 void InspectPanel::publish() {
   using namespace host::inspect;
   const State& s = inspector_->state();
-  // The memory view is drawn again only for a new state or layout.
-  if (memory_stale_ || planes_ != drawn_planes_ || memory_.empty()) {
-    inspector_->layout = planes_ ? MemoryLayout::Planes : MemoryLayout::Pixels;
-    const MemoryView mem = draw_memory(s, inspector_->layout);
+  // The core draws the memory view again only when what it shows changed;
+  // the panel takes its pixels only then.
+  inspector_->layout = planes_ ? MemoryLayout::Planes : MemoryLayout::Pixels;
+  const MemoryView& mem = inspector_->memory_view();
+  if (inspector_->memory_changes() != memory_drawn_ || memory_.empty()) {
     memory_width_ = mem.width;
     memory_height_ = mem.height;
     // 0x00RRGGBB to the bytes R, G, B, 255 (a little-endian word
@@ -142,8 +145,7 @@ void InspectPanel::publish() {
       const uint32_t c = mem.rgb[i];
       memory_[i] = 0xFF000000u | (c & 0x0000FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16);
     }
-    memory_stale_ = false;
-    drawn_planes_ = planes_;
+    memory_drawn_ = inspector_->memory_changes();
     json_ = "{\"columnRows\":" + std::to_string(column_rows(mem, s));
   } else {
     json_ = "{\"columnRows\":null";

@@ -50,12 +50,11 @@ class InspectPanel {
   void publish();
 
   std::unique_ptr<host::inspect::Inspector> inspector_;
-  bool taken_ = false;      // a frame was taken since the panel opened
-  bool published_ = false;  // the panel has the frame taken last
-  bool planes_ = false;     // the memory view's planes layout
-  bool drawn_planes_ = false;
-  bool memory_stale_ = true;      // a state was taken since the memory view was drawn
-  std::vector<uint32_t> memory_;  // the memory view, RGBA bytes
+  bool taken_ = false;            // a frame was taken since the panel opened
+  bool published_ = false;        // the panel has the frame taken last
+  bool planes_ = false;           // the memory view's planes layout
+  uint64_t memory_drawn_ = 0;     // the core's memory_changes() of memory_
+  std::vector<uint32_t> memory_;  // the memory view, RGBA bytes (empty: none yet)
   uint32_t memory_width_ = 0;
   uint32_t memory_height_ = 0;
   std::string json_;
