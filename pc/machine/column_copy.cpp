@@ -46,6 +46,22 @@ struct RowWalk {
   }
 };
 
+// RowWalk while the screen grows the buffer (add < limit): a source row
+// for one or more screen rows, never a whole step.
+struct GrowWalk {
+  uint16_t step;
+  int32_t part, limit, acc;
+  explicit GrowWalk(const ColumnWalk& w) : step(w.step), part(w.add), limit(w.limit), acc(w.acc) {}
+  uint16_t next(uint16_t off) {
+    acc += part;
+    if (acc >= limit) {
+      off = static_cast<uint16_t>(off + step);
+      acc -= limit;
+    }
+    return off;
+  }
+};
+
 }  // namespace
 
 uint16_t Machine::copy_column(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t dst_step,
@@ -61,6 +77,11 @@ uint16_t Machine::copy_column(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t 
     const StrideWalk w{walk.step};
     return skip_zero ? copy_column_runs<StrideWalk, true>(src, w, dst, dst_step, count)
                      : copy_column_runs<StrideWalk, false>(src, w, dst, dst_step, count);
+  }
+  if (RowWalk::fits(walk) && walk.add < walk.limit) {
+    const GrowWalk w(walk);
+    return skip_zero ? copy_column_runs<GrowWalk, true>(src, w, dst, dst_step, count)
+                     : copy_column_runs<GrowWalk, false>(src, w, dst, dst_step, count);
   }
   if (RowWalk::fits(walk)) {
     const RowWalk w(walk);
