@@ -123,8 +123,10 @@ uint16_t Machine::copy_column_runs(FarPtr src, Walk walk, FarPtr dst, uint16_t d
   while (left != 0) {
     // A run: the writes that end before the next beam event, under the
     // write path and latches of now (no access of the column changes them).
+    // None once a trace that keeps events has begun (a host may start one
+    // at a frame): each write is then recorded the single way.
     uint32_t room = 0;
-    if (!powered_off() && clock.next_event > clock.now) {
+    if (!powered_off() && !tracing_each() && clock.next_event > clock.now) {
       room = static_cast<uint32_t>(
           std::min<Picos>((clock.next_event - clock.now - 1) / cost, UINT32_MAX));
     }

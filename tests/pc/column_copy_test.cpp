@@ -208,6 +208,37 @@ TEST(ColumnCopySequence, FollowsTheLatchesAndRegistersBetweenColumns) {
   expect_same_run(a.m, a.frames, b.m, b.frames);
 }
 
+// A trace that a host begins at a frame delivered during the column records
+// the column's writes from there on, as it records the loop's.
+TEST(ColumnCopyTrace, BegunAtAFrameRecordsTheWritesAfterIt) {
+  struct TracingHost : FrameRecorder {
+    pc::Trace trace;
+    size_t start_at = 0;  // the frame that starts the trace
+    void frame(pc::Machine& m, const pc::Frame& f) override {
+      FrameRecorder::frame(m, f);
+      if (shots.size() == start_at) m.start_trace(&trace);
+    }
+  };
+  const Case c{.count = 20000, .skip_zero = false, .start_line = 380};
+  Rig a, b;
+  prepare(a.m, c);
+  prepare(b.m, c);
+  TracingHost ha, hb;
+  ha.shots = a.frames.shots;
+  hb.shots = b.frames.shots;
+  ha.start_at = hb.start_at = ha.shots.size() + 1;
+  a.m.set_host(&ha);
+  b.m.set_host(&hb);
+  EXPECT_EQ(run_column(a.m, c), run_loop(b.m, c));
+  a.m.stop_trace();
+  b.m.stop_trace();
+  EXPECT_GT(hb.trace.events.size(), 1000u);
+  EXPECT_EQ(ha.trace.events, hb.trace.events);
+  expect_same_run(a.m, ha, b.m, hb);
+  a.m.set_host(&a.frames);
+  b.m.set_host(&b.frames);
+}
+
 // Under a trace the column shows each access (events kept) or counts its
 // writes (counts only) as the loop does; with the shortcut off it is the loop.
 TEST(ColumnCopyTrace, RecordsAndCountsTheSingleAccesses) {
