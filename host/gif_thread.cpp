@@ -36,9 +36,9 @@ void GifThread::add(const pc::Frame& frame) {
   if (!gif_.offer(frame.time, frame.period, delay)) return;
   Kept kept{picture_from_frame(frame), delay};
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return queue_.size() < kQueued; });
+  picture_room_.wait(lock, [this] { return queue_.size() < kQueued; });
   queue_.push_back(std::move(kept));
-  changed_.notify_all();
+  picture_ready_.notify_one();
 }
 
 void GifThread::frame_loop() {
@@ -46,11 +46,11 @@ void GifThread::frame_loop() {
     Kept kept;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return !queue_.empty() || frames_stopping_; });
+      picture_ready_.wait(lock, [this] { return !queue_.empty() || frames_stopping_; });
       if (queue_.empty()) return;
       kept = std::move(queue_.front());
       queue_.pop_front();
-      changed_.notify_all();
+      picture_room_.notify_one();
     }
     gif_.take(std::move(kept.picture), kept.delay);
   }
@@ -65,7 +65,7 @@ void GifThread::encoder_loop() {
       const auto waiting = [this] {
         return std::find_if(jobs_.begin(), jobs_.end(), [](const auto& j) { return !j->taken; });
       };
-      changed_.wait(lock, [&] { return waiting() != jobs_.end() || encoders_stopping_; });
+      image_ready_.wait(lock, [&] { return waiting() != jobs_.end() || encoders_stopping_; });
       const auto found = waiting();
       if (found == jobs_.end()) return;
       job = found->get();
@@ -74,7 +74,7 @@ void GifThread::encoder_loop() {
     if (job->image.data.empty()) GifRecorder::encode_image(job->image, lzw);
     std::lock_guard<std::mutex> lock(mutex_);
     job->done = true;
-    changed_.notify_all();
+    image_done_.notify_one();
   }
 }
 
@@ -82,7 +82,6 @@ bool GifThread::write_done(std::unique_lock<std::mutex>& lock) {
   while (!jobs_.empty() && jobs_.front()->done) {
     std::unique_ptr<Job> job = std::move(jobs_.front());
     jobs_.pop_front();
-    changed_.notify_all();
     // Only this thread writes; the encoders go on meanwhile.
     lock.unlock();
     const bool ok = !write_failed_ && gif_.write_image_bytes(job->image);
@@ -97,11 +96,11 @@ bool GifThread::submit(GifImage&& image) {
   auto job = std::make_unique<Job>();
   job->image = std::move(image);
   jobs_.push_back(std::move(job));
-  changed_.notify_all();
+  image_ready_.notify_one();
   for (;;) {
     if (!write_done(lock)) return false;
     if (jobs_.size() <= kImagesPerEncoder * encoders_) return true;
-    changed_.wait(lock, [this] { return jobs_.front()->done; });
+    image_done_.wait(lock, [this] { return jobs_.front()->done; });
   }
 }
 
@@ -110,7 +109,7 @@ bool GifThread::flush() {
   for (;;) {
     if (!write_done(lock)) return false;
     if (jobs_.empty()) return true;
-    changed_.wait(lock, [this] { return jobs_.front()->done; });
+    image_done_.wait(lock, [this] { return jobs_.front()->done; });
   }
 }
 
@@ -120,7 +119,7 @@ void GifThread::stop_frames() {
     std::lock_guard<std::mutex> lock(mutex_);
     frames_stopping_ = true;
   }
-  changed_.notify_all();
+  picture_ready_.notify_all();
   thread_.join();
 }
 
@@ -131,7 +130,7 @@ void GifThread::stop_encoders() {
     std::lock_guard<std::mutex> lock(mutex_);
     encoders_stopping_ = true;
   }
-  changed_.notify_all();
+  image_ready_.notify_all();
   for (std::thread& t : encoder_threads_) t.join();
   encoder_threads_.clear();
 }

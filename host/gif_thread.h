@@ -70,7 +70,10 @@ class GifThread : private GifImageSink {
   std::thread thread_;
   std::vector<std::thread> encoder_threads_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  // Each waited on by one kind of thread: a picture queued (the recorder's
+  // thread), room for one (the frames' thread), an image to encode (the
+  // encoders), an image encoded (the thread that writes).
+  std::condition_variable picture_ready_, picture_room_, image_ready_, image_done_;
   std::deque<Kept> queue_;
   std::deque<std::unique_ptr<Job>> jobs_;
   bool frames_stopping_ = false;
