@@ -21,6 +21,7 @@ void GifLzw::reset() {
   std::memset(slots_, 0, sizeof slots_);
   const uint32_t roots = 1u << min_;
   for (uint32_t i = 0; i < roots; ++i) {
+    hint_[i] = kFree;
     run_of_[i] = static_cast<uint16_t>(i);
     run_length_[i] = 1;
     runs_[size_t{i} * kCodes] = static_cast<uint16_t>(i);
@@ -38,6 +39,8 @@ void GifLzw::add(uint32_t prefix, uint32_t index) {
   uint32_t slot = (key * 2654435761u) >> 19;  // 13 bits
   while (slots_[slot] != 0) slot = (slot + 1) & (kSlots - 1);
   slots_[slot] = key << 12 | code;
+  hint_[code] = kFree;
+  hint_[prefix] = index << 16 | code;
   run_of_[code] = kNoRun;
   if (run_of_[prefix] == index) {
     // The prefix is the longest run of this index so far: one longer now.
@@ -118,6 +121,12 @@ void GifLzw::encode(const uint8_t* index, size_t count, int min_code_size,
       bool found = true;
       while (found && pos < count) {
         c = index[pos];
+        const uint32_t hint = hint_[prefix];
+        if ((hint >> 16) == c) {
+          prefix = hint & 0xFFFF;
+          ++pos;
+          continue;
+        }
         const uint32_t key = prefix << 8 | c;
         const uint32_t wanted = key << 12;
         uint32_t slot = (key * 2654435761u) >> 19;
@@ -128,6 +137,7 @@ void GifLzw::encode(const uint8_t* index, size_t count, int min_code_size,
             // Code 0 here is a free slot of key 0: no string has code 0.
             found = code != 0;
             if (found) {
+              hint_[prefix] = c << 16 | code;
               prefix = code;
               ++pos;
             }

@@ -3,8 +3,9 @@
 // whenever the 4096-entry table is full, packed into sub-blocks of at most
 // 255 bytes. The parse is the greedy one (the longest string in the table
 // at each step), found quickly: a run of one index is matched at once from
-// the table's strings of that index alone, other strings through a table of
-// 32-bit entries (key and code together, one load a probe).
+// the table's strings of that index alone, the string last followed from a
+// code is tried first, others are found in a table of 32-bit entries (key
+// and code together, one load a probe).
 #pragma once
 
 #include <cstddef>
@@ -37,8 +38,8 @@ class GifLzw {
 
  private:
   static constexpr uint32_t kCodes = 4096;
-  static constexpr uint32_t kSlots = 8192;  // twice the codes: short probes
-  static constexpr uint32_t kFree = 0xFFFFFFFF;
+  static constexpr uint32_t kSlots = 8192;       // twice the codes: short probes
+  static constexpr uint32_t kFree = 0xFFFFFFFF;  // no hint
   static constexpr uint16_t kNoRun = 0xFFFF;
 
   void reset();
@@ -48,13 +49,17 @@ class GifLzw {
   void end_output();
   void flush_block();
 
-  // Entries (prefix << 8 | index) << 12 | code; kFree where none. A code
-  // is always newer than its prefix, so no entry is kFree.
+  // Entries (prefix << 8 | index) << 12 | code; 0 where none (no string
+  // has code 0: codes of strings start past the clear and end codes).
   uint32_t slots_[kSlots];
   // For each code that stands for one index repeated: that index (kNoRun
   // for any other string); runs_[i * kCodes + n - 1] is the code of index
   // i repeated n times, for n up to run_length_[i].
   uint16_t run_of_[kCodes];
+  // For each code, the string last followed from it: index << 16 | code,
+  // or kFree. Repeated rows follow the same strings again: one load then,
+  // no probe.
+  uint32_t hint_[kCodes];
   uint16_t run_length_[256];
   std::vector<uint16_t> runs_;
   uint32_t min_ = 2, bits_ = 3, next_ = 6;
