@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <set>
 
 namespace host {
@@ -16,23 +17,34 @@ namespace {
 
 constexpr size_t kMaxNameBytes = 255;
 
-// Temporary files not yet renamed or removed, removed at exit.
+// Temporary files not yet renamed or removed, removed at exit. Output
+// files are made and put in place on several threads at once (the frames'
+// writers beside the run's other outputs): the list has a lock. Neither is
+// ever destroyed, so the exit handler finds both.
 std::set<std::string>& live_temporaries() {
   static std::set<std::string>* names = new std::set<std::string>;
   return *names;
 }
 
+std::mutex& live_temporaries_lock() {
+  static std::mutex* lock = new std::mutex;
+  return *lock;
+}
+
 void remove_live_temporaries() {
+  const std::lock_guard<std::mutex> hold(live_temporaries_lock());
   for (const std::string& name : live_temporaries()) unlink(name.c_str());
 }
 
 void track(const std::string& temp) {
   static const bool registered = std::atexit(remove_live_temporaries) == 0;
   (void)registered;
+  const std::lock_guard<std::mutex> hold(live_temporaries_lock());
   live_temporaries().insert(temp);
 }
 
 void untrack(const std::string& temp) {
+  const std::lock_guard<std::mutex> hold(live_temporaries_lock());
   live_temporaries().erase(temp);
 }
 
