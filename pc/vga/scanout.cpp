@@ -271,9 +271,16 @@ void draw_text(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint3
     const uint32_t glyph = (planes[(font + code * 32u + row) & 0xFFFFu] >> 16) & 0xFFu;
     const uint32_t fg = s.rgb16[at & 0x0Fu];
     const uint32_t bg = s.rgb16[(at >> 4) & bg_mask];
-    const uint32_t diff = fg ^ bg;
+    // Two dots a store: the glyph's dot masks taken as 64-bit pairs.
+    const uint64_t bg2 = bg * 0x0000000100000001ull;
+    const uint64_t diff2 = (fg ^ bg) * 0x0000000100000001ull;
     const uint32_t* mask = kGlyphMasks.dots[glyph];
-    for (uint32_t d = 0; d < 8; ++d) o[d] = bg ^ (diff & mask[d]);
+    for (uint32_t d = 0; d < 8; d += 2) {
+      uint64_t m2;
+      std::memcpy(&m2, mask + d, sizeof m2);
+      const uint64_t dots = bg2 ^ (diff2 & m2);
+      std::memcpy(o + d, &dots, sizeof dots);
+    }
     if (cell == 9) {
       // The 9th dot repeats the 8th for the line-drawing characters.
       const bool line = s.line_graphics && code >= 0xC0 && code <= 0xDF;
