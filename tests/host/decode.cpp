@@ -76,6 +76,11 @@ DecodedGif decode_gif(const std::string& path) {
     const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
     GraphicsControlBlock gcb{};
     DGifSavedExtensionToGCB(gif, i, &gcb);
+    if (desc.Left < 0 || desc.Top < 0 || desc.Width < 0 || desc.Height < 0 ||
+        desc.Left + desc.Width > d.width || desc.Top + desc.Height > d.height) {
+      DGifCloseFile(gif, &err);
+      return d;  // a frame outside the screen
+    }
     for (int y = 0; y < desc.Height; ++y) {
       for (int x = 0; x < desc.Width; ++x) {
         const int index = image.RasterBits[y * desc.Width + x];
