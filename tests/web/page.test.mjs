@@ -12,107 +12,19 @@
 // chromium on PATH).
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
-import os from 'node:os';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
+import { Harness, native, pageDir, shownHash, waitForShown } from './harness.mjs';
 
-const pageDir = process.env.WXL_PAGE_DIR;
-const native = process.env.WXL_NATIVE;
-const browserPath = process.env.CHROMIUM || findOnPath('chromium');
+const harness = new Harness();
+before(() => harness.start());
+after(() => harness.stop());
 
-let server = null;
-let browser = null;
-let origin = '';
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'wxl-web-test-'));
-
-function findOnPath(name) {
-  for (const dir of (process.env.PATH || '').split(':')) {
-    const candidate = path.join(dir, name);
-    if (dir && fs.existsSync(candidate)) return candidate;
-  }
-  return '';
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = net.createServer();
-    probe.on('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
-async function waitForServer(url, child) {
-  for (let i = 0; i < 100; i++) {
-    if (child.exitCode !== null) throw new Error('the page server exited with ' + child.exitCode);
-    try {
-      const reply = await fetch(url);
-      if (reply.ok) return;
-    } catch (e) {
-      // not listening yet
-    }
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error('the page server did not answer at ' + url);
-}
-
-// Runs the native headless runner with `keys`; its frame hashes as lines.
-function nativeHashes(keys, extra) {
-  const file = path.join(scratch, 'native-' + Date.now() + '.hashes');
-  const args = ['--headless', '--keys', keys, '--frame-hashes', file].concat(extra || []);
-  const run = spawnSync(native, args, { encoding: 'utf8' });
-  // 3: the program waits for a key and the script has none left.
-  assert.ok(run.status === 0 || run.status === 3, 'native run failed: ' + run.stderr);
-  return fs.readFileSync(file, 'utf8').split('\n').filter((line) => line);
-}
-
-function hashOf(line) {
-  return line.split(' ')[1];
-}
-
-async function openPage(query) {
-  const page = await browser.newPage({ viewport: { width: 1024, height: 820 } });
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  page.errors = errors;
-  await page.goto(origin + '/index.html' + query);
-  return page;
-}
-
+const nativeHashes = (keys, extra) => harness.nativeHashes(keys, extra);
+const hashOf = (line) => line.split(' ')[1];
+const openPage = (query) => harness.open(query);
 const pageState = (page) => page.evaluate(() => document.body.dataset.state);
-const shownHash = (page) => page.evaluate(() => Module.wxlPage.stats.shownHash);
-
-async function waitForShown(page, hash, timeout) {
-  await page.waitForFunction((h) => Module.wxlPage.stats.shownHash === h, hash, { timeout });
-}
-
-before(async () => {
-  assert.ok(pageDir && fs.existsSync(path.join(pageDir, 'wxl.wasm')), 'WXL_PAGE_DIR: no built page');
-  assert.ok(native && fs.existsSync(native), 'WXL_NATIVE: no native wxl');
-  assert.ok(browserPath, 'no chromium on PATH (set CHROMIUM)');
-  const port = await freePort();
-  server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1',
-    '--directory', pageDir], { stdio: 'ignore' });
-  origin = 'http://127.0.0.1:' + port;
-  await waitForServer(origin + '/index.html', server);
-  browser = await chromium.launch({
-    executablePath: browserPath,
-    headless: true,
-    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-  });
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server && server.exitCode === null) process.kill(server.pid, 'SIGTERM');
-  fs.rmSync(scratch, { recursive: true, force: true });
-});
 
 test('the menu appears as in a headless run', async () => {
   // An ignored key after 2 s: the headless run's last frames show the menu.
@@ -264,13 +176,13 @@ test('the page shows each mode in the window\'s 4:3 box, pixel for pixel', async
   ];
   for (const c of cases) {
     const label = c.keys + ', ' + c.scaling;
-    const shot = path.join(scratch, 'box-' + cases.indexOf(c) + '.png');
+    const shot = path.join(harness.scratch, 'box-' + cases.indexOf(c) + '.png');
     const run = spawnSync(native, ['--headless', '--keys', c.keys, '--aspect-png', '--scale', '3',
       '--scaling', c.scaling, '--screenshot', shot], { encoding: 'utf8' });
     // 3: the menu waits for a key and the script has none left.
     assert.equal(run.status, c.keys === menu ? 3 : 0, run.stderr);
-    const page = await browser.newPage({ viewport: { width: 1024, height: 900 } });
-    await page.goto(origin + '/index.html?keys=' + encodeURIComponent(c.keys) + '&scaling=' +
+    const page = await harness.browser.newPage({ viewport: { width: 1024, height: 900 } });
+    await page.goto(harness.origin + '/index.html?keys=' + encodeURIComponent(c.keys) + '&scaling=' +
       c.scaling);
     await page.waitForFunction(() => window.wxlScript, null, { timeout: 30000 });
     // Tall enough for 720 px of room under the picture's top, less the
@@ -340,10 +252,10 @@ test('an example\'s own page shows its pinned frames', async () => {
     const pin = pins.match(new RegExp('\\{"' + name + '", \\{\\{(\\d+), "([0-9a-f]+)"'));
     assert.ok(pin, 'no pin for ' + name);
     const frame = Number(pin[1]);
-    const page = await browser.newPage();
+    const page = await harness.browser.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
-    await page.goto(origin + '/examples/' + name + '/index.html?hashes=1&keys=1s&frames=' +
+    await page.goto(harness.origin + '/examples/' + name + '/index.html?hashes=1&keys=1s&frames=' +
       (frame + 1));
     await page.waitForFunction(() => window.wxlScript, null, { timeout: 60000 });
     const result = await page.evaluate(() => window.wxlScript);
