@@ -334,6 +334,9 @@ ParsedOptions parse_options(const std::vector<std::string>& args, const std::str
     r.error = message;
     return r;
   };
+  // The first option given that only the window uses: a headless run
+  // would ignore it without a word.
+  std::string window_only;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     std::string value;
@@ -357,6 +360,19 @@ ParsedOptions parse_options(const std::vector<std::string>& args, const std::str
     }
     const std::string error = spec->set(o, value);
     if (!error.empty()) return fail(error);
+    if (window_only.empty() && (scope & kOnCommandLine) != 0 &&
+        (name == "--inspect" || name == "--fullscreen" || name == "--record-format")) {
+      window_only = name;
+    }
+  }
+  if (o.headless && !window_only.empty()) {
+    std::string message = window_only + " needs the window, not --headless";
+    if (window_only == "--inspect") {
+      message += " (headless, --inspect-png FILE writes the inspector's view)";
+    } else if (window_only == "--record-format") {
+      message += " (headless, --record FILE takes the format from the name's ending)";
+    }
+    return fail(message);
   }
   if (o.demo_key != 0 && o.program != ProgramChoice::Demo) {
     return fail("--demo needs the demonstration program (--program demo)");

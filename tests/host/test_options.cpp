@@ -79,6 +79,13 @@ TEST(Options, BadCommandLinesGiveOneClearLine) {
        "(N at least 2)"},
       {{"--frames", "5", "--inspect-png", "i.png", "--inspect-line", "10"},
        "--inspect-line needs --headless"},
+      // Options only the window uses are refused headless, not ignored.
+      {{"--headless", "--inspect"},
+       "--inspect needs the window, not --headless (headless, --inspect-png FILE writes"},
+      {{"--inspect", "--headless", "--fullscreen"}, "--inspect needs the window, not --headless"},
+      {{"--fullscreen", "--headless"}, "--fullscreen needs the window, not --headless"},
+      {{"--headless", "--record-format", "webm"},
+       "--record-format needs the window, not --headless (headless, --record FILE"},
   };
   for (const Case& c : cases) {
     const host::ParsedOptions r = parse(c.args);
