@@ -15,7 +15,9 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "decode.h"
 #include "host/monitor_picture.h"
@@ -207,6 +209,42 @@ void send_close(Display* d, Window w) {
   XFlush(d);
 }
 
+// wxl's window started on `display` with `args` in a fresh directory, and
+// a connection of the test's own that finds it (w stays 0 if it does not
+// appear within 10 s) and drives it.
+struct WindowRun {
+  std::string dir = host_test::make_temp_dir();
+  std::string capture = host_test::make_temp_dir();
+  int pid = -1;
+  Display* x = nullptr;
+  Window w = 0;
+
+  WindowRun(const std::string& display, const std::vector<std::string>& args) {
+    host_test::RunRequest request;
+    request.args = args;
+    request.cwd = dir;
+    // Under the sanitizers: the display libraries SDL loads (D-Bus, and X11
+    // modules it unloads again) keep allocations to the end, which the leak
+    // checker would count; the headless runs keep leak checking.
+    request.env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"};
+    pid = host_test::start_wxl(request, capture);
+    x = open_display(display);
+    for (int i = 0; x != nullptr && i < 200 && w == 0; ++i) {
+      w = find_window(x, DefaultRootWindow(x), "WXL GRAPHIC FUNCTION");
+      if (w == 0) std::this_thread::sleep_for(50ms);
+    }
+  }
+  WindowRun(const WindowRun&) = delete;
+  WindowRun& operator=(const WindowRun&) = delete;
+  ~WindowRun() { disconnect(); }
+  // The test's connection closed (before the server goes away).
+  void disconnect() {
+    if (x != nullptr) XCloseDisplay(x);
+    x = nullptr;
+  }
+  std::string error() const { return host_test::read_file(capture + "/stderr"); }
+};
+
 TEST(WxlWindow, OpensPresentsTakesTheScreenshotAndClosesCleanly) {
   VirtualDisplay display;
   if (display.name().empty()) GTEST_SKIP() << "Xvfb is not available";
@@ -220,26 +258,12 @@ TEST(WxlWindow, OpensPresentsTakesTheScreenshotAndClosesCleanly) {
   const host_test::DecodedPng want = host_test::decode_png(ref_dir + "/ref.png");
   ASSERT_TRUE(want.ok);
 
-  const std::string dir = host_test::make_temp_dir();
-  const std::string capture = host_test::make_temp_dir();
-  host_test::RunRequest request;
-  request.args = {"--program", "selfdemo", "--scale", "2"};
-  if (WXL_HAVE_VIDEO) request.args.insert(request.args.end(), {"--record-format", "mp4"});
-  request.cwd = dir;
-  // Under the sanitizers: the display libraries SDL loads (D-Bus, and X11
-  // modules it unloads again) keep allocations to the end, which the leak
-  // checker would count; the headless runs keep leak checking.
-  request.env = {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"};
-  const int pid = host_test::start_wxl(request, capture);
-
-  Display* x = open_display(display.name());
-  ASSERT_NE(x, nullptr);
-  Window w = 0;
-  for (int i = 0; i < 200 && w == 0; ++i) {
-    w = find_window(x, DefaultRootWindow(x), "WXL GRAPHIC FUNCTION");
-    if (w == 0) std::this_thread::sleep_for(50ms);
-  }
-  ASSERT_NE(w, 0u) << "no window appeared";
+  std::vector<std::string> args = {"--program", "selfdemo", "--scale", "2"};
+  if (WXL_HAVE_VIDEO) args.insert(args.end(), {"--record-format", "mp4"});
+  WindowRun run(display.name(), args);
+  ASSERT_NE(run.w, 0u) << "no window appeared: " << run.error();
+  Display* x = run.x;
+  const Window w = run.w;
   std::this_thread::sleep_for(1500ms);
 
   // Frames are presented: the window (640x480 at scale 2) shows the
@@ -251,7 +275,7 @@ TEST(WxlWindow, OpensPresentsTakesTheScreenshotAndClosesCleanly) {
 
   // Alt+S writes wxl-0001.png in the current directory.
   XSetInputFocus(x, w, RevertToParent, CurrentTime);
-  const std::string shot = dir + "/wxl-0001.png";
+  const std::string shot = run.dir + "/wxl-0001.png";
   for (int attempt = 0; attempt < 3 && !host_test::file_exists(shot); ++attempt) {
     send_alt(x, w, XK_s);
     for (int i = 0; i < 40 && !host_test::file_exists(shot); ++i) std::this_thread::sleep_for(50ms);
@@ -264,7 +288,7 @@ TEST(WxlWindow, OpensPresentsTakesTheScreenshotAndClosesCleanly) {
   EXPECT_TRUE(got.picture.rgb == want.picture.rgb) << "the window's screenshot differs";
 
   // Alt+R twice records wxl-0001 in --record-format.
-  const std::string recording = dir + (WXL_HAVE_VIDEO ? "/wxl-0001.mp4" : "/wxl-0001.gif");
+  const std::string recording = run.dir + (WXL_HAVE_VIDEO ? "/wxl-0001.mp4" : "/wxl-0001.gif");
   send_alt(x, w, XK_r);
   std::this_thread::sleep_for(700ms);
   send_alt(x, w, XK_r);
@@ -289,8 +313,7 @@ TEST(WxlWindow, OpensPresentsTakesTheScreenshotAndClosesCleanly) {
 
   // Closing the window (the window manager's close request) ends wxl: 0.
   send_close(x, w);
-  const host_test::RunResult r = host_test::finish_wxl(pid, capture, 10);
-  XCloseDisplay(x);
+  const host_test::RunResult r = host_test::finish_wxl(run.pid, run.capture, 10);
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("/wxl-0001.png"), std::string::npos) << r.err;
@@ -358,21 +381,10 @@ TEST(WxlWindow, HelpPauseStepsAndTheInspector) {
   const host_test::DecodedPng view = host_test::decode_png(ref_dir + "/view.png");
   ASSERT_TRUE(want.ok && view.ok);
 
-  const std::string dir = host_test::make_temp_dir();
-  const std::string capture = host_test::make_temp_dir();
-  host_test::RunRequest request;
-  request.args = {"--program", "selfdemo", "--scale", "2"};
-  request.cwd = dir;
-  request.env = {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"};
-  const int pid = host_test::start_wxl(request, capture);
-  Display* x = open_display(display.name());
-  ASSERT_NE(x, nullptr);
-  Window w = 0;
-  for (int i = 0; i < 200 && w == 0; ++i) {
-    w = find_window(x, DefaultRootWindow(x), "WXL GRAPHIC FUNCTION");
-    if (w == 0) std::this_thread::sleep_for(50ms);
-  }
-  ASSERT_NE(w, 0u) << "no window appeared";
+  WindowRun run(display.name(), {"--program", "selfdemo", "--scale", "2"});
+  ASSERT_NE(run.w, 0u) << "no window appeared: " << run.error();
+  Display* x = run.x;
+  const Window w = run.w;
   const host::Picture small =
       host::monitor_picture(want.picture, 640, 480, host::Scaling::Sharp, false);
   ASSERT_TRUE(window_shows(x, w, small));
@@ -390,7 +402,7 @@ TEST(WxlWindow, HelpPauseStepsAndTheInspector) {
   }
   EXPECT_TRUE(overlaid) << "no help panel over the middle of the picture";
   send_alt(x, w, XK_s);
-  const std::string shot = dir + "/wxl-0001.png";
+  const std::string shot = run.dir + "/wxl-0001.png";
   for (int i = 0; i < 100 && !host_test::file_exists(shot); ++i) std::this_thread::sleep_for(50ms);
   const host_test::DecodedPng got = host_test::decode_png(shot);
   EXPECT_TRUE(got.ok && got.picture.rgb == want.picture.rgb) << "the help is in the screenshot";
@@ -436,8 +448,7 @@ TEST(WxlWindow, HelpPauseStepsAndTheInspector) {
   send_alt(x, w, XK_p);
   EXPECT_TRUE(window_shows(x, w, small)) << "running again, the status stays";
   send_close(x, w);
-  const host_test::RunResult r = host_test::finish_wxl(pid, capture, 10);
-  XCloseDisplay(x);
+  const host_test::RunResult r = host_test::finish_wxl(run.pid, run.capture, 10);
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 0) << r.err;
 }
@@ -456,20 +467,10 @@ TEST(WxlWindow, InspectStartsWithTheInspectorOpen) {
   const host_test::DecodedPng view = host_test::decode_png(ref_dir + "/view.png");
   ASSERT_TRUE(view.ok);
 
-  const std::string capture = host_test::make_temp_dir();
-  host_test::RunRequest request;
-  request.args = {"--program", "selfdemo", "--scale", "2", "--inspect"};
-  request.cwd = host_test::make_temp_dir();
-  request.env = {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"};
-  const int pid = host_test::start_wxl(request, capture);
-  Display* x = open_display(display.name());
-  ASSERT_NE(x, nullptr);
-  Window w = 0;
-  for (int i = 0; i < 200 && w == 0; ++i) {
-    w = find_window(x, DefaultRootWindow(x), "WXL GRAPHIC FUNCTION");
-    if (w == 0) std::this_thread::sleep_for(50ms);
-  }
-  ASSERT_NE(w, 0u) << "no window appeared";
+  WindowRun run(display.name(), {"--program", "selfdemo", "--scale", "2", "--inspect"});
+  ASSERT_NE(run.w, 0u) << "no window appeared: " << run.error();
+  Display* x = run.x;
+  const Window w = run.w;
   EXPECT_TRUE(window_part_shows(x, w, 0, 0, crop(view.picture, 0, 0, 640, 400)));
   EXPECT_TRUE(window_part_shows(x, w, 0, 400, crop(view.picture, 0, 400, 200, 200)));
   EXPECT_EQ(window_picture(x, w).width, 1280);
@@ -483,38 +484,12 @@ TEST(WxlWindow, InspectStartsWithTheInspectorOpen) {
   }
   EXPECT_TRUE(small) << "closed, the window keeps the inspector's size";
   send_close(x, w);
-  const host_test::RunResult r = host_test::finish_wxl(pid, capture, 10);
-  XCloseDisplay(x);
+  const host_test::RunResult r = host_test::finish_wxl(run.pid, run.capture, 10);
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
 }  // namespace
-
-// Starts the window on `display` with outputs in a fresh directory; waits
-// until its window is up.
-struct WindowRun {
-  std::string dir = host_test::make_temp_dir();
-  std::string capture = host_test::make_temp_dir();
-  int pid = -1;
-  bool up = false;
-
-  explicit WindowRun(const std::string& display) {
-    host_test::RunRequest request;
-    request.args = {"--program", "selfdemo",       "--keys", "86000s x",     "--record",
-                    "r.gif",     "--frame-hashes", "h",      "--screenshot", "s.png"};
-    request.cwd = dir;
-    request.env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"};
-    pid = host_test::start_wxl(request, capture);
-    Display* x = open_display(display);
-    for (int i = 0; x != nullptr && i < 200 && !up; ++i) {
-      up = find_window(x, DefaultRootWindow(x), "WXL GRAPHIC FUNCTION") != 0;
-      if (!up) std::this_thread::sleep_for(50ms);
-    }
-    if (x != nullptr) XCloseDisplay(x);
-    std::this_thread::sleep_for(500ms);
-  }
-};
 
 // A signal ends the window's run as the headless runner's: 128 + the
 // signal, within a fraction of a second, no output (SDL's own handlers
@@ -524,9 +499,14 @@ struct WindowRun {
 TEST(WxlWindow, SignalsAndALostDisplayLeaveNoOutput) {
   auto display = std::make_unique<VirtualDisplay>();
   if (display->name().empty()) GTEST_SKIP() << "Xvfb is not available";
+  const std::vector<std::string> args = {"--program",    "selfdemo", "--keys",         "86000s x",
+                                         "--record",     "r.gif",    "--frame-hashes", "h",
+                                         "--screenshot", "s.png"};
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    WindowRun run(display->name());
-    ASSERT_TRUE(run.up) << "no window appeared: " << host_test::read_file(run.capture + "/stderr");
+    WindowRun run(display->name(), args);
+    ASSERT_NE(run.w, 0u) << "no window appeared: " << run.error();
+    run.disconnect();
+    std::this_thread::sleep_for(500ms);
     kill(run.pid, signal);
     const host_test::RunResult r = host_test::finish_wxl(run.pid, run.capture, 3);
     EXPECT_FALSE(r.timed_out) << signal;
@@ -534,8 +514,10 @@ TEST(WxlWindow, SignalsAndALostDisplayLeaveNoOutput) {
     EXPECT_NE(r.err.find("interrupted; no output written"), std::string::npos) << r.err;
     EXPECT_EQ(host_test::list_dir(run.dir), std::vector<std::string>{}) << signal;
   }
-  WindowRun run(display->name());
-  ASSERT_TRUE(run.up) << "no window appeared: " << host_test::read_file(run.capture + "/stderr");
+  WindowRun run(display->name(), args);
+  ASSERT_NE(run.w, 0u) << "no window appeared: " << run.error();
+  run.disconnect();
+  std::this_thread::sleep_for(500ms);
   display.reset();
   const host_test::RunResult r = host_test::finish_wxl(run.pid, run.capture, 10);
   EXPECT_FALSE(r.timed_out);
