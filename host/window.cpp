@@ -412,8 +412,8 @@ std::string WindowHost::status_text() const {
   std::string s;
   if (time_.paused()) {
     if (time_.holding()) {
-      s = "PAUSED at frame " + std::to_string(held_frame_) + " line " + std::to_string(held_line_) +
-          (time_.mid_frame() ? " (mid-frame)" : "");
+      s = "PAUSED at machine frame " + std::to_string(held_frame_) + " line " +
+          std::to_string(held_line_) + (time_.mid_frame() ? " (mid-frame)" : "");
     } else {
       s = "PAUSED";
     }
@@ -646,7 +646,7 @@ void WindowHost::notify(const std::string& message) {
 void WindowHost::update_title() {
   std::string title = kTitle;
   if (time_.holding()) {
-    title += " [paused at frame " + std::to_string(held_frame_) + " line " +
+    title += " [paused at machine frame " + std::to_string(held_frame_) + " line " +
              std::to_string(held_line_) + ": Alt+P resumes]";
   } else if (time_.paused()) {
     title += " [paused: Alt+P resumes]";

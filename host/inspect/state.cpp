@@ -42,7 +42,13 @@ void capture(const pc::Machine& machine, const pc::BusCounts& c, Totals& totals,
   out.beam_line = vga.beam_line();
   out.beam_dot = vga.beam_dot();
   out.status = vga.timing().status(out.beam_line, out.beam_dot);
-  out.frame = frame;
+  // Numbered as the frames delivered are (from 0, as --frame-hashes and
+  // the window's pause status number them): at a delivery the count has
+  // already moved past the frame just delivered; mid-frame the frame is the
+  // one the beam is in, which in the retrace's lines after its delivery is
+  // still the one delivered.
+  const bool delivered = !mid_frame || vga.next_retrace() > vga.next_frame_start();
+  out.frame = frame - (delivered && frame > 0 ? 1 : 0);
   out.time = machine.now();
   out.bus = machine.config().bus;
   out.speed = machine.config().speed;

@@ -52,7 +52,10 @@ struct State {
   uint32_t beam_line = 0;
   uint32_t beam_dot = 0;
   uint8_t status = 0;  // Input Status 1 bits 0 and 3 at the beam
-  uint64_t frame = 0;  // frames delivered
+  // The frame's number in the machine's count (pc::Frame::number: from 0
+  // at power-on), which runs ahead of --frame-hashes' count by the frames
+  // the machine showed before the program's run began.
+  uint64_t frame = 0;
   pc::Picos time = 0;
   pc::BusClass bus = pc::BusClass::Isa16;
   double speed = 1.0;

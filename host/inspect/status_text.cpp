@@ -11,7 +11,7 @@ namespace host::inspect {
 std::vector<std::string> status_lines(const State& s) {
   std::vector<std::string> out;
   char buf[128];
-  std::snprintf(buf, sizeof buf, "Frame %" PRIu64 "  time %.6f s", s.frame,
+  std::snprintf(buf, sizeof buf, "Machine frame %" PRIu64 "  time %.6f s", s.frame,
                 static_cast<double>(s.time) / static_cast<double>(pc::kPicosPerSecond));
   out.push_back(buf);
   const char* where = (s.status & pc::vga::kStatusRetrace)      ? "vertical retrace"

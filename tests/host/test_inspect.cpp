@@ -322,12 +322,14 @@ class Following : public pc::Host {
   void frame(pc::Machine& m, const pc::Frame& f) override {
     inspector.on_frame(m, f);
     states.push_back(inspector.state());
+    numbers.push_back(f.number);
     had_before.push_back(inspector.before() != nullptr);
     if (during != nullptr) during(f.number);
   }
   void wait_key(pc::Machine& m) override { m.power_off(); }
   void console_output(std::string_view) override {}
   std::vector<host::inspect::State> states;
+  std::vector<uint64_t> numbers;  // the frames' own
   std::vector<bool> had_before;
 };
 
@@ -350,9 +352,22 @@ TEST(Inspector, TakesEachFramesTrafficAndDacWrites) {
   };
   const uint64_t first = m.frames_delivered();
   while (m.frames_delivered() < first + 4) m.idle_until(m.vga.next_retrace());
+  // Mid-frame, the frame is the one the beam draws: the number its
+  // delivery will carry.
+  m.idle_until(m.vga.next_frame_start() + m.vga.timing().span(10));
+  std::vector<uint32_t> picture;
+  uint32_t width = 0, lines = 0;
+  m.vga.picture_at_beam(picture, width, lines);
+  host.inspector.on_step(m, picture.data(), width, lines);
+  const uint64_t drawing = host.inspector.state().frame;
   host.inspector.stop(m);
   m.set_host(nullptr);
   ASSERT_EQ(host.states.size(), 4u);
+  // Each frame is numbered as delivered (and as --frame-hashes numbers it).
+  for (size_t i = 0; i < host.states.size(); ++i) {
+    EXPECT_EQ(host.states[i].frame, host.numbers[i]) << i;
+  }
+  EXPECT_EQ(drawing, host.numbers[3] + 1);
   EXPECT_FALSE(host.had_before[0]);
   EXPECT_TRUE(host.had_before[1]);
   const auto& written = host.states[2];

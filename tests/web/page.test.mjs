@@ -286,7 +286,7 @@ test('the inspector panel shows the state and its keys stay out of the program',
     'Start Address 0000h = page 0', 'Map Mask 0100 plane 2', 'Line Compare 1023 = no split']) {
     assert.ok((await registers()).includes(text), text);
   }
-  assert.match(await page.textContent('#inspect-status'), /^Frame \d+ {2}time [\d.]+ s\nBeam line/);
+  assert.match(await page.textContent('#inspect-status'), /^Machine frame \d+ {2}time [\d.]+ s\nBeam line/);
   // 65536 rows of 80 plane offsets, four pixels each, in two columns of
   // 400 rows (two pages) and 420; the window shown framed at the top left,
   // the menu's title bar (its blue frame) inside it.
@@ -407,7 +407,7 @@ test('the time controls step frames and scan lines and keep their keys from the 
     await held();
     last = await shown();
     assert.equal(last.hash, flip[at + step], 'frame step ' + step);
-    assert.match(last.status, new RegExp('^Frame ' + last.frame + ' '));
+    assert.match(last.status, new RegExp('^Machine frame ' + last.frame + ' '));
   }
   // A scan-line step: one line on, in the same frame (the retrace's lines
   // show nothing new).
