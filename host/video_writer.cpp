@@ -154,16 +154,30 @@ bool VideoRecorder::open(const std::string& path, int box_w, int box_h, bool no_
   // A key frame every 10 s at 70 Hz; as many threads as the encoder likes.
   s.codec->gop_size = 700;
   s.codec->thread_count = 0;
-  // Settings measured on the tour (whose dithered palette cycling and
-  // sprites at 70 frames a second are hard for these codecs): H.264 at
-  // preset medium, CRF 33 made 7.3 MB where faster at CRF 30 made 12.0 MB,
-  // with pixel edges as sharp to the eye; VP9 in real-time mode for screen
-  // content at CRF 50 made 16.5 MB where CRF 40 for ordinary content made
-  // 38.9 MB (its good-quality mode was no smaller and four times slower).
+  // Settings measured on the tour, whose dithered palette cycling and
+  // sprites at 70 frames a second are hard for these codecs (its first
+  // 15 s are 71 % of the MP4). H.264: preset slow, tuned for animation,
+  // the deblocking filter turned down (it smooths the pixels' edges),
+  // adaptive quantisation that gives dark pictures their share (the
+  // palette's fade-in is dithered in the dark), up to 8 B-frames and 6
+  // reference frames, CRF 34: 5.2 MB in 70 s of user time (x264's threads
+  // share it; the tour is 69.5 s), mean error per channel 7.5 over seven
+  // of its pictures. Preset medium at CRF 33 made 7.3 MB (error 6.6, 53 s),
+  // with this deblocking at CRF 36 5.3 MB (7.6, 57 s); the tuning's own
+  // 5 B-frames and 10 reference frames made 5.15 MB in 85 s; deblocking
+  // off was worse and no smaller; full-size colour planes (4:4:4) made a
+  // file a third larger at the same CRF. VP9 in real-time mode for
+  // screen content at CRF 50 made 16.5 MB where CRF 40 for ordinary
+  // content made 38.9 MB (its good-quality mode was no smaller and four
+  // times slower).
   if (std::strcmp(codec->name, "libx264") == 0) {
-    av_opt_set(s.codec->priv_data, "preset", "medium", 0);
+    s.codec->max_b_frames = 8;
+    s.codec->refs = 6;
+    av_opt_set(s.codec->priv_data, "preset", "slow", 0);
     av_opt_set(s.codec->priv_data, "tune", "animation", 0);
-    av_opt_set(s.codec->priv_data, "crf", "33", 0);
+    av_opt_set(s.codec->priv_data, "crf", "34", 0);
+    av_opt_set(s.codec->priv_data, "deblock", "-3:-3", 0);
+    av_opt_set(s.codec->priv_data, "aq-mode", "3", 0);
   } else if (std::strcmp(codec->name, "libvpx-vp9") == 0 ||
              std::strcmp(codec->name, "libvpx") == 0) {
     s.codec->bit_rate = 0;

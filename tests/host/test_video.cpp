@@ -85,7 +85,14 @@ DecodedVideo decode_video(const std::string& path) {
 }
 
 TEST(WxlVideo, RecordingsDecodeToTheBoxAtTheModesOwnTimes) {
-  for (const char* name : {"v.mp4", "v.webm"}) {
+  // The bound on the mean error per channel: H.264 at its settings keeps
+  // the shapes' edges closer (4.5 measured) than real-time VP9 (7.6).
+  const struct {
+    const char* name;
+    double error_bound;
+  } cases[] = {{"v.mp4", 6.0}, {"v.webm", 10.0}};
+  for (const auto& c : cases) {
+    const char* name = c.name;
     SCOPED_TRACE(name);
     const std::string dir = host_test::make_temp_dir();
     const host_test::RunResult r = wxl({"--headless", "--keys", "2.5s a 1s", "--seconds", "4",
@@ -118,7 +125,7 @@ TEST(WxlVideo, RecordingsDecodeToTheBoxAtTheModesOwnTimes) {
             std::abs(int((want.rgb[i] >> shift) & 0xFF) - int((v.last.rgb[i] >> shift) & 0xFF));
       }
     }
-    EXPECT_LT(error / double(want.rgb.size() * 3), 10.0) << "mean error per channel";
+    EXPECT_LT(error / double(want.rgb.size() * 3), c.error_bound) << "mean error per channel";
   }
 }
 
