@@ -122,7 +122,7 @@
   // What the C++ side follows (wish()): the panel open, the planes layout.
   const wanted = { open: false, planes: false };
   let last = null; // the last state shown: texts and numbers
-  const shown = { frames: 0 };
+  const shown = { frames: 0, drawn: 0 }; // states handed over, and drawn
 
   function relayout() {
     if (Module.wxlPage && Module.wxlPage.relayout) Module.wxlPage.relayout();
@@ -185,6 +185,8 @@
     timeState.speed = speed;
     pauseButton.textContent = paused ? 'Resume' : 'Pause';
     speedText.textContent = speed;
+    // Held, the panel shows the frame held as soon as the page says so.
+    if (holding) drawLatest();
     document.body.dataset.time = holding ? 'held' : paused ? 'stepping' : 'running';
     // (The picture shows the pause itself.)
     timeBadge.textContent = speed !== 'x1' ? 'speed ' + speed : '';
@@ -257,9 +259,7 @@
   // Only the entries whose colour or mark changed are drawn again.
   const drawnRgb = new Int32Array(256).fill(-1);
   const drawnMarks = new Uint8Array(256);
-  function drawDac(rgbPointer, written) {
-    const rgb = new Uint32Array(HEAPU8.buffer, rgbPointer, 256);
-    const marks = new Uint8Array(HEAPU8.buffer, written, 256);
+  function drawDac(rgb, marks) {
     for (let i = 0; i < 256; i++) {
       const colour = rgb[i] & 0xffffff;
       if (colour === drawnRgb[i] && marks[i] === drawnMarks[i]) continue;
@@ -314,18 +314,76 @@
     if (two) memoryContext.putImageData(image, width, -columnRows, 0, columnRows, width, height - columnRows);
   }
 
+  // The states handed over are drawn at most once a display refresh, the
+  // latest only, in the refresh's own callbacks (where the browser lays out
+  // and paints once for the canvas and the panel together); fast forward
+  // hands over several a refresh. The DAC is copied as handed over (the
+  // core takes the next frame's into the same place); the memory view's
+  // pixels stay in the heap until the core hands over new ones, so a later
+  // state without new pixels keeps the earlier ones to draw.
+  let pending = null; // { state, dacRgb, dac, written }
+  let pendingMemory = null; // { memory, width, height, columnRows }
+  let drawRequested = false;
+
+  // While states keep coming the refresh after a draw is asked for at
+  // once: a state handed over in a refresh's callbacks (the machine runs
+  // from the page's) is then drawn in that same refresh, not every other.
+  function drawPending() {
+    if (!pending) {
+      drawRequested = false;
+      return;
+    }
+    requestAnimationFrame(drawPending);
+    drawLatest();
+  }
+
+  function drawLatest() {
+    if (!pending) return;
+    const p = pending;
+    const m = pendingMemory;
+    pending = null;
+    pendingMemory = null;
+    last = p.state;
+    if (panel.hidden) return;
+    shown.drawn++;
+    const status = p.state.status.join('\n');
+    if (statusText.textContent !== status) statusText.textContent = status;
+    drawRegisters(p.state.units);
+    dacBytes = p.dac;
+    drawDac(p.dacRgb, p.written);
+    if (dacHover >= 0) dacEntry.textContent = describeEntry(dacHover);
+    if (m) drawMemory(m.memory, m.width, m.height, m.columnRows);
+  }
+
   function show(json, memory, width, height, dacRgb, dac, written) {
     const state = JSON.parse(json);
-    last = state;
     shown.frames++;
-    if (panel.hidden) return;
-    const status = state.status.join('\n');
-    if (statusText.textContent !== status) statusText.textContent = status;
-    drawRegisters(state.units);
-    dacBytes = HEAPU8.slice(dac, dac + 768);
-    drawDac(dacRgb, written);
-    if (dacHover >= 0) dacEntry.textContent = describeEntry(dacHover);
-    if (state.columnRows !== null) drawMemory(memory, width, height, state.columnRows);
+    if (state.columnRows !== null) {
+      pendingMemory = { memory: memory, width: width, height: height, columnRows: state.columnRows };
+    }
+    if (panel.hidden) {
+      // Nothing to draw; a panel opened again is given a whole state.
+      last = state;
+      pending = null;
+      pendingMemory = null;
+      return;
+    }
+    pending = {
+      state: state,
+      dacRgb: new Uint32Array(HEAPU8.buffer.slice(dacRgb, dacRgb + 1024)),
+      dac: HEAPU8.slice(dac, dac + 768),
+      written: HEAPU8.slice(written, written + 256),
+    };
+    // A held machine hands over seldom, and the page says it is held
+    // before or after: drawn at once, the panel shows the frame held.
+    if (timeState.holding) {
+      drawLatest();
+      return;
+    }
+    if (!drawRequested) {
+      drawRequested = true;
+      requestAnimationFrame(drawPending);
+    }
   }
 
   // --- Help ---------------------------------------------------------------------------

@@ -31,19 +31,22 @@ function browserCpu() {
   return ticks / ticksPerSecond;
 }
 
+// Frames the page was handed and drew on its canvas; states the panel was
+// handed and drew.
 const counts = () => page.evaluate(() => [Module.wxlPage.stats.presented,
-  Module.wxlInspector.shown.frames]);
+  Module.wxlPage.stats.drawn, Module.wxlInspector.shown.frames, Module.wxlInspector.shown.drawn]);
 
 async function sample(label) {
   await new Promise((r) => setTimeout(r, 1000));
-  const [frames0, panels0] = await counts();
+  const [frames0, canvas0, panels0, drawn0] = await counts();
   const cpu0 = browserCpu();
   const t0 = Date.now();
   await new Promise((r) => setTimeout(r, seconds * 1000));
-  const [frames1, panels1] = await counts();
+  const [frames1, canvas1, panels1, drawn1] = await counts();
   const wall = (Date.now() - t0) / 1000;
-  console.log(`${label}: ${((frames1 - frames0) / wall).toFixed(1)} frames/s, panel ` +
-    `${((panels1 - panels0) / wall).toFixed(1)}/s, CPU ${((100 * (browserCpu() - cpu0)) / wall).toFixed(1)} % of one core`);
+  const rate = (a, b) => ((b - a) / wall).toFixed(1);
+  console.log(`${label}: ${rate(frames0, frames1)} frames/s (drawn ${rate(canvas0, canvas1)}/s), panel ` +
+    `${rate(panels0, panels1)}/s (drawn ${rate(drawn0, drawn1)}/s), CPU ${((100 * (browserCpu() - cpu0)) / wall).toFixed(1)} % of one core`);
 }
 
 // 1600 px wide: the panel beside the picture.
