@@ -53,12 +53,7 @@ void PrintTo(const Case& c, std::ostream* os) {
 void prepare(pc::Machine& m, const Case& c) {
   pc::MachineScope scope(m);
   VgaTest::set_unchained();
-  for (uint8_t p = 0; p < 4; ++p) {
-    VgaTest::seq(SeqReg::MapMask, static_cast<uint8_t>(1u << p));
-    for (uint32_t o = 0; o < 0x10000; o += 3) {
-      pc::poke8(0xA000, static_cast<uint16_t>(o), static_cast<uint8_t>((o * 40503u) >> (5 + p)));
-    }
-  }
+  VgaTest::fill_planes([](uint32_t o, uint32_t p) { return (o * 40503u) >> (5 + p); }, 3);
   for (uint32_t o = 0; o < 0x10000; ++o) {
     const uint8_t v = (o % 5u) == 2u ? 0 : static_cast<uint8_t>((o * 2654435761u) >> 13);
     m.ram()[((uint32_t{c.src_seg} << 4) + o) & 0xFFFFFu] = v;

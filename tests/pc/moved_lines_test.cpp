@@ -45,14 +45,7 @@ void PrintTo(const Case& c, std::ostream* os) {
 void prepare(pc::Machine& m, const Case& c) {
   pc::MachineScope scope(m);
   VgaTest::set_unchained();
-  for (uint8_t p = 0; p < 4; ++p) {
-    VgaTest::seq(SeqReg::MapMask, static_cast<uint8_t>(1u << p));
-    for (uint32_t o = 0; o < 0x10000; ++o) {
-      pc::poke8(0xA000, static_cast<uint16_t>(o),
-                static_cast<uint8_t>((o * 7 + (o >> 7) + p * 61)));
-    }
-  }
-  VgaTest::seq(SeqReg::MapMask, 0x0F);
+  VgaTest::fill_planes([](uint32_t o, uint32_t p) { return o * 7 + (o >> 7) + p * 61; });
   for (uint32_t i = 0; i < 256; ++i) {
     VgaTest::set_dac(static_cast<uint8_t>(i), static_cast<uint8_t>(i & 63),
                      static_cast<uint8_t>(i >> 2), static_cast<uint8_t>(63 - (i & 63)));

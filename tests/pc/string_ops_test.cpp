@@ -46,14 +46,7 @@ void PrintTo(const Case& c, std::ostream* os) {
 void prepare(pc::Machine& m, const Case& c) {
   pc::MachineScope scope(m);
   VgaTest::set_unchained();
-  for (uint8_t p = 0; p < 4; ++p) {
-    VgaTest::seq(pc::vga::SeqReg::MapMask, static_cast<uint8_t>(1u << p));
-    for (uint32_t o = 0; o < 0x10000; ++o) {
-      const uint32_t v = (o * 2654435761u) >> (8 + 3 * p);
-      pc::poke8(0xA000, static_cast<uint16_t>(o), static_cast<uint8_t>(v));
-    }
-  }
-  VgaTest::seq(pc::vga::SeqReg::MapMask, 0x0F);
+  VgaTest::fill_planes([](uint32_t o, uint32_t p) { return (o * 2654435761u) >> (8 + 3 * p); });
   if (c.same_bytes) {
     // The first half of the run already holds the stored word.
     for (uint32_t i = 0; i < c.count / 2u; ++i) {

@@ -103,6 +103,20 @@ class VgaTest : public ::testing::Test {
     pc::video_bios(r);
   }
 
+  // Stores pattern(offset, plane) into every plane at the offsets 0, step,
+  // 2 x step ... below 10000h (write mode 0, unchained), then enables all
+  // planes again.
+  template <class Pattern>
+  static void fill_planes(Pattern pattern, uint32_t step = 1) {
+    for (uint8_t p = 0; p < 4; ++p) {
+      seq(pc::vga::SeqReg::MapMask, static_cast<uint8_t>(1u << p));
+      for (uint32_t o = 0; o < 0x10000; o += step) {
+        pc::poke8(0xA000, static_cast<uint16_t>(o), static_cast<uint8_t>(pattern(o, p)));
+      }
+    }
+    seq(pc::vga::SeqReg::MapMask, 0x0F);
+  }
+
   // Stores one byte per plane at A000:off (write mode 0, unchained), then
   // enables all planes again.
   static void fill(uint16_t off, uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3) {

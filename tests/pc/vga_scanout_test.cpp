@@ -14,13 +14,7 @@ class VgaScanout : public RecordingVgaTest {
   // Every plane byte gets pattern(offset, plane); DAC entry i gets a colour
   // of its own.
   void fill_pattern() {
-    for (uint8_t p = 0; p < 4; ++p) {
-      seq(0x02, static_cast<uint8_t>(1u << p));
-      for (uint32_t o = 0; o < 0x10000; ++o) {
-        pc::poke8(0xA000, static_cast<uint16_t>(o), pattern(o, p));
-      }
-    }
-    seq(0x02, 0x0F);
+    fill_planes(pattern);
     for (uint32_t i = 0; i < 256; ++i) {
       set_dac(static_cast<uint8_t>(i), static_cast<uint8_t>(i & 63), static_cast<uint8_t>(i >> 6),
               9);
