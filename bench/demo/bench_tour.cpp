@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/scripted_keys.h"
 #include "demo/program.h"
 #include "host/inspect/inspector.h"
 #include "host/key_script.h"
@@ -38,18 +39,8 @@ class TourHost : public pc::Host {
     feeder_.observe(machine, machine.frames_delivered());
   }
   void wait_key(pc::Machine& machine) override {
-    if (feeder_.observe(machine, machine.frames_delivered())) return;
-    if (feeder_.done()) {
-      // The program wants a key the script does not have.
-      starved_ = true;
-      machine.power_off();
-      return;
-    }
-    // Run on to the next key's time, at least a millisecond (frame waits
-    // need the beam to move).
-    const pc::Picos step = machine.now() + pc::kPicosPerSecond / 1000;
-    const pc::Picos due = feeder_.due_time();
-    machine.idle_until(due > step ? due : step);
+    // False: the program wants a key the script does not have.
+    if (!bench::type_script_key(feeder_, machine)) starved_ = true;
   }
   void console_output(std::string_view) override {}
 

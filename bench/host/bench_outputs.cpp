@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/scripted_keys.h"
 #include "demo/program.h"
 #include "host/frame_hash.h"
 #include "host/gif_thread.h"
@@ -52,16 +53,7 @@ class OutputHost : public pc::Host {
     }
     feeder_.observe(machine, machine.frames_delivered());
   }
-  void wait_key(pc::Machine& machine) override {
-    if (feeder_.observe(machine, machine.frames_delivered())) return;
-    if (feeder_.done()) {
-      machine.power_off();
-      return;
-    }
-    const pc::Picos step = machine.now() + pc::kPicosPerSecond / 1000;
-    const pc::Picos due = feeder_.due_time();
-    machine.idle_until(due > step ? due : step);
-  }
+  void wait_key(pc::Machine& machine) override { bench::type_script_key(feeder_, machine); }
   void console_output(std::string_view) override {}
   bool finish() {
     if (output_ == kGif) return gif_.finish(last_);
