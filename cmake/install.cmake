@@ -37,11 +37,12 @@ if("X11::X11" IN_LIST front_end_links)
   set(WXL_FIND_X11 "find_dependency(X11)")
   string(APPEND WXL_PC_REQUIRES " x11")
 endif()
-# FFmpeg's libraries only where the build found them (video recording).
-set(WXL_FIND_VIDEO "")
-if("PkgConfig::FFMPEG" IN_LIST front_end_links)
-  set(WXL_FIND_VIDEO "find_dependency(PkgConfig)\npkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavcodec libavformat libavutil libswscale)")
-  string(APPEND WXL_PC_REQUIRES " libavcodec libavformat libavutil libswscale")
+# FFmpeg's libraries are not among them: the front end opens them when a
+# video is recorded (a program of one's own records video where they are
+# installed), through the dynamic loader's library.
+set(WXL_PC_LIBS_DL "")
+if(CMAKE_DL_LIBS)
+  set(WXL_PC_LIBS_DL " -l${CMAKE_DL_LIBS}")
 endif()
 
 set(WXL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/wxl)

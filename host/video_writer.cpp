@@ -1,4 +1,5 @@
-// Video through libavformat and libavcodec, where the build has them.
+// Video through libavformat and libavcodec, where the build has them,
+// opened at the first recording (host/video_library.h).
 #include "host/video_writer.h"
 
 #include <algorithm>
@@ -10,14 +11,7 @@
 #include "host/monitor_scaler.h"
 #include "host/output_file.h"
 
-#if WXL_HAVE_VIDEO
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
-#endif
+#include "host/video_library.h"
 
 namespace host {
 
@@ -45,6 +39,8 @@ bool video_recording_built_in() {
 }
 
 struct VideoRecorder::State {
+  explicit State(const VideoLibrary& library) : av(library) {}
+  const VideoLibrary& av;
   OutputFile out;
   bool no_overwrite = false;
   AVFormatContext* format = nullptr;
@@ -65,14 +61,14 @@ struct VideoRecorder::State {
   bool failed = false;
 
   ~State() {
-    if (sws != nullptr) sws_freeContext(sws);
-    av_frame_free(&yuv);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    if (format != nullptr) avformat_free_context(format);
+    if (sws != nullptr) av.sws_freeContext(sws);
+    av.av_frame_free(&yuv);
+    av.av_packet_free(&packet);
+    av.avcodec_free_context(&codec);
+    if (format != nullptr) av.avformat_free_context(format);
     if (io != nullptr) {
-      av_freep(&io->buffer);
-      avio_context_free(&io);
+      av.av_freep(&io->buffer);
+      av.avio_context_free(&io);
     }
   }
 };
@@ -93,9 +89,9 @@ int64_t seek_file(void* opaque, int64_t offset, int whence) {
   return ftello(file);
 }
 
-std::string av_message(int code) {
+std::string av_message(const VideoLibrary& av, int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
+  av.av_strerror(code, text, sizeof text);
   return text;
 }
 
@@ -118,13 +114,20 @@ const std::string& VideoRecorder::path() const {
 bool VideoRecorder::open(const std::string& path, int box_w, int box_h, bool no_overwrite) {
   discard();
   frames_written_ = 0;
-  state_ = std::make_unique<State>();
+  std::string unloadable;
+  const VideoLibrary* library = video_library(unloadable);
+  if (library == nullptr) {
+    error_ = "cannot record video: " + unloadable + "; record a .gif";
+    return false;
+  }
+  const VideoLibrary& av = *library;
+  state_ = std::make_unique<State>(av);
   State& s = *state_;
   s.no_overwrite = no_overwrite;
   s.box_w = box_w & ~1;  // 4:2:0 colour wants even sides
   s.box_h = box_h & ~1;
   const bool webm = extension_of(path) == "webm";
-  av_log_set_level(AV_LOG_ERROR);  // the encoders' reports are not wxl's messages
+  av.av_log_set_level(AV_LOG_ERROR);  // the encoders' reports are not wxl's messages
   const auto fail = [&](const std::string& why) {
     error_ = "cannot record '" + path + "': " + why;
     discard();
@@ -135,16 +138,16 @@ bool VideoRecorder::open(const std::string& path, int box_w, int box_h, bool no_
     state_.reset();
     return false;
   }
-  if (avformat_alloc_output_context2(&s.format, nullptr, webm ? "webm" : "mp4", nullptr) < 0) {
+  if (av.avformat_alloc_output_context2(&s.format, nullptr, webm ? "webm" : "mp4", nullptr) < 0) {
     return fail("no such container in this FFmpeg");
   }
   const AVCodec* codec = nullptr;
   for (const char* name : webm ? std::vector<const char*>{"libvpx-vp9", "libvpx"}
                                : std::vector<const char*>{"libx264", "mpeg4"}) {
-    if ((codec = avcodec_find_encoder_by_name(name)) != nullptr) break;
+    if ((codec = av.avcodec_find_encoder_by_name(name)) != nullptr) break;
   }
   if (codec == nullptr) return fail("this FFmpeg has no encoder for it");
-  s.codec = avcodec_alloc_context3(codec);
+  s.codec = av.avcodec_alloc_context3(codec);
   s.codec->width = s.box_w;
   s.codec->height = s.box_h;
   s.codec->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -173,48 +176,48 @@ bool VideoRecorder::open(const std::string& path, int box_w, int box_h, bool no_
   if (std::strcmp(codec->name, "libx264") == 0) {
     s.codec->max_b_frames = 8;
     s.codec->refs = 6;
-    av_opt_set(s.codec->priv_data, "preset", "slow", 0);
-    av_opt_set(s.codec->priv_data, "tune", "animation", 0);
-    av_opt_set(s.codec->priv_data, "crf", "34", 0);
-    av_opt_set(s.codec->priv_data, "deblock", "-3:-3", 0);
-    av_opt_set(s.codec->priv_data, "aq-mode", "3", 0);
+    av.av_opt_set(s.codec->priv_data, "preset", "slow", 0);
+    av.av_opt_set(s.codec->priv_data, "tune", "animation", 0);
+    av.av_opt_set(s.codec->priv_data, "crf", "34", 0);
+    av.av_opt_set(s.codec->priv_data, "deblock", "-3:-3", 0);
+    av.av_opt_set(s.codec->priv_data, "aq-mode", "3", 0);
   } else if (std::strcmp(codec->name, "libvpx-vp9") == 0 ||
              std::strcmp(codec->name, "libvpx") == 0) {
     s.codec->bit_rate = 0;
-    av_opt_set(s.codec->priv_data, "crf", "50", 0);
-    av_opt_set(s.codec->priv_data, "deadline", "realtime", 0);
-    av_opt_set(s.codec->priv_data, "cpu-used", "8", 0);
-    av_opt_set(s.codec->priv_data, "row-mt", "1", 0);
-    av_opt_set(s.codec->priv_data, "tune-content", "screen", 0);
+    av.av_opt_set(s.codec->priv_data, "crf", "50", 0);
+    av.av_opt_set(s.codec->priv_data, "deadline", "realtime", 0);
+    av.av_opt_set(s.codec->priv_data, "cpu-used", "8", 0);
+    av.av_opt_set(s.codec->priv_data, "row-mt", "1", 0);
+    av.av_opt_set(s.codec->priv_data, "tune-content", "screen", 0);
   }
   if ((s.format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
     s.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   }
-  int rc = avcodec_open2(s.codec, codec, nullptr);
-  if (rc < 0) return fail("encoder: " + av_message(rc));
-  s.stream = avformat_new_stream(s.format, nullptr);
+  int rc = av.avcodec_open2(s.codec, codec, nullptr);
+  if (rc < 0) return fail("encoder: " + av_message(av, rc));
+  s.stream = av.avformat_new_stream(s.format, nullptr);
   if (s.stream == nullptr) return fail("out of memory");
   s.stream->time_base = s.codec->time_base;
-  avcodec_parameters_from_context(s.stream->codecpar, s.codec);
-  auto* buffer = static_cast<uint8_t*>(av_malloc(65536));
-  s.io = avio_alloc_context(buffer, 65536, 1, s.out.file(), nullptr, write_packet, seek_file);
+  av.avcodec_parameters_from_context(s.stream->codecpar, s.codec);
+  auto* buffer = static_cast<uint8_t*>(av.av_malloc(65536));
+  s.io = av.avio_alloc_context(buffer, 65536, 1, s.out.file(), nullptr, write_packet, seek_file);
   if (s.io == nullptr) return fail("out of memory");
   s.format->pb = s.io;
   s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
-  rc = avformat_write_header(s.format, nullptr);
-  if (rc < 0) return fail(av_message(rc));
-  s.yuv = av_frame_alloc();
-  s.packet = av_packet_alloc();
+  rc = av.avformat_write_header(s.format, nullptr);
+  if (rc < 0) return fail(av_message(av, rc));
+  s.yuv = av.av_frame_alloc();
+  s.packet = av.av_packet_alloc();
   s.yuv->format = AV_PIX_FMT_YUV420P;
   s.yuv->width = s.box_w;
   s.yuv->height = s.box_h;
-  if (av_frame_get_buffer(s.yuv, 0) < 0) return fail("out of memory");
+  if (av.av_frame_get_buffer(s.yuv, 0) < 0) return fail("out of memory");
   // 0x00RRGGBB words are the bytes B, G, R, 0. The picture keeps its size
   // (every pixel's brightness its own); the colour planes, at half size,
   // are filtered rather than sampled, which keeps dithered colours from
   // aliasing into patterns (and saved 8 % on the tour's MP4).
-  s.sws = sws_getContext(s.box_w, s.box_h, AV_PIX_FMT_BGR0, s.box_w, s.box_h, AV_PIX_FMT_YUV420P,
-                         SWS_BILINEAR, nullptr, nullptr, nullptr);
+  s.sws = av.sws_getContext(s.box_w, s.box_h, AV_PIX_FMT_BGR0, s.box_w, s.box_h, AV_PIX_FMT_YUV420P,
+                            SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (s.sws == nullptr) return fail("no colour conversion");
   s.box.assign(size_t(s.box_w) * size_t(s.box_h), 0);
   return true;
@@ -230,6 +233,7 @@ bool encode(VideoRecorder::State& s, AVFrame* frame);
 void VideoRecorder::add(const pc::Frame& frame) {
   if (!is_open() || state_->failed) return;
   State& s = *state_;
+  const VideoLibrary& av = s.av;
   if (!s.started) {
     s.started = true;
     s.origin = frame.time;
@@ -255,10 +259,10 @@ void VideoRecorder::add(const pc::Frame& frame) {
                 frame.rgb + size_t(y) * size_t(repeat) * size_t(w), size_t(w) * 4);
   }
   s.scaler.draw(s.mode.data(), s.box.data(), size_t(s.box_w));
-  if (av_frame_make_writable(s.yuv) < 0) return;
+  if (av.av_frame_make_writable(s.yuv) < 0) return;
   const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(s.box.data())};
   const int strides[1] = {s.box_w * 4};
-  sws_scale(s.sws, planes, strides, 0, s.box_h, s.yuv->data, s.yuv->linesize);
+  av.sws_scale(s.sws, planes, strides, 0, s.box_h, s.yuv->data, s.yuv->linesize);
   s.yuv->pts = pts;
   s.last_pts = pts;
   if (!encode(s, s.yuv)) {
@@ -272,14 +276,15 @@ void VideoRecorder::add(const pc::Frame& frame) {
 namespace {
 
 bool encode(VideoRecorder::State& s, AVFrame* frame) {
-  if (avcodec_send_frame(s.codec, frame) < 0) return false;
+  const VideoLibrary& av = s.av;
+  if (av.avcodec_send_frame(s.codec, frame) < 0) return false;
   for (;;) {
-    const int rc = avcodec_receive_packet(s.codec, s.packet);
+    const int rc = av.avcodec_receive_packet(s.codec, s.packet);
     if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
     if (rc < 0) return false;
-    av_packet_rescale_ts(s.packet, s.codec->time_base, s.stream->time_base);
+    av.av_packet_rescale_ts(s.packet, s.codec->time_base, s.stream->time_base);
     s.packet->stream_index = s.stream->index;
-    if (av_interleaved_write_frame(s.format, s.packet) < 0) return false;
+    if (av.av_interleaved_write_frame(s.format, s.packet) < 0) return false;
   }
 }
 
@@ -288,12 +293,13 @@ bool encode(VideoRecorder::State& s, AVFrame* frame) {
 bool VideoRecorder::finish(pc::Picos t, bool publish) {
   if (!is_open()) return false;
   State& s = *state_;
+  const VideoLibrary& av = s.av;
   (void)t;
   bool ok = !s.failed && s.started;
   if (!s.failed && !s.started)
     error_ = "cannot write '" + s.out.path() + "': no frame was recorded";
-  if (ok) ok = encode(s, nullptr) && av_write_trailer(s.format) == 0;
-  if (ok) avio_flush(s.io);
+  if (ok) ok = encode(s, nullptr) && av.av_write_trailer(s.format) == 0;
+  if (ok) av.avio_flush(s.io);
   if (!ok) {
     if (error_.empty()) error_ = "cannot write '" + s.out.path() + "'";
     discard();
