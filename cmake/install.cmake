@@ -28,18 +28,11 @@ install(FILES ${CMAKE_SOURCE_DIR}/host/wxl.h DESTINATION ${WXL_INSTALL_INCLUDEDI
 install(FILES ${WXL_DATA_DIR}/zubface.pcx ${WXL_DATA_DIR}/bhole.pcx ${WXL_DATA_DIR}/tour.keys
         DESTINATION ${WXL_INSTALL_DATADIR})
 
-# The front end's dependencies, for the package and wxl.pc: X11 only where
-# the build found it (the window uses it when it is there).
-set(WXL_FIND_X11 "")
-set(WXL_PC_REQUIRES "sdl2 libpng")
-get_target_property(front_end_links wxl_host INTERFACE_LINK_LIBRARIES)
-if("X11::X11" IN_LIST front_end_links)
-  set(WXL_FIND_X11 "find_dependency(X11)")
-  string(APPEND WXL_PC_REQUIRES " x11")
-endif()
-# FFmpeg's libraries are not among them: the front end opens them when a
-# video is recorded (a program of one's own records video where they are
-# installed), through the dynamic loader's library.
+# The front end's dependencies, for the package and wxl.pc: libpng, and the
+# dynamic loader's library. SDL, Xlib and FFmpeg's libraries are not among
+# them: the front end opens them when a window opens or a video is recorded
+# (a program of one's own has them where they are installed).
+set(WXL_PC_REQUIRES "libpng")
 set(WXL_PC_LIBS_DL "")
 if(CMAKE_DL_LIBS)
   set(WXL_PC_LIBS_DL " -l${CMAKE_DL_LIBS}")

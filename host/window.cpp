@@ -1,7 +1,6 @@
 // SDL2 window front end.
 #include "host/window.h"
 
-#include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "host/picture.h"
 #include "host/png_writer.h"
 #include "host/sdl_keys.h"
+#include "host/window_library.h"
 #include "host/window_manager.h"
 #include "host/window_overlay.h"
 
@@ -78,35 +78,41 @@ WindowHost::~WindowHost() {
 }
 
 bool WindowHost::start_display(std::string& error) {
+  const char* kHeadlessHint =
+      "; run without a window: wxl --headless --keys SCRIPT --record run.gif";
+  std::string unloadable;
+  sdl_ = window_library(unloadable);
+  if (sdl_ == nullptr) {
+    error = "no display (cannot load SDL: " + unloadable + ")" + kHeadlessHint;
+    return false;
+  }
   // The window's pixels go to the display as they are (shared memory under
   // X11): a GL texture in between only adds work, and with a software GL
   // (a virtual or remote display) a great deal of it.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  sdl_->SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // SIGINT and SIGTERM end the run as an interruption (the front end's
   // handlers), not as a closed window.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl_->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const bool chosen = env_set("SDL_VIDEODRIVER");
   // Without a display server only a console display could serve; SDL's
   // invisible drivers (offscreen, dummy) count as none unless asked for.
   if (!chosen && !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");
+    sdl_->SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");
   }
-  const char* kHeadlessHint =
-      "; run without a window: wxl --headless --keys SCRIPT --record run.gif";
   // Before SDL's video starts: SDL puts back the handler it found when its
   // video stops, before it closes its connections, whose last errors then
   // still come to ours.
-  drop_messages_to_closed_windows();
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no display (") + SDL_GetError() + ")" + kHeadlessHint;
-    SDL_Quit();
+  drop_messages_to_closed_windows(*sdl_);
+  if (sdl_->SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display (") + sdl_->SDL_GetError() + ")" + kHeadlessHint;
+    sdl_->SDL_Quit();
     return false;
   }
-  const std::string driver = SDL_GetCurrentVideoDriver();
+  const std::string driver = sdl_->SDL_GetCurrentVideoDriver();
   if (!chosen && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
     error =
         std::string("no display (no X11 or Wayland server, no console display)") + kHeadlessHint;
-    SDL_Quit();
+    sdl_->SDL_Quit();
     return false;
   }
   int scale = options().scale;
@@ -114,7 +120,7 @@ bool WindowHost::start_display(std::string& error) {
   if (scale == 0) {
     // The largest of scales 1 to 4 that leaves room on the desktop.
     SDL_DisplayMode desktop;
-    const bool known = SDL_GetDesktopDisplayMode(0, &desktop) == 0;
+    const bool known = sdl_->SDL_GetDesktopDisplayMode(0, &desktop) == 0;
     scale = 4;
     while (scale > 1) {
       window_size_for_scale(scale, options().square, w, h);
@@ -127,7 +133,7 @@ bool WindowHost::start_display(std::string& error) {
     // Room for the inspector's view with the monitor at 2x, where the
     // desktop has it.
     SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 ||
+    if (sdl_->SDL_GetDesktopDisplayMode(0, &desktop) != 0 ||
         (desktop.w >= kInspectorW && desktop.h >= kInspectorH)) {
       before_inspector_w_ = w;
       before_inspector_h_ = h;
@@ -138,21 +144,22 @@ bool WindowHost::start_display(std::string& error) {
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options().fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   fullscreen_ = options().fullscreen;
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-  if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
-    error = std::string("no display (cannot open a window: ") + SDL_GetError() +
+  window_ =
+      sdl_->SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (window_ == nullptr || sdl_->SDL_GetWindowSurface(window_) == nullptr) {
+    error = std::string("no display (cannot open a window: ") + sdl_->SDL_GetError() +
             "); run without a window: wxl --headless --keys SCRIPT --record run.gif";
     stop_display();
     return false;
   }
   // The smallest window in which no mode's picture is shrunk by more than
   // half, so that every row and column still counts in the mix.
-  SDL_SetWindowMinimumSize(window_, 360, 270);
+  sdl_->SDL_SetWindowMinimumSize(window_, 360, 270);
   SDL_DisplayMode mode;
-  if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) {
+  if (sdl_->SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) {
     refresh_ = std::chrono::microseconds(1000000 / mode.refresh_rate);
   }
-  SDL_StartTextInput();
+  sdl_->SDL_StartTextInput();
   reanchor(0);
   redraw_ = true;
   flush();
@@ -161,10 +168,10 @@ bool WindowHost::start_display(std::string& error) {
 
 void WindowHost::stop_display() {
   if (hot_recording_.is_open()) hot_recording_.discard();
-  if (staging_ != nullptr) SDL_FreeSurface(staging_);
+  if (staging_ != nullptr) sdl_->SDL_FreeSurface(staging_);
   if (window_ != nullptr) {
-    SDL_DestroyWindow(window_);
-    SDL_Quit();
+    sdl_->SDL_DestroyWindow(window_);
+    sdl_->SDL_Quit();
   }
   staging_ = nullptr;
   window_ = nullptr;
@@ -278,11 +285,11 @@ bool WindowHost::sleep_until(pc::Machine& machine, Clock::time_point deadline, b
 
 void WindowHost::pump_events(pc::Machine& machine, int timeout_ms) {
   SDL_Event event;
-  bool have =
-      timeout_ms > 0 ? SDL_WaitEventTimeout(&event, timeout_ms) != 0 : SDL_PollEvent(&event) != 0;
+  bool have = timeout_ms > 0 ? sdl_->SDL_WaitEventTimeout(&event, timeout_ms) != 0
+                             : sdl_->SDL_PollEvent(&event) != 0;
   while (have) {
     handle_event(machine, event);
-    have = SDL_PollEvent(&event) != 0;
+    have = sdl_->SDL_PollEvent(&event) != 0;
   }
   if (!notice_.empty() && Clock::now() > notice_until_) {
     notice_.clear();
@@ -381,27 +388,28 @@ void WindowHost::toggle_inspector(pc::Machine& machine) {
   }
   if (!fullscreen_) {
     int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
+    sdl_->SDL_GetWindowSize(window_, &w, &h);
     if (open && (w < kInspectorW || h < kInspectorH)) {
       SDL_DisplayMode desktop;
-      if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 ||
+      if (sdl_->SDL_GetDesktopDisplayMode(0, &desktop) != 0 ||
           (desktop.w >= kInspectorW && desktop.h >= kInspectorH)) {
         before_inspector_w_ = w;
         before_inspector_h_ = h;
         const int nw = std::max(w, kInspectorW), nh = std::max(h, kInspectorH);
-        SDL_SetWindowSize(window_, nw, nh);
+        sdl_->SDL_SetWindowSize(window_, nw, nh);
         // Kept on the screen: moved back as far as it grew past its edge.
         SDL_Rect screen;
         int x = 0, y = 0;
-        SDL_GetWindowPosition(window_, &x, &y);
-        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) == 0) {
+        sdl_->SDL_GetWindowPosition(window_, &x, &y);
+        if (sdl_->SDL_GetDisplayBounds(std::max(0, sdl_->SDL_GetWindowDisplayIndex(window_)),
+                                       &screen) == 0) {
           x = std::max(screen.x, std::min(x, screen.x + screen.w - nw));
           y = std::max(screen.y, std::min(y, screen.y + screen.h - nh));
-          SDL_SetWindowPosition(window_, x, y);
+          sdl_->SDL_SetWindowPosition(window_, x, y);
         }
       }
     } else if (!open && before_inspector_w_ > 0) {
-      SDL_SetWindowSize(window_, before_inspector_w_, before_inspector_h_);
+      sdl_->SDL_SetWindowSize(window_, before_inspector_w_, before_inspector_h_);
       before_inspector_w_ = before_inspector_h_ = 0;
     }
   }
@@ -445,22 +453,23 @@ void WindowHost::draw_overlays(uint32_t* pixels, size_t stride, int w, int h) {
 
 void WindowHost::toggle_fullscreen() {
   fullscreen_ = !fullscreen_;
-  if (has_window_manager(window_)) {
-    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (has_window_manager(*sdl_, window_)) {
+    sdl_->SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   } else if (fullscreen_) {
     // Without a window manager nobody grants the request (the window would
     // keep its size while SDL takes it for the screen's): the window covers
     // the screen itself.
-    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
-    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    sdl_->SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    sdl_->SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
     SDL_Rect screen;
-    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) == 0) {
-      SDL_SetWindowPosition(window_, screen.x, screen.y);
-      SDL_SetWindowSize(window_, screen.w, screen.h);
+    if (sdl_->SDL_GetDisplayBounds(std::max(0, sdl_->SDL_GetWindowDisplayIndex(window_)),
+                                   &screen) == 0) {
+      sdl_->SDL_SetWindowPosition(window_, screen.x, screen.y);
+      sdl_->SDL_SetWindowSize(window_, screen.w, screen.h);
     }
   } else {
-    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
-    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    sdl_->SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    sdl_->SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
   }
   redraw_ = true;
   flush();
@@ -515,16 +524,16 @@ void WindowHost::flush() {
   const bool inspecting = inspector_shown() && inspector() != nullptr;
   const bool all = redraw_ || inspecting || help_;
   if (!all && changed_to_ <= changed_from_) return;
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  SDL_Surface* surface = sdl_->SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
   const uint32_t format = surface->format->format;
   const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
   SDL_Surface* target = surface;
   if (!direct) {
     if (staging_ == nullptr || staging_->w != surface->w || staging_->h != surface->h) {
-      if (staging_ != nullptr) SDL_FreeSurface(staging_);
-      staging_ =
-          SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+      if (staging_ != nullptr) sdl_->SDL_FreeSurface(staging_);
+      staging_ = sdl_->SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
+                                                      SDL_PIXELFORMAT_RGB888);
       if (staging_ == nullptr) return;
     }
     target = staging_;
@@ -535,17 +544,17 @@ void WindowHost::flush() {
     in.host_status = status;
     const inspect::Canvas& view =
         in.draw(static_cast<uint32_t>(surface->w), static_cast<uint32_t>(surface->h));
-    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    if (SDL_MUSTLOCK(target)) sdl_->SDL_LockSurface(target);
     auto* out = static_cast<uint32_t*>(target->pixels);
     const size_t pitch = size_t(target->pitch) / 4;
     for (uint32_t y = 0; y < view.height; ++y) {
       std::memcpy(out + y * pitch, &view.rgb[size_t{y} * view.width], size_t{view.width} * 4);
     }
     draw_overlays(out, pitch, surface->w, surface->h);
-    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (SDL_MUSTLOCK(target)) sdl_->SDL_UnlockSurface(target);
     SDL_Rect whole{0, 0, surface->w, surface->h};
-    if (!direct) SDL_BlitSurface(staging_, &whole, surface, &whole);
-    SDL_UpdateWindowSurfaceRects(window_, &whole, 1);
+    if (!direct) sdl_->SDL_UpperBlit(staging_, &whole, surface, &whole);
+    sdl_->SDL_UpdateWindowSurfaceRects(window_, &whole, 1);
     redraw_ = false;
     changed_from_ = changed_to_ = 0;
     last_present_ = Clock::now();
@@ -569,7 +578,7 @@ void WindowHost::flush() {
   }
   const Rect& p = layout_.picture;
   int from = 0, to = p.h;
-  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  if (SDL_MUSTLOCK(target)) sdl_->SDL_LockSurface(target);
   auto* pixels = static_cast<uint32_t*>(target->pixels);
   const size_t stride = size_t(target->pitch) / 4;
   if (all) {
@@ -583,11 +592,11 @@ void WindowHost::flush() {
     scaler_.draw_rows(from, to, pixels + size_t(p.y) * stride + size_t(p.x), stride);
   }
   if (all) draw_overlays(pixels, stride, surface->w, surface->h);
-  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  if (SDL_MUSTLOCK(target)) sdl_->SDL_UnlockSurface(target);
   SDL_Rect band{0, p.y + from, surface->w, to - from};
   if (all) band = SDL_Rect{0, 0, surface->w, surface->h};
-  if (!direct) SDL_BlitSurface(staging_, &band, surface, &band);
-  if (band.h > 0) SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+  if (!direct) sdl_->SDL_UpperBlit(staging_, &band, surface, &band);
+  if (band.h > 0) sdl_->SDL_UpdateWindowSurfaceRects(window_, &band, 1);
   redraw_ = false;
   changed_from_ = changed_to_ = 0;
   last_present_ = Clock::now();
@@ -652,7 +661,7 @@ void WindowHost::update_title() {
     title += " [paused: Alt+P resumes]";
   }
   if (!notice_.empty()) title += " - " + notice_;
-  if (window_ != nullptr) SDL_SetWindowTitle(window_, title.c_str());
+  if (window_ != nullptr) sdl_->SDL_SetWindowTitle(window_, title.c_str());
 }
 
 }  // namespace host

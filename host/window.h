@@ -23,6 +23,8 @@ union SDL_Event;
 
 namespace host {
 
+struct WindowLibrary;
+
 class WindowHost final : public FrontEnd {
  public:
   explicit WindowHost(const Options& options);
@@ -71,6 +73,7 @@ class WindowHost final : public FrontEnd {
   void notify(const std::string& message);
   void update_title();
 
+  const WindowLibrary* sdl_ = nullptr;  // loaded by start_display
   SDL_Window* window_ = nullptr;
   SDL_Surface* staging_ = nullptr;  // when the window's pixels are not 0x00RRGGBB
   // The picture at the mode's own size, and the rows [changed_from_,

@@ -109,6 +109,20 @@ RunResult finish_wxl(int pid, const std::string& capture_dir, double timeout_sec
   return r;
 }
 
+std::set<std::string> loaded_objects(const std::string& err) {
+  // The loader's lines: "  1234:\tfile=libc.so.6 [0];  needed by ...".
+  std::set<std::string> names;
+  std::istringstream lines(err);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find("file=");
+    const size_t end = line.find(" [", at);
+    if (at == std::string::npos || end == std::string::npos) continue;
+    const std::string name = line.substr(at + 5, end - at - 5);
+    names.insert(name.substr(name.rfind('/') + 1));
+  }
+  return names;
+}
+
 RunResult run_wxl(const RunRequest& request) {
   const std::string capture = make_temp_dir();
   const int pid = start_wxl(request, capture);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ int start_wxl(const RunRequest& request, const std::string& capture_dir);
 // Waits for a started run.
 RunResult finish_wxl(int pid, const std::string& capture_dir, double timeout_seconds);
 RunResult run_wxl(const RunRequest& request);
+
+// The shared objects the dynamic loader opened during a run under
+// LD_DEBUG=files (at start and by dlopen), by their file names
+// ("libc.so.6"), read from the run's standard error.
+std::set<std::string> loaded_objects(const std::string& err);
 
 // A fresh empty directory under the system's temporary directory.
 std::string make_temp_dir();

@@ -4,7 +4,7 @@
 # the tree with find_package(wxl) and one with pkg-config, each run headless
 # and its frame checked against the pin of tests/host/test_examples.cpp;
 # where the build records video, the first also records an MP4 (the front
-# end opens FFmpeg's libraries itself: the program links none of them).
+# end opens FFmpeg's libraries, as SDL's, itself: the program links none).
 # Usage: out_of_tree.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -47,15 +47,16 @@ cmake -S "$work/cmake-project" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$work
   -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$work/cmake-build" >/dev/null
 check "$work/cmake-build/hello" hello 10
+# The window's and the video's libraries are opened when used, not linked.
+if readelf -d "$work/cmake-build/hello" | grep -qE 'NEEDED.*(libSDL2|libX11|libav|libswscale)'; then
+  fail "hello is linked with the window's or the video's libraries"
+fi
 if grep -q '^FFMPEG_FOUND:INTERNAL=1$' "$build/CMakeCache.txt"; then
   (cd "$work" && "$work/cmake-build/hello" --headless --frames 20 --record hello.mp4 2>/dev/null) ||
     fail "hello could not record a video"
   # An MP4 begins with its file type box.
   [ "$(dd if="$work/hello.mp4" bs=1 skip=4 count=4 2>/dev/null)" = ftyp ] ||
     fail "hello.mp4 is not an MP4 file"
-  if readelf -d "$work/cmake-build/hello" | grep -q 'NEEDED.*libav'; then
-    fail "hello is linked with FFmpeg's libraries"
-  fi
   echo "out_of_tree: hello recorded hello.mp4"
 fi
 

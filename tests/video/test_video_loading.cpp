@@ -1,17 +1,14 @@
-// FFmpeg's libraries are loaded only when a video is recorded: every other
-// run (--help, --version, headless runs with their screenshots, hashes and
-// GIFs) starts without them, as the dynamic loader itself reports
-// (LD_DEBUG=files names every object it opens, at start and by dlopen). A
-// library that cannot be loaded, or lacks a function, is one error line
-// and the status of any other output that cannot be written.
+// FFmpeg's libraries are loaded when a video recording starts (that other
+// runs never load them is tests/host/test_start_up.cpp), as the dynamic
+// loader itself reports (LD_DEBUG=files). A library that cannot be loaded,
+// or lacks a function, is one error line and the status of any other
+// output that cannot be written.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
-#include <sstream>
 
 #include "run_wxl.h"
 
@@ -26,7 +23,7 @@ extern "C" {
 namespace {
 
 host_test::RunResult wxl(std::vector<std::string> args, const std::string& cwd,
-                         std::vector<std::string> env = {}) {
+                         std::vector<std::string> env) {
   host_test::RunRequest spec;
   spec.args = std::move(args);
   spec.cwd = cwd;
@@ -35,64 +32,19 @@ host_test::RunResult wxl(std::vector<std::string> args, const std::string& cwd,
   return host_test::run_wxl(spec);
 }
 
-// The objects the loader opened, by the names they were asked for
-// ("file=libc.so.6 [0];  needed by ..."), from its report on stderr.
-std::set<std::string> loaded_objects(const std::string& err) {
-  std::set<std::string> names;
-  std::istringstream lines(err);
-  for (std::string line; std::getline(lines, line);) {
-    const size_t at = line.find("file=");
-    const size_t end = line.find(" [", at);
-    if (at == std::string::npos || end == std::string::npos) continue;
-    std::string name = line.substr(at + 5, end - at - 5);
-    names.insert(name.substr(name.rfind('/') + 1));
-  }
-  return names;
-}
-
-bool is_video_library(const std::string& name) {
-  for (const char* stem :
-       {"libavcodec", "libavformat", "libavutil", "libswscale", "libx264", "libvpx"}) {
-    if (name.rfind(stem, 0) == 0) return true;
-  }
-  return false;
-}
-
-TEST(WxlVideoLoading, OnlyARunThatRecordsVideoLoadsTheVideoLibraries) {
-  const struct {
-    const char* name;
-    std::vector<std::string> args;
-    int status;
-  } runs[] = {
-      {"--version", {"--version"}, 0},
-      {"--help", {"--help"}, 0},
-      {"one frame", {"--headless", "--frames", "1"}, 0},
-      {"screenshot, hashes and a GIF",
-       {"--headless", "--program", "selfdemo", "--keys", "1s x", "--screenshot", "s.png",
-        "--frame-hashes", "h", "--record", "r.gif"},
-       0},
-  };
-  for (const auto& run : runs) {
-    SCOPED_TRACE(run.name);
-    const host_test::RunResult r = wxl(run.args, host_test::make_temp_dir(), {"LD_DEBUG=files"});
-    EXPECT_EQ(r.status, run.status) << r.err;
-    const std::set<std::string> loaded = loaded_objects(r.err);
-    // The report is there: the C library is always loaded.
-    ASSERT_EQ(loaded.count("libc.so.6"), 1u) << r.err;
-    for (const std::string& name : loaded) EXPECT_FALSE(is_video_library(name)) << name;
-  }
 #if WXL_HAVE_VIDEO
-  // A video loads them, when it starts.
-  const host_test::RunResult r = wxl({"--headless", "--frames", "3", "--record", "v.mp4"},
-                                     host_test::make_temp_dir(), {"LD_DEBUG=files"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  const std::set<std::string> loaded = loaded_objects(r.err);
-  EXPECT_EQ(loaded.count("libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR)), 1u);
-  EXPECT_EQ(loaded.count("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR)), 1u);
-#endif
-}
 
-#if WXL_HAVE_VIDEO
+TEST(WxlVideoLoading, AVideoRecordingLoadsTheLibraries) {
+  for (const char* video : {"v.mp4", "v.webm"}) {
+    SCOPED_TRACE(video);
+    const host_test::RunResult r = wxl({"--headless", "--frames", "3", "--record", video},
+                                       host_test::make_temp_dir(), {"LD_DEBUG=files"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::set<std::string> loaded = host_test::loaded_objects(r.err);
+    EXPECT_EQ(loaded.count("libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR)), 1u);
+    EXPECT_EQ(loaded.count("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR)), 1u);
+  }
+}
 
 TEST(WxlVideoLoading, ALibraryThatCannotBeLoadedIsOneErrorLine) {
   // The loader searches LD_LIBRARY_PATH first: there it finds the stand-in.
