@@ -238,54 +238,83 @@ void draw_16(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint32_
   }
 }
 
-// Text glyph rows as dot masks: entry g holds, for dots 0-7 of a cell, all
-// ones where bit 7 - d of g is set.
+// Text glyph rows as dot masks, two dots a 64-bit word: entry g holds, for
+// dots 0-7 of a cell, all ones where bit 7 - d of g is set.
 struct GlyphMasks {
-  uint32_t dots[256][8];
-  constexpr GlyphMasks() : dots() {
+  uint64_t pairs[256][4];
+  constexpr GlyphMasks() : pairs() {
     for (uint32_t g = 0; g < 256; ++g) {
-      for (uint32_t d = 0; d < 8; ++d) dots[g][d] = ((g >> (7 - d)) & 1u) ? 0xFFFFFFFFu : 0u;
+      for (uint32_t d = 0; d < 8; ++d) {
+        const uint64_t dot = ((g >> (7 - d)) & 1u) ? 0xFFFFFFFFull : 0u;
+        pairs[g][d / 2] |= dot << (32 * (d & 1u));
+      }
     }
   }
 };
 constexpr GlyphMasks kGlyphMasks;
 
-// Text: character in plane 0, attribute in plane 1, font in plane 2 at 32
+// Text cells [0, cells) of a line from counter value `ma` into `o`: the
+// character in plane 0, the attribute in plane 1, the font in plane 2 at 32
 // bytes a character. Blinking characters always show; no cursor is drawn.
-// Whole cells are drawn from dot 0 of the first one; the panning shift
-// drops the first `shift` dots (a cell of scratch in front of `out`).
+// kWordMode: the text modes' addressing (word mode, one word a character
+// clock, no row scan bits in the address), worked out here in registers.
+template <bool kWordMode>
+void draw_cells(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint32_t scan,
+                uint32_t cells, uint32_t* o) {
+  const uint32_t cell = s.cell_dots;
+  const uint32_t bg_mask = s.blink ? 0x07u : 0x0Fu;
+  const uint32_t row = scan & 31u;
+  const uint32_t font_a = s.font_a + row;
+  const uint32_t font_b = s.font_b + row;
+  const bool nine = cell == 9;
+  const bool line_graphics = s.line_graphics;
+  const uint32_t* rgb16 = s.rgb16;
+  // Word mode puts counter bit 15 (or 13) into address bit 0.
+  const uint32_t wrap_bit = s.wrap15 ? 15 : 13;
+  for (uint32_t i = 0; i < cells; ++i, o += cell) {
+    uint32_t at_word;
+    if constexpr (kWordMode) {
+      const uint32_t c = (ma + i) & 0xFFFFu;
+      at_word = ((c << 1) | ((c >> wrap_bit) & 1u)) & 0xFFFFu;
+    } else {
+      at_word = s.address(ma + (i >> s.count_shift), scan);
+    }
+    const uint32_t w = planes[at_word];
+    const uint32_t code = w & 0xFFu;
+    const uint32_t at = (w >> 8) & 0xFFu;
+    const uint32_t font = (at & 0x08u) ? font_a : font_b;
+    const uint32_t glyph = (planes[(font + code * 32u) & 0xFFFFu] >> 16) & 0xFFu;
+    const uint32_t fg = rgb16[at & 0x0Fu];
+    const uint32_t bg = rgb16[(at >> 4) & bg_mask];
+    // Two dots a store: the glyph's dot masks taken as 64-bit pairs.
+    const uint64_t bg2 = bg * 0x0000000100000001ull;
+    const uint64_t diff2 = (fg ^ bg) * 0x0000000100000001ull;
+    const uint64_t* mask = kGlyphMasks.pairs[glyph];
+    for (uint32_t d = 0; d < 4; ++d) {
+      const uint64_t dots = bg2 ^ (diff2 & mask[d]);
+      std::memcpy(o + 2 * d, &dots, sizeof dots);
+    }
+    if (nine) {
+      // The 9th dot repeats the 8th for the line-drawing characters.
+      const bool line = line_graphics && code >= 0xC0 && code <= 0xDF;
+      o[8] = line && (glyph & 1u) ? fg : bg;
+    }
+  }
+}
+
+// Text: whole cells are drawn from dot 0 of the first one; the panning
+// shift drops the first `shift` dots (a cell of scratch in front of `out`).
 void draw_text(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint32_t scan,
                uint32_t shift, uint32_t* out) {
   const uint32_t cell = s.cell_dots;
   const uint32_t cells = (s.width + shift + cell - 1) / cell;
-  const uint32_t bg_mask = s.blink ? 0x07u : 0x0Fu;
-  const uint32_t row = scan & 31u;
   static thread_local uint32_t scratch[kMaxWidth + 2 * 9];
   const bool direct = shift == 0 && cells * cell == s.width;
   uint32_t* o = direct ? out : scratch;
-  for (uint32_t i = 0; i < cells; ++i, o += cell) {
-    const uint32_t w = planes[s.address(ma + (i >> s.count_shift), scan)];
-    const uint32_t code = w & 0xFFu;
-    const uint32_t at = (w >> 8) & 0xFFu;
-    const uint32_t font = (at & 0x08u) ? s.font_a : s.font_b;
-    const uint32_t glyph = (planes[(font + code * 32u + row) & 0xFFFFu] >> 16) & 0xFFu;
-    const uint32_t fg = s.rgb16[at & 0x0Fu];
-    const uint32_t bg = s.rgb16[(at >> 4) & bg_mask];
-    // Two dots a store: the glyph's dot masks taken as 64-bit pairs.
-    const uint64_t bg2 = bg * 0x0000000100000001ull;
-    const uint64_t diff2 = (fg ^ bg) * 0x0000000100000001ull;
-    const uint32_t* mask = kGlyphMasks.dots[glyph];
-    for (uint32_t d = 0; d < 8; d += 2) {
-      uint64_t m2;
-      std::memcpy(&m2, mask + d, sizeof m2);
-      const uint64_t dots = bg2 ^ (diff2 & m2);
-      std::memcpy(o + d, &dots, sizeof dots);
-    }
-    if (cell == 9) {
-      // The 9th dot repeats the 8th for the line-drawing characters.
-      const bool line = s.line_graphics && code >= 0xC0 && code <= 0xDF;
-      o[8] = line ? o[7] : bg;
-    }
+  if (s.address_shift == 1 && s.count_shift == 0 && !s.sub13 && !s.sub14) {
+    draw_cells<true>(s, planes, ma, scan, cells, o);
+  } else {
+    draw_cells<false>(s, planes, ma, scan, cells, o);
   }
   if (!direct) {
     std::memcpy(out, scratch + shift, size_t{s.width} * sizeof(uint32_t));
