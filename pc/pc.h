@@ -10,6 +10,7 @@
 
 #include "pc/machine/access.h"
 #include "pc/machine/column_walk.h"
+#include "pc/machine/port_access.h"
 #include "pc/memory/far_ptr.h"
 
 namespace pc {
@@ -34,15 +35,23 @@ class MachineScope {
 };
 
 // --- Ports ---------------------------------------------------------------
+// Writes inline where they can (port_access.h); the machine's full path
+// otherwise.
 uint8_t in8(uint16_t port);
-void out8(uint16_t port, uint8_t value);
+void out8_full(uint16_t port, uint8_t value);
+inline void out8(uint16_t port, uint8_t value) {
+  if (!inline_out8(*g_bus, port, value)) out8_full(port, value);
+}
 // Port waits, as a loop of in8 makes them (the same time, values and trace):
 // read `port` until its value AND `mask` equals `value`, or while it does.
 // Each returns the value that ended the loop.
 uint8_t in8_until(uint16_t port, uint8_t mask, uint8_t value);
 uint8_t in8_while(uint16_t port, uint8_t mask, uint8_t value);
 // Word OUT: low byte to port, high byte to port + 1.
-void out16(uint16_t port, uint16_t value);
+void out16_full(uint16_t port, uint16_t value);
+inline void out16(uint16_t port, uint16_t value) {
+  if (!inline_out16(*g_bus, port, value)) out16_full(port, value);
+}
 
 // --- Memory --------------------------------------------------------------
 // Display memory and RAM, inline where the access takes the plain path

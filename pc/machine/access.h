@@ -12,6 +12,8 @@
 #include "pc/clock/clock.h"
 #include "pc/memory/far_ptr.h"
 #include "pc/memory/memory_map.h"
+#include "pc/vga/field.h"
+#include "pc/vga/sequencer.h"
 
 namespace pc {
 
@@ -34,10 +36,13 @@ struct CpuSide {
   uint32_t window_size_ = 0x20000;
   BusCore* bus_ = nullptr;
   bool fast_write_ = false;  // a plain write path with the beam armed (Vga::set_armed)
+  // The sequencer's registers as the CPU wrote them, and the Map Mask as
+  // lane masks (the display memory's own: VideoMemory reads it here).
+  vga::Sequencer seq_;
+  uint32_t map_lanes_ = 0;
   // Copies of the display memory's decoded paths (VideoMemory::decode).
   bool plain_read_ = false;     // unchained read mode 0
   bool plain_write_ = false;    // unchained write mode 0, Map Mask alone
-  uint32_t map_lanes_ = 0;      // Map Mask as lane masks
   uint32_t read_shift_ = 0;     // 8 x Read Map Select
   uint32_t* planes_ = nullptr;  // one word per plane offset, byte p = plane p
   uint32_t* latch_ = nullptr;
@@ -60,6 +65,14 @@ struct CpuSide {
   }
   // Marks the block of plane offset `off` changed in this epoch.
   void stamp(uint32_t off) { stamps_[(off & 0xFFFFu) >> kStampShift] = epoch_; }
+
+  // A data port write of `value` to the Map Mask: the register and the
+  // lanes, nothing else (it changes no picture, no other path).
+  void write_map_mask(uint8_t value) {
+    const uint8_t mask = static_cast<uint8_t>(value & Sequencer::kWritable[Sequencer::MapMask]);
+    seq_.reg[Sequencer::MapMask] = mask;
+    map_lanes_ = kLaneMasks[mask];
+  }
 };
 
 }  // namespace vga
@@ -73,8 +86,12 @@ struct BusCore {
   bool power_off_ = false;
   bool powered_off() const { return __atomic_load_n(&power_off_, __ATOMIC_RELAXED); }
   void set_power_off(bool off) { __atomic_store_n(&power_off_, off, __ATOMIC_RELAXED); }
-  Picos read_cost = 0;           // one display-memory byte read
-  Picos write_cost = 0;          // one display-memory byte write
+  Picos read_cost = 0;   // one display-memory byte read
+  Picos write_cost = 0;  // one display-memory byte write
+  Picos out_cost = 0;    // one port write, byte or word
+  // The inline port path (port_access.h) is on: its shortcut is, and no
+  // trace records the writes.
+  bool inline_ports = false;
   uint8_t* ram_bytes = nullptr;  // the address space's bytes (RAM and ROM) by linear address
   // The adapter's window (a copy of its own) and the rest of its side.
   uint32_t window_base = 0xA0000;

@@ -30,6 +30,7 @@ Machine::Machine(const MachineConfig& config)
   load_rom();
   read_cost = timing_.vram_read;
   write_cost = timing_.vram_write;
+  out_cost = timing_.port_out;
   ram_bytes = ram_.get();
   vga_side = &vga;
   vga.bus_ = this;
@@ -213,7 +214,7 @@ void Machine::frame_ready(const Frame& frame) {
 uint8_t in8(uint16_t port) {
   return g_machine->port_in(port);
 }
-void out8(uint16_t port, uint8_t value) {
+void out8_full(uint16_t port, uint8_t value) {
   g_machine->port_out8(port, value);
 }
 uint8_t in8_until(uint16_t port, uint8_t mask, uint8_t value) {
@@ -222,7 +223,7 @@ uint8_t in8_until(uint16_t port, uint8_t mask, uint8_t value) {
 uint8_t in8_while(uint16_t port, uint8_t mask, uint8_t value) {
   return g_machine->port_wait(port, mask, value, false);
 }
-void out16(uint16_t port, uint16_t value) {
+void out16_full(uint16_t port, uint16_t value) {
   g_machine->port_out16(port, value);
 }
 

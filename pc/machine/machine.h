@@ -202,7 +202,10 @@ class Machine final : public BusCore, public FrameSink {
   void record(const BusEvent& e) { trace_->add(e); }
   // Whether every access must be made singly, to be recorded in order.
   bool tracing_each() const { return trace_ != nullptr && trace_->keep_events; }
-  void update_access() { traced = trace_ != nullptr; }
+  void update_access() {
+    traced = trace_ != nullptr;
+    inline_ports = !traced && config_.shortcuts.inline_ports;
+  }
   void load_rom();
   // Returns once a key code is waiting, the host asked to deliver one.
   void wait_for_key();

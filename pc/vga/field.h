@@ -35,4 +35,10 @@ constexpr uint32_t lane_mask(uint32_t planes) {
          ((planes & 4u) ? 0x00FF0000u : 0u) | ((planes & 8u) ? 0xFF000000u : 0u);
 }
 
+// lane_mask of every 4-bit plane set.
+inline constexpr uint32_t kLaneMasks[16] = {
+    lane_mask(0),  lane_mask(1),  lane_mask(2),  lane_mask(3), lane_mask(4),  lane_mask(5),
+    lane_mask(6),  lane_mask(7),  lane_mask(8),  lane_mask(9), lane_mask(10), lane_mask(11),
+    lane_mask(12), lane_mask(13), lane_mask(14), lane_mask(15)};
+
 }  // namespace pc::vga

@@ -8,7 +8,7 @@ namespace pc::vga {
 void VideoMemory::decode(const Sequencer& seq, const GraphicsController& gc) {
   using G = GraphicsController;
   const auto& g = gc.reg;
-  decode_map_mask(seq);
+  side_->map_lanes_ = kLane[get(seq.reg, Sequencer::kPlaneEnable)];
   chain4_ = flag(seq.reg, Sequencer::kChain4);
   odd_even_write_ = !flag(seq.reg, Sequencer::kOddEvenOff);
   odd_even_read_ = flag(g, G::kHostOddEven);
@@ -97,7 +97,6 @@ void VideoMemory::update_access() const {
   if (side_ == nullptr) return;
   side_->plain_read_ = plain_read_;
   side_->plain_write_ = plain_write_;
-  side_->map_lanes_ = map_lanes_;
   side_->read_shift_ = 8u * read_plane_;
 }
 

@@ -60,19 +60,16 @@ struct WriteRule {
 class VideoMemory {
  public:
   // Rebuilds the access paths from the registers: the one place they change.
-  // A Map Mask write changes only the plane lanes (decode_map_mask).
+  // A Map Mask write changes only the plane lanes, which live in the CPU
+  // side (CpuSide::write_map_mask); publish_access comes first.
   void decode(const Sequencer& seq, const GraphicsController& gc);
-  void decode_map_mask(const Sequencer& seq) {
-    map_lanes_ = kLane[get(seq.reg, Sequencer::kPlaneEnable)];
-    if (side_ != nullptr) side_->map_lanes_ = map_lanes_;
-  }
   void clear();
 
   // Computes the word that a CPU write of `value` at `addr` leaves at
   // `*slot`. Returns false when the write changes nothing.
   bool prepare_write(uint32_t addr, uint8_t value, uint32_t*& slot, uint32_t& word) {
     uint32_t off = addr & 0xFFFFu;
-    uint32_t lanes = map_lanes_;
+    uint32_t lanes = map_lanes();
     if (chain4_) {
       lanes &= kLane[1u << (addr & 3u)];
       off &= ~3u;
@@ -124,7 +121,7 @@ class VideoMemory {
   // Unchained writes: no chain-4, no odd/even; the plane offset is the
   // address and the Map Mask alone picks the planes.
   bool unchained_write() const { return !chain4_ && !odd_even_write_; }
-  uint32_t map_lanes() const { return map_lanes_; }
+  uint32_t map_lanes() const { return side_->map_lanes_; }
 
   uint8_t read(uint32_t addr) {
     uint32_t off = addr & 0xFFFFu;
@@ -159,10 +156,7 @@ class VideoMemory {
   uint32_t latch() const { return latch_; }
 
  private:
-  static constexpr uint32_t kLane[16] = {
-      lane_mask(0),  lane_mask(1),  lane_mask(2),  lane_mask(3), lane_mask(4),  lane_mask(5),
-      lane_mask(6),  lane_mask(7),  lane_mask(8),  lane_mask(9), lane_mask(10), lane_mask(11),
-      lane_mask(12), lane_mask(13), lane_mask(14), lane_mask(15)};
+  static constexpr const uint32_t (&kLane)[16] = kLaneMasks;
 
   // Rebuilds the masks of rule() and its data table (decode only).
   void decode_rule();
@@ -176,7 +170,6 @@ class VideoMemory {
   uint32_t latch_ = 0;
 
   // Decoded access paths (decode() only).
-  uint32_t map_lanes_ = 0;         // Map Mask as lane masks
   uint32_t set_reset_ = 0;         // Set/Reset as lane masks
   uint32_t enable_set_reset_ = 0;  // Enable Set/Reset as lane masks
   uint32_t bit_mask_ = 0;          // Bit Mask in every lane

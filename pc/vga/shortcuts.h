@@ -34,12 +34,15 @@ struct Shortcuts {
   // A run that writes only memory the frame does not show goes on past the
   // starts of the lines still to draw.
   bool unseen_runs = true;
+  // Writes of the sequencer index and of the Map Mask take the program's
+  // inline port path (pc/machine/port_access.h) instead of the machine's.
+  bool inline_ports = true;
 
   static Shortcuts none() {
-    return {false, false, false, false, false, false, false, false, false};
+    return {false, false, false, false, false, false, false, false, false, false};
   }
 };
 // none() names every switch: a new one is added there too.
-static_assert(sizeof(Shortcuts) == 9);
+static_assert(sizeof(Shortcuts) == 10);
 
 }  // namespace pc

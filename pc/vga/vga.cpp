@@ -124,8 +124,9 @@ void Vga::write_sequencer(uint8_t value) {
   const uint8_t i = seq_.index;
   switch (i) {
     case Sequencer::MapMask:
-      // The most frequent write: only the plane lanes follow it.
-      if (seq_.write(value)) memory_.decode_map_mask(seq_);
+      // The most frequent write: only the plane lanes follow it (the same
+      // write as the inline port path's).
+      write_map_mask(value);
       return;
     case Sequencer::ClockingMode:
     case Sequencer::CharacterMapSelect:

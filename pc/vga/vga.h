@@ -69,6 +69,12 @@
 //   which none of its accesses changes; its writes are made at once up to
 //   the next beam event, and a write that would arm the beam (the first
 //   change while unarmed) is made the single way.
+// - inline_ports: a write of the sequencer index, or of the Map Mask while
+//   the index selects it, changes the index or the Map Mask and its lanes
+//   (CpuSide::write_map_mask) and ends a run of status polls, nothing else:
+//   no picture, no catch-up, no other decoded path. While no beam event or
+//   stop falls due, no trace records it and the power is on, the program's
+//   inline path (pc/machine/port_access.h) makes it with the same effect.
 #pragma once
 
 #include <array>
@@ -290,8 +296,7 @@ class Vga : public vga::CpuSide {
   FrameSink* sink_;
   Shortcuts shortcuts_;
 
-  // What the CPU wrote.
-  vga::Sequencer seq_;
+  // What the CPU wrote (the sequencer's registers are CpuSide::seq_).
   vga::Crtc crtc_;
   vga::GraphicsController gc_;
   vga::AttributeController attr_;

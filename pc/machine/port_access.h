@@ -1,0 +1,59 @@
+// The inline path of a program's port writes (pc.h): the sequencer index,
+// and the Map Mask through the sequencer data port while the index selects
+// it, as two byte OUTs or one word OUT. A planar library writes the Map Mask
+// before nearly every span, column and pixel; such a write changes no
+// picture (nothing to catch up) and no other access path, so while no beam
+// event falls due, no trace records it and the power is on it needs nothing
+// of the machine's full path but what Vga::port_write does with it. Every
+// other write takes the full path, which gives the same result.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/machine/access.h"
+#include "pc/vga/ports.h"
+
+namespace pc {
+
+// Charges one port write and returns true when the inline path may make it.
+inline bool charge_port(BusCore& b) {
+  if (!b.inline_ports || b.powered_off() || b.clock.now + b.out_cost >= b.clock.next_event) {
+    return false;
+  }
+  b.clock.now += b.out_cost;
+  return true;
+}
+
+// Makes a byte OUT and returns true when it takes the inline path.
+inline bool inline_out8(BusCore& b, uint16_t port, uint8_t v) {
+  vga::CpuSide& w = *b.vga_side;
+  if (port == vga::kSeqIndex) {
+    if (!charge_port(b)) return false;
+    w.polls_ = 0;
+    w.seq_.index = v;
+    return true;
+  }
+  if (port != vga::kSeqData || w.seq_.index != vga::SeqReg::MapMask || !charge_port(b)) {
+    return false;
+  }
+  w.polls_ = 0;
+  w.write_map_mask(v);
+  return true;
+}
+
+// Makes a word OUT (low byte to `port`, high byte to port + 1) and returns
+// true when it takes the inline path: the index of the Map Mask, then its
+// value.
+inline bool inline_out16(BusCore& b, uint16_t port, uint16_t v) {
+  if (port != vga::kSeqIndex || static_cast<uint8_t>(v) != vga::SeqReg::MapMask ||
+      !charge_port(b)) {
+    return false;
+  }
+  vga::CpuSide& w = *b.vga_side;
+  w.polls_ = 0;
+  w.seq_.index = vga::SeqReg::MapMask;
+  w.write_map_mask(static_cast<uint8_t>(v >> 8));
+  return true;
+}
+
+}  // namespace pc
