@@ -47,16 +47,38 @@ struct Symbol {
   uint16_t dist;
 };
 
+// The length code of each match length 0-258 and the distance code of
+// each distance 1-256 and of (distance - 1) >> 7 beyond: the codes whose
+// ranges hold them (the largest base not above the value).
+struct CodeTables {
+  uint8_t length[kMaxMatch + 1] = {};
+  uint8_t near_dist[256] = {};
+  uint8_t far_dist[256] = {};
+  constexpr CodeTables() {
+    for (size_t l = kMinMatch; l <= kMaxMatch; ++l) {
+      int i = 28;
+      while (kLengthBase[i] > l) --i;
+      length[l] = static_cast<uint8_t>(i);
+    }
+    for (size_t d = 1; d <= 256; ++d) near_dist[d - 1] = code_of_dist(d);
+    // Past 256 every code's range starts at 128k + 1 and holds whole
+    // steps of 128.
+    for (size_t k = 2; k < 256; ++k) far_dist[k] = code_of_dist((k << 7) + 1);
+  }
+  static constexpr uint8_t code_of_dist(size_t dist) {
+    int i = 29;
+    while (kDistBase[i] > dist) --i;
+    return static_cast<uint8_t>(i);
+  }
+};
+constexpr CodeTables kCodes;
+
 int length_code(size_t length) {
-  int i = 28;
-  while (kLengthBase[i] > length) --i;
-  return i;
+  return kCodes.length[length];
 }
 
 int dist_code(size_t dist) {
-  int i = 29;
-  while (kDistBase[i] > dist) --i;
-  return i;
+  return dist <= 256 ? kCodes.near_dist[dist - 1] : kCodes.far_dist[(dist - 1) >> 7];
 }
 
 // Bits go out least significant first, as deflate packs them.
@@ -316,11 +338,24 @@ uint32_t adler32(uint32_t adler, const uint8_t* data, size_t size) {
   constexpr uint32_t kBase = 65521;
   // The most bytes before the sums can overflow 32 bits.
   constexpr size_t kRun = 5552;
+  // Bytes go in blocks of 32, each adding its sum to a and its sums so far
+  // to b at once (exactly what a byte at a time adds; the compiler can
+  // work the block's sums in parallel).
+  constexpr uint32_t kBlock = 32;
   uint32_t a = adler & 0xFFFFu, b = adler >> 16;
   while (size > 0) {
-    const size_t run = std::min(size, kRun);
+    size_t run = std::min(size, kRun);
     size -= run;
-    for (size_t i = 0; i < run; ++i) {
+    for (; run >= kBlock; run -= kBlock, data += kBlock) {
+      uint32_t sum = 0, weighted = 0;
+      for (uint32_t k = 0; k < kBlock; ++k) {
+        sum += data[k];
+        weighted += (kBlock - k) * data[k];
+      }
+      b += a * kBlock + weighted;
+      a += sum;
+    }
+    for (; run > 0; --run) {
       a += *data++;
       b += a;
     }
@@ -348,6 +383,95 @@ void zlib_compress(const uint8_t* data, size_t size, std::vector<uint8_t>& out) 
       symbols.push_back({static_cast<uint16_t>(length), static_cast<uint16_t>(dist)});
       for (size_t k = 0; k < length; ++k) matcher.insert(i + k);
       i += length;
+    }
+    if (symbols.size() == kBlockSymbols && i < size) {
+      write_block(w, symbols, false);
+      symbols.clear();
+    }
+  }
+  write_block(w, symbols, true);
+  w.flush();
+  const uint32_t check = adler32(1, data, size);
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(check >> shift));
+}
+
+namespace {
+
+// The fast stream's match finder: a table of the latest position of each
+// four-byte hash, one candidate from it and one from a row back.
+constexpr int kFastHashBits = 14;
+constexpr size_t kFastMinMatch = 4;
+
+inline uint32_t load32(const uint8_t* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+inline uint64_t load64(const uint8_t* p) {
+  return uint64_t{load32(p)} | uint64_t{load32(p + 4)} << 32;
+}
+
+inline uint32_t fast_hash(const uint8_t* p) {
+  return (load32(p) * 2654435761u) >> (32 - kFastHashBits);
+}
+
+// How many bytes at `a` equal those at `b` (b < a), up to `most`.
+inline size_t match_length(const uint8_t* a, const uint8_t* b, size_t most) {
+  size_t l = 0;
+  while (l + 8 <= most) {
+    const uint64_t diff = load64(a + l) ^ load64(b + l);
+    if (diff != 0) return l + static_cast<size_t>(__builtin_ctzll(diff) >> 3);
+    l += 8;
+  }
+  while (l < most && a[l] == b[l]) ++l;
+  return l;
+}
+
+}  // namespace
+
+void zlib_compress_fast(const uint8_t* data, size_t size, size_t row, std::vector<uint8_t>& out) {
+  // CMF: deflate with a 32 KiB window; FLG: the fastest level, the check bits.
+  out.push_back(0x78);
+  out.push_back(0x01);
+  BitWriter w(out);
+  // Positions + 1 (0: none yet).
+  std::vector<uint32_t> head(size_t{1} << kFastHashBits, 0);
+  std::vector<Symbol> symbols;
+  symbols.reserve(kBlockSymbols);
+  if (row > kWindow) row = 0;
+  size_t i = 0;
+  while (i < size) {
+    size_t best = 0, best_dist = 0;
+    if (i + kFastMinMatch <= size) {
+      const size_t most = std::min(kMaxMatch, size - i);
+      // A row back first: in a picture's rows the likeliest match.
+      if (row != 0 && i >= row) {
+        best = match_length(data + i, data + i - row, most);
+        best_dist = row;
+      }
+      const uint32_t h = fast_hash(data + i);
+      const size_t candidate = head[h];
+      head[h] = static_cast<uint32_t>(i + 1);
+      if (candidate != 0 && best < most) {
+        const size_t at = candidate - 1, dist = i - at;
+        if (dist <= kWindow && dist != best_dist) {
+          const size_t l = match_length(data + i, data + at, most);
+          if (l > best) {
+            best = l;
+            best_dist = dist;
+          }
+        }
+      }
+    }
+    if (best >= kFastMinMatch) {
+      symbols.push_back({static_cast<uint16_t>(best), static_cast<uint16_t>(best_dist)});
+      // The match's last position, for a run that goes on.
+      const size_t last = i + best - 1;
+      if (last + kFastMinMatch <= size)
+        head[fast_hash(data + last)] = static_cast<uint32_t>(last + 1);
+      i += best;
+    } else {
+      symbols.push_back({data[i], 0});
+      ++i;
     }
     if (symbols.size() == kBlockSymbols && i < size) {
       write_block(w, symbols, false);

@@ -14,6 +14,12 @@ namespace host {
 // gives the same bytes on every platform.
 void zlib_compress(const uint8_t* data, size_t size, std::vector<uint8_t>& out);
 
+// The same, made for speed (the frames of --frames-dir): a greedy parse
+// trying two places for each match, the bytes `row` back (a picture's row
+// above; 0 for none) and the last position with the same four bytes. The
+// stream is larger than zlib_compress's and made many times faster.
+void zlib_compress_fast(const uint8_t* data, size_t size, size_t row, std::vector<uint8_t>& out);
+
 // The Adler-32 checksum of `size` bytes, continued from `adler` (1 to start).
 uint32_t adler32(uint32_t adler, const uint8_t* data, size_t size);
 

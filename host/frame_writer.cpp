@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "host/output_file.h"
-#include "host/png_writer.h"
+#include "host/png_encoder.h"
 
 namespace host {
 
@@ -85,24 +85,14 @@ void FrameWriter::work() {
     room_.notify_all();
     Encoded& png = *job.png;
     std::call_once(png.once, [&png] {
-      if (!encode_png(png.picture, kLevel, png.bytes, png.error)) png.bytes.clear();
+      if (!png_frame_bytes(png.picture, png.bytes, png.error)) png.bytes.clear();
       png.picture = Picture{};
     });
     std::string error;
     if (!png.error.empty()) {
       error = "cannot write '" + job.path + "': " + png.error;
     } else {
-      // Output files (their temporary names, the process's umask) are made
-      // one at a time.
-      std::lock_guard<std::mutex> files(file_mutex_);
-      OutputFile out;
-      if (!out.open(job.path)) {
-        error = out.error();
-      } else if (std::fwrite(png.bytes.data(), 1, png.bytes.size(), out.file()) !=
-                     png.bytes.size() ||
-                 !out.commit()) {
-        error = out.error().empty() ? "cannot write '" + job.path + "'" : out.error();
-      }
+      write_whole_file(job.path, png.bytes.data(), png.bytes.size(), error);
     }
     if (!error.empty()) fail(error);
     {

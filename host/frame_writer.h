@@ -1,10 +1,9 @@
 // --frames-dir: every frame as frame-NNNNNN.png in a directory. The PNGs
-// are encoded at a fast zlib level on worker threads, so the machine goes
-// on while earlier frames are written; a frame that repeats the picture
-// before it gets that frame's bytes without being encoded again. The files
-// are those the frames give when written one by one (written in any order,
-// one at a time: the output files' temporary names are not shared between
-// threads while the run goes on).
+// are made for speed (png_frame_bytes) on worker threads, so the machine
+// goes on while earlier frames are written; a frame that repeats the
+// picture before it gets that frame's bytes without being encoded again.
+// The files are those the frames give when written one by one (written in
+// any order, each through a temporary name of its own).
 #pragma once
 
 #include <condition_variable>
@@ -38,9 +37,6 @@ class FrameWriter {
   bool finish();
   std::string error() const;
 
-  // The zlib level of the frames: fast, at some cost in size.
-  static constexpr int kLevel = 1;
-
  private:
   // One picture's PNG, encoded once for every file that shows it.
   struct Encoded {
@@ -61,7 +57,6 @@ class FrameWriter {
   std::shared_ptr<Encoded> last_;
   uint64_t last_number_ = 0;
 
-  std::mutex file_mutex_;  // held while a file is written
   mutable std::mutex mutex_;
   std::condition_variable ready_;  // a job was queued, or stopping
   std::condition_variable room_;   // a job was taken or finished

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -161,6 +162,57 @@ void OutputFile::drop_temporary() {
   unlink(temp_.c_str());
   untrack(temp_);
   temp_.clear();
+}
+
+bool write_whole_file(const std::string& path, const uint8_t* data, size_t size,
+                      std::string& error) {
+  const size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty()) {
+    error = "cannot write '" + path + "': not a file name";
+    return false;
+  }
+  error = output_target_problem(path);
+  if (!error.empty()) return false;
+  const auto failed = [&](int e) {
+    error = "cannot write '" + path + "': " + std::strerror(e);
+    return false;
+  };
+  // ".NAME.tmp-PID-N", N counting the process's files: unique while the
+  // process lives, and made with O_EXCL in case a name is left over.
+  static std::atomic<uint64_t> serial{0};
+  static const long pid = static_cast<long>(getpid());
+  const std::string stem =
+      1 + name.size() + 40 <= kMaxNameBytes ? dir + "." + name + ".tmp-" : dir + ".wxl.tmp-";
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    char tail[48];
+    std::snprintf(tail, sizeof tail, "%ld-%llu", pid,
+                  static_cast<unsigned long long>(serial.fetch_add(1)));
+    temp = stem + tail;
+    // The usual 0666 minus the umask, as the kernel applies it.
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt == 100)) return failed(errno);
+  }
+  track(temp);
+  int e = 0;
+  while (size > 0 && e == 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      e = n < 0 ? errno : EIO;
+      break;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 && e == 0) e = errno;
+  if (e == 0 && std::rename(temp.c_str(), path.c_str()) != 0) e = errno;
+  if (e != 0) unlink(temp.c_str());
+  untrack(temp);
+  return e == 0 || failed(e);
 }
 
 std::string unique_path(const std::string& dir, const std::string& stem, const std::string& ext) {

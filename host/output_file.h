@@ -5,6 +5,8 @@
 // exits (a library that ends it, such as a lost display) are removed.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -43,6 +45,13 @@ class OutputFile {
   std::FILE* file_ = nullptr;
   std::string error_;
 };
+
+// Writes `size` bytes at `data` to `path` as open(), one write and commit()
+// would, with fewer system calls: the temporary file is made with its final
+// permissions and its name needs no shared state, so that many files can be
+// written at once on several threads. False with `error`.
+bool write_whole_file(const std::string& path, const uint8_t* data, size_t size,
+                      std::string& error);
 
 // The first of stem-0001.ext, stem-0002.ext, ... in `dir` that does not
 // exist yet.

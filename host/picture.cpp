@@ -12,10 +12,15 @@ Picture picture_from_frame(const pc::Frame& frame) {
   p.width = frame.width;
   p.height = static_cast<uint16_t>(frame.lines / repeat);
   p.pixel_aspect = frame.pixel_aspect > 0 ? frame.pixel_aspect : 1.0;
-  p.rgb.resize(size_t{p.width} * p.height);
+  // Copied, never filled first: the copy is on the machine's thread.
+  if (repeat == 1) {
+    p.rgb.assign(frame.rgb, frame.rgb + size_t{p.width} * p.height);
+    return p;
+  }
+  p.rgb.reserve(size_t{p.width} * p.height);
   for (size_t y = 0; y < p.height; ++y) {
     const uint32_t* src = frame.rgb + y * repeat * frame.width;
-    std::copy(src, src + p.width, p.rgb.begin() + static_cast<std::ptrdiff_t>(y * p.width));
+    p.rgb.insert(p.rgb.end(), src, src + p.width);
   }
   return p;
 }

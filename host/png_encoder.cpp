@@ -10,16 +10,24 @@ namespace host {
 
 namespace {
 
-constexpr std::array<uint32_t, 256> make_crc_table() {
-  std::array<uint32_t, 256> table{};
+// Table k gives the CRC of a byte followed by k zero bytes, so that eight
+// bytes are taken at once (the same CRC as a byte at a time).
+constexpr std::array<std::array<uint32_t, 256>, 8> make_crc_tables() {
+  std::array<std::array<uint32_t, 256>, 8> tables{};
   for (uint32_t n = 0; n < 256; ++n) {
     uint32_t c = n;
     for (int k = 0; k < 8; ++k) c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
+    tables[0][n] = c;
   }
-  return table;
+  for (size_t k = 1; k < 8; ++k) {
+    for (uint32_t n = 0; n < 256; ++n) {
+      const uint32_t c = tables[k - 1][n];
+      tables[k][n] = tables[0][c & 0xFFu] ^ (c >> 8);
+    }
+  }
+  return tables;
 }
-constexpr std::array<uint32_t, 256> kCrcTable = make_crc_table();
+constexpr std::array<std::array<uint32_t, 256>, 8> kCrcTables = make_crc_tables();
 
 void put32(std::vector<uint8_t>& out, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
@@ -86,20 +94,94 @@ void filter_rgb_rows(const Picture& picture, std::vector<uint8_t>& raw) {
 }  // namespace
 
 uint32_t crc32(uint32_t crc, const uint8_t* data, size_t size) {
+  const auto& t = kCrcTables;
   uint32_t c = crc ^ 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i) c = kCrcTable[(c ^ data[i]) & 0xFFu] ^ (c >> 8);
+  for (; size >= 8; size -= 8, data += 8) {
+    const uint32_t lo = c ^ (uint32_t{data[0]} | uint32_t{data[1]} << 8 | uint32_t{data[2]} << 16 |
+                             uint32_t{data[3]} << 24);
+    c = t[7][lo & 0xFFu] ^ t[6][(lo >> 8) & 0xFFu] ^ t[5][(lo >> 16) & 0xFFu] ^ t[4][lo >> 24] ^
+        t[3][data[4]] ^ t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]];
+  }
+  for (; size > 0; --size) c = t[0][(c ^ *data++) & 0xFFu] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 
-bool png_file_bytes(const Picture& picture, std::vector<uint8_t>& bytes, std::string& error) {
+namespace {
+
+// Palette indices of a picture's pixels straight into PNG rows, each behind
+// its filter byte (0: none); false past 256 colours. The palette in order
+// of first appearance, as index_colours gives it.
+bool index_rows(const Picture& picture, std::vector<uint32_t>& palette, std::vector<uint8_t>& raw) {
+  palette.clear();
+  const size_t w = picture.width;
+  raw.resize((w + 1) * picture.height);
+  // Open addressing over 1024 slots; a slot holds colour + 1 (0 = empty).
+  constexpr size_t kSlots = 1024;
+  uint32_t keys[kSlots] = {};
+  uint8_t values[kSlots];
+  const auto lookup = [&](uint32_t c, uint8_t& index) {
+    size_t slot = (c * 2654435761u) >> 22;
+    while (keys[slot] != 0 && keys[slot] != c + 1) slot = (slot + 1) % kSlots;
+    if (keys[slot] == 0) {
+      if (palette.size() == 256) return false;
+      keys[slot] = c + 1;
+      values[slot] = static_cast<uint8_t>(palette.size());
+      palette.push_back(c);
+    }
+    index = values[slot];
+    return true;
+  };
+  // Pictures of the screen run in one colour: a pixel like the one before
+  // takes its index without a look-up.
+  uint32_t last = 0xFFFFFFFFu;  // no colour has the top byte set
+  uint8_t last_index = 0;
+  const uint32_t* in = picture.rgb.data();
+  uint8_t* out = raw.data();
+  for (size_t y = 0; y < picture.height; ++y) {
+    *out++ = 0;
+    for (size_t x = 0; x < w; ++x) {
+      const uint32_t c = *in++ & 0xFFFFFFu;
+      if (c != last) {
+        if (!lookup(c, last_index)) return false;
+        last = c;
+      }
+      *out++ = last_index;
+    }
+  }
+  return true;
+}
+
+// The PNG file of `picture`, its image data made by `compress` from the
+// filtered rows (each `row` bytes).
+template <typename Compress>
+bool png_bytes(const Picture& picture, std::vector<uint8_t>& bytes, std::string& error, bool fast,
+               Compress compress) {
   bytes.clear();
   if (picture.width == 0 || picture.height == 0 ||
       picture.rgb.size() != size_t{picture.width} * picture.height) {
     error = "no picture to write";
     return false;
   }
-  IndexedPicture indexed;
-  const bool use_palette = index_colours(picture, indexed);
+  std::vector<uint32_t> palette;
+  std::vector<uint8_t> raw;
+  bool use_palette = false;
+  if (fast) {
+    use_palette = index_rows(picture, palette, raw);
+  } else {
+    IndexedPicture indexed;
+    use_palette = index_colours(picture, indexed);
+    palette.swap(indexed.palette);
+    // Indexed rows go unfiltered (filters predict smooth colour, not
+    // palette indices).
+    if (use_palette) {
+      raw.reserve((size_t{picture.width} + 1) * picture.height);
+      for (size_t y = 0; y < picture.height; ++y) {
+        raw.push_back(0);
+        const auto row = indexed.index.begin() + static_cast<std::ptrdiff_t>(y * picture.width);
+        raw.insert(raw.end(), row, row + picture.width);
+      }
+    }
+  }
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   bytes.assign(kSignature, kSignature + 8);
 
@@ -113,7 +195,7 @@ bool png_file_bytes(const Picture& picture, std::vector<uint8_t>& bytes, std::st
 
   if (use_palette) {
     std::vector<uint8_t> plte;
-    for (uint32_t c : indexed.palette) {
+    for (uint32_t c : palette) {
       plte.insert(plte.end(), {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
                                static_cast<uint8_t>(c)});
     }
@@ -128,25 +210,39 @@ bool png_file_bytes(const Picture& picture, std::vector<uint8_t>& bytes, std::st
   phys.push_back(0);  // unit unknown: the numbers give the aspect only
   put_chunk(bytes, "pHYs", phys);
 
-  // Indexed rows go unfiltered (filters predict smooth colour, not
-  // palette indices); RGB rows take the best filter of each row.
-  std::vector<uint8_t> raw;
-  if (use_palette) {
-    raw.reserve((size_t{picture.width} + 1) * picture.height);
-    for (size_t y = 0; y < picture.height; ++y) {
-      raw.push_back(0);
-      const auto row = indexed.index.begin() + static_cast<std::ptrdiff_t>(y * picture.width);
-      raw.insert(raw.end(), row, row + picture.width);
-    }
-  } else {
+  // RGB rows take the best filter of each row.
+  if (!use_palette) {
+    raw.clear();
     raw.reserve((size_t{picture.width} * 3 + 1) * picture.height);
     filter_rgb_rows(picture, raw);
   }
-  std::vector<uint8_t> data;
-  zlib_compress(raw.data(), raw.size(), data);
-  put_chunk(bytes, "IDAT", data);
+  // The image data compressed in place, its length and CRC put in after.
+  const size_t start = bytes.size();
+  put32(bytes, 0);
+  bytes.insert(bytes.end(), {'I', 'D', 'A', 'T'});
+  compress(raw, raw.size() / picture.height, bytes);
+  const size_t length = bytes.size() - start - 8;
+  for (int k = 0; k < 4; ++k)
+    bytes[start + size_t(k)] = static_cast<uint8_t>(length >> (24 - 8 * k));
+  put32(bytes, crc32(0, bytes.data() + start + 4, length + 4));
   put_chunk(bytes, "IEND", {});
   return true;
+}
+
+}  // namespace
+
+bool png_file_bytes(const Picture& picture, std::vector<uint8_t>& bytes, std::string& error) {
+  return png_bytes(picture, bytes, error, false,
+                   [](const std::vector<uint8_t>& raw, size_t, std::vector<uint8_t>& out) {
+                     zlib_compress(raw.data(), raw.size(), out);
+                   });
+}
+
+bool png_frame_bytes(const Picture& picture, std::vector<uint8_t>& bytes, std::string& error) {
+  return png_bytes(picture, bytes, error, true,
+                   [](const std::vector<uint8_t>& raw, size_t row, std::vector<uint8_t>& out) {
+                     zlib_compress_fast(raw.data(), raw.size(), row, out);
+                   });
 }
 
 }  // namespace host

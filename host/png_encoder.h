@@ -17,6 +17,11 @@ namespace host {
 // with no pixels.
 bool png_file_bytes(const Picture& picture, std::vector<uint8_t>& bytes, std::string& error);
 
+// The same PNG made for speed (every frame of --frames-dir): the palette
+// found in one pass and the image data through zlib_compress_fast. Larger
+// files than png_file_bytes's, the same pixels.
+bool png_frame_bytes(const Picture& picture, std::vector<uint8_t>& bytes, std::string& error);
+
 // The CRC-32 of PNG chunks (and zip, gzip), continued from `crc` (0 to start).
 uint32_t crc32(uint32_t crc, const uint8_t* data, size_t size);
 

@@ -19,7 +19,7 @@
 #include "host/gif_writer.h"
 #include "host/key_script.h"
 #include "host/picture.h"
-#include "host/png_writer.h"
+#include "host/png_encoder.h"
 #include "pc/machine/host.h"
 #include "pc/machine/machine.h"
 #include "pc/machine/program.h"
@@ -45,7 +45,7 @@ class OutputHost : public pc::Host {
       case kPng:
         if (!f.repeats) {
           std::string error;
-          host::encode_png(host::picture_from_frame(f), 1, png_, error);
+          host::png_frame_bytes(host::picture_from_frame(f), png_, error);
           benchmark::DoNotOptimize(png_.data());
         }
         break;

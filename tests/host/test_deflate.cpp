@@ -81,19 +81,58 @@ TEST(Deflate, ZlibInflatesEveryKindOfInputBackExactly) {
   }
   cases.push_back({"picture rows", rows});
 
-  for (const Case& c : cases) {
-    std::vector<uint8_t> stream;
-    host::zlib_compress(c.data.data(), c.data.size(), stream);
-    EXPECT_EQ(inflated(stream, c.data.size()), c.data) << c.name;
-    EXPECT_EQ(stream[0], 0x78) << c.name;
-    EXPECT_EQ((stream[0] * 256 + stream[1]) % 31, 0) << c.name;
+  // Rows of five kinds, each repeated three times: the row above matches
+  // where the rows are given as 322 bytes (the fast stream's candidate a
+  // row back), earlier rows further back; given as 321, that candidate is
+  // never right.
+  std::vector<uint8_t> striped;
+  for (int y = 0; y < 300; ++y) {
+    striped.push_back(0);
+    for (int x = 0; x < 321; ++x) {
+      striped.push_back(static_cast<uint8_t>((x * 7 + (y / 3) % 5 * 13) % 251));
+    }
   }
-  // Runs and repeats compress; noise grows by little.
-  std::vector<uint8_t> run_stream, noise_stream;
-  host::zlib_compress(cases[3].data.data(), cases[3].data.size(), run_stream);
-  host::zlib_compress(noise.data(), noise.size(), noise_stream);
-  EXPECT_LT(run_stream.size(), 1000u);
-  EXPECT_LT(noise_stream.size(), noise.size() + noise.size() / 50);
+  cases.push_back({"rows repeated in threes", striped});
+
+  // The thorough stream, and the fast one with and without a row.
+  struct Compressor {
+    const char* name;
+    void (*compress)(const std::vector<uint8_t>& data, std::vector<uint8_t>& out);
+  };
+  const Compressor compressors[] = {
+      {"thorough", [](const std::vector<uint8_t>& d,
+                      std::vector<uint8_t>& out) { host::zlib_compress(d.data(), d.size(), out); }},
+      {"fast, rows of 322",
+       [](const std::vector<uint8_t>& d, std::vector<uint8_t>& out) {
+         host::zlib_compress_fast(d.data(), d.size(), 322, out);
+       }},
+      {"fast, rows of 321",
+       [](const std::vector<uint8_t>& d, std::vector<uint8_t>& out) {
+         host::zlib_compress_fast(d.data(), d.size(), 321, out);
+       }},
+      {"fast, no rows",
+       [](const std::vector<uint8_t>& d, std::vector<uint8_t>& out) {
+         host::zlib_compress_fast(d.data(), d.size(), 0, out);
+       }},
+  };
+  for (const Compressor& z : compressors) {
+    SCOPED_TRACE(z.name);
+    for (const Case& c : cases) {
+      std::vector<uint8_t> stream;
+      z.compress(c.data, stream);
+      EXPECT_EQ(inflated(stream, c.data.size()), c.data) << c.name;
+      EXPECT_EQ(stream[0], 0x78) << c.name;
+      EXPECT_EQ((stream[0] * 256 + stream[1]) % 31, 0) << c.name;
+    }
+    // Runs and repeats compress; noise grows by little.
+    std::vector<uint8_t> run_stream, noise_stream, striped_stream;
+    z.compress(cases[3].data, run_stream);
+    z.compress(noise, noise_stream);
+    z.compress(striped, striped_stream);
+    EXPECT_LT(run_stream.size(), 1000u);
+    EXPECT_LT(noise_stream.size(), noise.size() + noise.size() / 50);
+    EXPECT_LT(striped_stream.size(), striped.size() / 20);
+  }
 }
 
 TEST(Deflate, CodeLengthsStayWithinTheLimitAndFillTheCodeSpace) {
@@ -175,49 +214,78 @@ TEST(PngEncoder, LibpngReadsBackEveryShapeAndColourCount) {
                            uint32_t((x + y) % 256);
                   }),
        PNG_COLOR_TYPE_RGB},
+      // 256 colours in the first rows, a 257th in the last one.
+      {"257th colour at the end",
+       picture_of(
+           64, 9,
+           [](int x, int y) { return y < 8 ? uint32_t(y % 4 * 64 + x) * 0x010101u : 0xFEDCBAu; }),
+       PNG_COLOR_TYPE_RGB},
+      {"256 colours",
+       picture_of(256, 3, [](int x, int y) { return uint32_t((x + y) % 256) * 0x010101u; }),
+       PNG_COLOR_TYPE_PALETTE},
   };
   const std::string dir = host_test::make_temp_dir();
-  for (const Case& c : cases) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    ASSERT_TRUE(host::png_file_bytes(c.picture, bytes, error)) << error;
-    const std::string path = dir + "/" + c.name + ".png";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    const host_test::DecodedPng d = host_test::decode_png(path);
-    ASSERT_TRUE(d.ok) << c.name;
-    EXPECT_EQ(d.color_type, c.color_type) << c.name;
-    EXPECT_EQ(d.picture.width, c.picture.width) << c.name;
-    EXPECT_EQ(d.picture.height, c.picture.height) << c.name;
-    EXPECT_EQ(d.picture.rgb, c.picture.rgb) << c.name;
-    EXPECT_EQ(d.per_unit_x, 6u) << c.name;
-    EXPECT_EQ(d.per_unit_y, 5u) << c.name;
-    // The same picture, the same bytes.
-    std::vector<uint8_t> again;
-    ASSERT_TRUE(host::png_file_bytes(c.picture, again, error));
-    EXPECT_EQ(again, bytes) << c.name;
-  }
+  // The screenshots' thorough encoder and the frames' fast one.
+  using Encoder = bool (*)(const host::Picture&, std::vector<uint8_t>&, std::string&);
+  for (const Encoder encode : {Encoder{host::png_file_bytes}, Encoder{host::png_frame_bytes}})
+    for (const Case& c : cases) {
+      std::vector<uint8_t> bytes;
+      std::string error;
+      ASSERT_TRUE(encode(c.picture, bytes, error)) << error;
+      const std::string path = dir + "/" + c.name + ".png";
+      std::FILE* f = std::fopen(path.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+      const host_test::DecodedPng d = host_test::decode_png(path);
+      ASSERT_TRUE(d.ok) << c.name;
+      EXPECT_EQ(d.color_type, c.color_type) << c.name;
+      EXPECT_EQ(d.picture.width, c.picture.width) << c.name;
+      EXPECT_EQ(d.picture.height, c.picture.height) << c.name;
+      EXPECT_EQ(d.picture.rgb, c.picture.rgb) << c.name;
+      EXPECT_EQ(d.per_unit_x, 6u) << c.name;
+      EXPECT_EQ(d.per_unit_y, 5u) << c.name;
+      // The same picture, the same bytes.
+      std::vector<uint8_t> again;
+      ASSERT_TRUE(encode(c.picture, again, error));
+      EXPECT_EQ(again, bytes) << c.name;
+    }
 }
 
 TEST(PngEncoder, RefusesAPictureWithoutPixels) {
-  host::Picture empty;
-  std::vector<uint8_t> bytes{1, 2, 3};
-  std::string error;
-  EXPECT_FALSE(host::png_file_bytes(empty, bytes, error));
-  EXPECT_EQ(error, "no picture to write");
-  EXPECT_TRUE(bytes.empty());
-  // Fewer pixels than its size says.
-  host::Picture short_one = picture_of(4, 4, [](int, int) { return 0u; });
-  short_one.rgb.pop_back();
-  EXPECT_FALSE(host::png_file_bytes(short_one, bytes, error));
+  using Encoder = bool (*)(const host::Picture&, std::vector<uint8_t>&, std::string&);
+  for (const Encoder encode : {Encoder{host::png_file_bytes}, Encoder{host::png_frame_bytes}}) {
+    host::Picture empty;
+    std::vector<uint8_t> bytes{1, 2, 3};
+    std::string error;
+    EXPECT_FALSE(encode(empty, bytes, error));
+    EXPECT_EQ(error, "no picture to write");
+    EXPECT_TRUE(bytes.empty());
+    // Fewer pixels than its size says.
+    host::Picture short_one = picture_of(4, 4, [](int, int) { return 0u; });
+    short_one.rgb.pop_back();
+    EXPECT_FALSE(encode(short_one, bytes, error));
+  }
 }
 
 TEST(PngEncoder, Crc32IsThePngCheck) {
   // The CRC of "IEND", as every PNG file's last four bytes carry it.
   const uint8_t iend[] = {'I', 'E', 'N', 'D'};
   EXPECT_EQ(host::crc32(0, iend, 4), 0xAE426082u);
+  // Eight bytes at a time and the bytes left over, against zlib's, from
+  // every start and length up to a few words, and continued.
+  std::vector<uint8_t> data(64);
+  Lcg lcg;
+  for (uint8_t& b : data) b = static_cast<uint8_t>(lcg.next());
+  for (size_t start = 0; start < 9; ++start) {
+    for (size_t size = 0; start + size <= data.size(); ++size) {
+      EXPECT_EQ(host::crc32(0, data.data() + start, size),
+                crc32(0, data.data() + start, static_cast<uInt>(size)))
+          << start << " " << size;
+    }
+  }
+  EXPECT_EQ(host::crc32(host::crc32(0, data.data(), 13), data.data() + 13, 51),
+            crc32(0, data.data(), 64));
 }
 
 }  // namespace
