@@ -22,6 +22,8 @@ extern "C" {
 
 namespace {
 
+#if WXL_HAVE_VIDEO
+
 host_test::RunResult wxl(std::vector<std::string> args, const std::string& cwd,
                          std::vector<std::string> env) {
   host_test::RunRequest spec;
@@ -31,8 +33,6 @@ host_test::RunResult wxl(std::vector<std::string> args, const std::string& cwd,
   spec.env.insert(spec.env.end(), env.begin(), env.end());
   return host_test::run_wxl(spec);
 }
-
-#if WXL_HAVE_VIDEO
 
 TEST(WxlVideoLoading, AVideoRecordingLoadsTheLibraries) {
   for (const char* video : {"v.mp4", "v.webm"}) {
