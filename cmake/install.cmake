@@ -28,11 +28,11 @@ install(FILES ${CMAKE_SOURCE_DIR}/host/wxl.h DESTINATION ${WXL_INSTALL_INCLUDEDI
 install(FILES ${WXL_DATA_DIR}/zubface.pcx ${WXL_DATA_DIR}/bhole.pcx ${WXL_DATA_DIR}/tour.keys
         DESTINATION ${WXL_INSTALL_DATADIR})
 
-# The front end's dependencies, for the package and wxl.pc: libpng, and the
-# dynamic loader's library. SDL, Xlib and FFmpeg's libraries are not among
-# them: the front end opens them when a window opens or a video is recorded
-# (a program of one's own has them where they are installed).
-set(WXL_PC_REQUIRES "libpng")
+# The front end's dependencies, for the package and wxl.pc: threads and the
+# dynamic loader's library (its PNG and GIF encoders are its own). SDL,
+# Xlib and FFmpeg's libraries are not among them: the front end opens them
+# when a window opens or a video is recorded (a program of one's own has
+# them where they are installed).
 set(WXL_PC_LIBS_DL "")
 if(CMAKE_DL_LIBS)
   set(WXL_PC_LIBS_DL " -l${CMAKE_DL_LIBS}")

@@ -47,9 +47,10 @@ cmake -S "$work/cmake-project" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$work
   -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$work/cmake-build" >/dev/null
 check "$work/cmake-build/hello" hello 10
-# The window's and the video's libraries are opened when used, not linked.
-if readelf -d "$work/cmake-build/hello" | grep -qE 'NEEDED.*(libSDL2|libX11|libav|libswscale)'; then
-  fail "hello is linked with the window's or the video's libraries"
+# The window's and the video's libraries are opened when used, not linked;
+# the PNG and GIF encoders are wxl's own.
+if readelf -d "$work/cmake-build/hello" | grep -qE 'NEEDED.*(libSDL2|libX11|libav|libswscale|libpng)'; then
+  fail "hello is linked with a library the front end does not need at start"
 fi
 if grep -q '^FFMPEG_FOUND:INTERNAL=1$' "$build/CMakeCache.txt"; then
   (cd "$work" && "$work/cmake-build/hello" --headless --frames 20 --record hello.mp4 2>/dev/null) ||
