@@ -98,6 +98,63 @@ void Picture::reshape(uint32_t new_width, uint32_t new_lines, uint32_t keep) {
   lines = new_lines;
 }
 
+namespace {
+
+// Where scan line n fetches its first word: below the line compare split the
+// address counter and the row scan counter restart at 0, so Preset Row Scan
+// applies above the split only (and panning restarts too, when pan_split is
+// set).
+inline LineFetch line_fetch(const DisplaySetup& s, uint32_t n) {
+  uint32_t m = n;
+  uint32_t base = s.start;
+  uint32_t shift = s.shift;
+  uint32_t preset = s.preset;
+  if (n > s.line_compare) {
+    m = n - s.line_compare - 1;
+    base = 0;
+    preset = 0;
+    if (s.pan_split) shift = 0;
+  }
+  if (s.doubling) m >>= 1;
+  const uint32_t count = m + preset;
+  const uint32_t row = count / s.row_lines;
+  return {(base + row * s.row_advance) & 0xFFFFu, count % s.row_lines, shift};
+}
+
+// Addresses follow one another: no word or doubleword rotation, and no row
+// scan counter in place of address bits 13 or 14.
+inline bool is_linear(const DisplaySetup& s) {
+  return s.address_shift == 0 && s.count_shift == 0 && !s.sub13 && !s.sub14;
+}
+
+// No block of the `words` words from plane offset `first` on changed after
+// epoch `drawn`.
+inline bool blocks_unchanged(const MemoryStamps& stamps, uint32_t first, uint32_t words,
+                             uint64_t drawn) {
+  if (words == 0) return true;
+  const uint32_t last = (first + words - 1) >> kStampShift;
+  for (uint32_t blk = first >> kStampShift; blk <= last; ++blk) {
+    if (stamps.blocks[blk & (kStampBlocks - 1)] > drawn) return false;
+  }
+  return true;
+}
+
+// Bytes of the planes' byte stream (4 x plane offset + plane), wrapping as
+// plane offsets do.
+constexpr uint32_t kStreamBytes = 4 * 0x10000;
+
+// The moved-line key (Picture::moved) of a line from stream byte `pos`.
+uint64_t moved_key(uint32_t pos, const MemoryStamps& stamps) {
+  return ((stamps.colors + 1) << 20) | pos;
+}
+
+// The repeated-rows key of a line: what it fetches.
+inline uint64_t fetch_key(const LineFetch& f, bool scan_matters) {
+  return (uint64_t{f.ma} << 32) | (uint64_t{scan_matters ? f.scan : 0} << 8) | f.shift;
+}
+
+}  // namespace
+
 void Scanout::begin_frame() {
   drawn_ = false;
   last_line_ = UINT32_MAX;
@@ -113,19 +170,42 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
   if (b.width != s.width || b.lines < need) b.reshape(s.width, need, drawn_ ? from : 0);
   drawn_ = true;
   last_gen_ = gen;
+  // What holds for every line of the batch.
+  const bool linear = is_linear(s);
+  moves_ = s.format == Format::Color256 && linear;
+  const bool followed = moves_ && s.width <= kMaxWidth;
+  const bool scan_matters = s.format == Format::Text || s.sub13 || s.sub14;
+  const uint32_t width = std::min(s.width, kMaxWidth);
+  const bool same_size = f.width == b.width;
+  // Whether line n of p, drawn with the same display state, still shows
+  // what it would show now: only linear 256-colour lines are followed block
+  // by block (the words the line fetches: ma onward, one per four pixels).
+  const auto still_shown = [&](const Picture& p, uint32_t n, const LineFetch& lf) {
+    return followed && p.display[n] == stamps.display &&
+           blocks_unchanged(stamps, lf.ma, (lf.shift + s.width + 3) / 4, p.epoch[n]);
+  };
   for (uint32_t n = from; n < to; ++n) {
-    if (reuse_lines_ && (b.tag[n] == gen || still_shown(s, b, n, stamps))) {
+    const LineFetch lf = line_fetch(s, n);
+    const uint64_t key = fetch_key(lf, scan_matters);
+    uint32_t* out = b.line(n);
+    if (repeat_rows_ && n > 0 && last_line_ + 1 == n && last_key_ == key &&
+        (b.tag[n - 1] == last_gen_ || still_shown(b, n - 1, lf))) {
+      // A repeated row: the line above fetched the same words, drawn in
+      // this batch or unchanged since.
+      std::memcpy(out, out - b.width, size_t{width} * sizeof(uint32_t));
+      b.moved[n] = moves_ ? moved_key((4 * lf.ma + lf.shift) & (kStreamBytes - 1), stamps) : 0;
+      last_line_ = n;
+    } else if (reuse_lines_ && (b.tag[n] == gen || still_shown(b, n, lf))) {
+      last_line_ = UINT32_MAX;
+    } else if (reuse_lines_ && same_size && n < f.lines &&
+               (f.tag[n] == gen || still_shown(f, n, lf))) {
+      std::memcpy(out, f.rgb.data() + size_t{n} * f.width, size_t{b.width} * sizeof(uint32_t));
+      b.moved[n] = f.moved[n];
       last_line_ = UINT32_MAX;
     } else {
-      uint32_t* out = b.line(n);
-      const bool same_size = n < f.lines && f.width == b.width;
-      if (reuse_lines_ && same_size && (f.tag[n] == gen || still_shown(s, f, n, stamps))) {
-        std::memcpy(out, f.rgb.data() + size_t{n} * f.width, size_t{b.width} * sizeof(uint32_t));
-        b.moved[n] = f.moved[n];
-        last_line_ = UINT32_MAX;
-      } else {
-        draw_line(s, planes, n, out, stamps);
-      }
+      draw_line(s, planes, n, lf, out, stamps);
+      last_line_ = s.format == Format::Black ? UINT32_MAX : n;
+      last_key_ = key;
     }
     b.tag[n] = gen;
     b.display[n] = stamps.display;
@@ -325,65 +405,6 @@ void draw_text(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint3
 
 namespace {
 
-// Where scan line n fetches its first word: below the line compare split the
-// address counter and the row scan counter restart at 0, so Preset Row Scan
-// applies above the split only (and panning restarts too, when pan_split is
-// set).
-struct LineFetch {
-  uint32_t ma;     // memory address of the line's first character clock
-  uint32_t scan;   // scan line within its character row
-  uint32_t shift;  // pixel panning in force
-};
-
-inline LineFetch line_fetch(const DisplaySetup& s, uint32_t n) {
-  uint32_t m = n;
-  uint32_t base = s.start;
-  uint32_t shift = s.shift;
-  uint32_t preset = s.preset;
-  if (n > s.line_compare) {
-    m = n - s.line_compare - 1;
-    base = 0;
-    preset = 0;
-    if (s.pan_split) shift = 0;
-  }
-  if (s.doubling) m >>= 1;
-  const uint32_t count = m + preset;
-  const uint32_t row = count / s.row_lines;
-  return {(base + row * s.row_advance) & 0xFFFFu, count % s.row_lines, shift};
-}
-
-// Addresses follow one another: no word or doubleword rotation, and no row
-// scan counter in place of address bits 13 or 14.
-inline bool is_linear(const DisplaySetup& s) {
-  return s.address_shift == 0 && s.count_shift == 0 && !s.sub13 && !s.sub14;
-}
-
-}  // namespace
-
-// Only linear 256-colour lines are followed block by block; the address of
-// line n is worked out as draw_line does.
-bool Scanout::still_shown(const DisplaySetup& s, const Picture& p, uint32_t n,
-                          const MemoryStamps& stamps) {
-  if (p.display[n] != stamps.display || s.format != Format::Color256) return false;
-  if (!is_linear(s) || s.width > kMaxWidth) return false;
-  const LineFetch f = line_fetch(s, n);
-  // The words the line fetches: ma onward, one per four pixels.
-  const uint32_t words = (f.shift + s.width + 3) / 4;
-  if (words == 0) return true;
-  const uint32_t last = (f.ma + words - 1) >> kStampShift;
-  const uint64_t drawn = p.epoch[n];
-  for (uint32_t blk = f.ma >> kStampShift; blk <= last; ++blk) {
-    if (stamps.blocks[blk & (kStampBlocks - 1)] > drawn) return false;
-  }
-  return true;
-}
-
-namespace {
-
-// Bytes of the planes' byte stream (4 x plane offset + plane), wrapping as
-// plane offsets do.
-constexpr uint32_t kStreamBytes = 4 * 0x10000;
-
 // `count` pixels of a linear 256-colour line from stream byte `pos` on.
 void draw_stream(const DisplaySetup& s, const uint32_t* planes, uint32_t pos, uint32_t count,
                  uint32_t* out) {
@@ -391,11 +412,6 @@ void draw_stream(const DisplaySetup& s, const uint32_t* planes, uint32_t pos, ui
     const uint32_t q = (pos + k) & (kStreamBytes - 1);
     out[k] = s.rgb256[(planes[q >> 2] >> (8 * (q & 3u))) & 0xFFu];
   }
-}
-
-// The moved-line key (Picture::moved) of a line from stream byte `pos`.
-uint64_t moved_key(uint32_t pos, const MemoryStamps& stamps) {
-  return ((stamps.colors + 1) << 20) | pos;
 }
 
 }  // namespace
@@ -463,34 +479,22 @@ bool Scanout::draw_moved(const DisplaySetup& s, const uint32_t* planes, uint32_t
   return take_moved(s, planes, b, n, pos, out, stamps);
 }
 
-void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n, uint32_t* out,
-                        const MemoryStamps& stamps) {
-  const uint32_t width = std::min(s.width, kMaxWidth);
+void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n,
+                        const LineFetch& f, uint32_t* out, const MemoryStamps& stamps) {
+  Picture& b = back();
   if (s.format == Format::Black) {
-    std::fill(out, out + width, 0u);
-    back().moved[n] = 0;
-    last_line_ = UINT32_MAX;
+    std::fill(out, out + std::min(s.width, kMaxWidth), 0u);
+    b.moved[n] = 0;
     return;
   }
-  const LineFetch f = line_fetch(s, n);
   const uint32_t ma = f.ma, scan = f.scan, shift = f.shift;
-  const bool linear = is_linear(s);
-  const bool scan_matters = s.format == Format::Text || s.sub13 || s.sub14;
-  const uint64_t key = (uint64_t{ma} << 32) | (uint64_t{scan_matters ? scan : 0} << 8) | shift;
-  Picture& b = back();
-  const bool moves = s.format == Format::Color256 && linear;
   const uint32_t pos = (4 * ma + shift) & (kStreamBytes - 1);
-  // A repeated row: the line above shows the same words, drawn in this
-  // batch or unchanged since.
-  if (repeat_rows_ && n > 0 && last_line_ + 1 == n && last_key_ == key &&
-      (b.tag[n - 1] == last_gen_ || still_shown(s, b, n - 1, stamps))) {
-    std::memcpy(out, b.line(n - 1), size_t{width} * sizeof(uint32_t));
-  } else if (moves && moved_lines_ && draw_moved(s, planes, n, pos, out, stamps)) {
+  if (moves_ && moved_lines_ && draw_moved(s, planes, n, pos, out, stamps)) {
     // Taken from a line that showed the same stretch of memory.
   } else {
     switch (s.format) {
       case Format::Color256:
-        if (linear) {
+        if (moves_) {
           draw_256<true>(s, planes, ma, scan, shift, out);
         } else {
           draw_256<false>(s, planes, ma, scan, shift, out);
@@ -500,9 +504,7 @@ void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t 
       default: draw_text(s, planes, ma, scan, shift, out); break;
     }
   }
-  b.moved[n] = moves ? moved_key(pos, stamps) : 0;
-  last_line_ = n;
-  last_key_ = key;
+  b.moved[n] = moves_ ? moved_key(pos, stamps) : 0;
 }
 
 }  // namespace pc::vga

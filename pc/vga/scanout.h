@@ -75,6 +75,13 @@ struct MemoryStamps {
   uint64_t colors = 0;  // generation of the colour tables (rgb16, rgb256) alone
 };
 
+// Where a scan line fetches its first word.
+struct LineFetch {
+  uint32_t ma;     // memory address of the line's first character clock
+  uint32_t scan;   // scan line within its character row
+  uint32_t shift;  // pixel panning in force
+};
+
 DisplaySetup decode_display(const Timing& timing, const Sequencer& seq, const Crtc& crtc,
                             const GraphicsController& gc, const AttributeController& attr,
                             uint32_t start, const uint32_t* rgb16, const uint32_t* rgb256);
@@ -131,8 +138,10 @@ class Scanout {
 
  private:
   Picture& back() { return pic_[front_ ^ 1]; }
-  void draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n, uint32_t* out,
-                 const MemoryStamps& stamps);
+  // Draws line n, which fetches from `f`, into `out` (line n of the back
+  // picture) from memory or from a moved line.
+  void draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n, const LineFetch& f,
+                 uint32_t* out, const MemoryStamps& stamps);
   // A linear 256-colour line whose first pixel is byte `pos` of the planes'
   // byte stream, taken where it can be from a line of a picture that showed
   // the same stretch (scrolled, or a page shown again) with the same colours
@@ -143,9 +152,6 @@ class Scanout {
   // `out` and draws the rest; false (nothing written) when it cannot serve.
   static bool take_moved(const DisplaySetup& s, const uint32_t* planes, const Picture& p,
                          uint32_t m, uint32_t pos, uint32_t* out, const MemoryStamps& stamps);
-  // Whether line n of `p` still shows what it would show now.
-  static bool still_shown(const DisplaySetup& s, const Picture& p, uint32_t n,
-                          const MemoryStamps& stamps);
 
   bool reuse_lines_ = true;
   bool repeat_rows_ = true;
@@ -158,6 +164,7 @@ class Scanout {
   uint32_t last_line_ = UINT32_MAX;
   uint64_t last_gen_ = 0;  // generation of the lines being drawn
   uint64_t last_key_ = 0;
+  bool moves_ = false;  // the batch's lines are linear 256-colour lines
 };
 
 }  // namespace pc::vga
