@@ -51,6 +51,12 @@ struct CpuSide {
   uint32_t polls_ = 0;                  // run of status polls; a display-memory access breaks it
   uint64_t epoch_ = 1;                  // epoch of the lines drawn now
   uint64_t stamps_[kStampBlocks] = {};  // epoch of each block's last change
+  // Blocks [stamped_first_, stamped_last_] carry stamp stamped_epoch_: a
+  // column copy's note, so that the next column of a blit, over the same
+  // blocks in the same epoch, need not stamp them again (vga.h).
+  uint32_t stamped_first_ = 1;
+  uint32_t stamped_last_ = 0;
+  uint64_t stamped_epoch_ = 0;
 
   // A plain write of `value` at window offset `off`: the plane word it goes
   // to, the word it leaves there, the store of a changed word.

@@ -5,8 +5,12 @@
 // by the adapter's write rule; every other write (one that falls on a beam
 // event, or that changes memory while the beam is not armed) is made the
 // single way, and so is the whole column under a trace that keeps events.
+// The usual column (beam armed, one plane, no offset wrapping, no event
+// before its end) is one tight loop of byte stores into the plane's lane.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "pc/machine/machine.h"
 #include "pc/pc.h"
@@ -21,10 +25,14 @@ namespace {
 struct StrideWalk {
   uint16_t step;
   uint16_t next(uint16_t off) const { return static_cast<uint16_t>(off + step); }
+  // Unwrapped (lane_column): the offset after one byte, and how many steps
+  // the offset makes over `bytes` bytes.
+  ptrdiff_t ahead(ptrdiff_t off) const { return off + static_cast<int16_t>(step); }
+  int64_t steps(uint32_t bytes) const { return bytes; }
 };
 struct RowWalk {
   uint16_t step, whole;
-  int32_t part, limit, acc;
+  int32_t whole_steps, part, limit, acc;
   static bool fits(const ColumnWalk& w) {
     return w.limit >= 1 && w.add >= 0 && w.acc >= 0 && w.acc < w.limit &&
            int32_t{w.limit} - 1 + w.add <= INT16_MAX;
@@ -32,6 +40,7 @@ struct RowWalk {
   explicit RowWalk(const ColumnWalk& w)
       : step(w.step),
         whole(static_cast<uint16_t>(w.step * static_cast<uint32_t>(w.add / w.limit))),
+        whole_steps(w.add / w.limit),
         part(w.add % w.limit),
         limit(w.limit),
         acc(w.acc) {}
@@ -43,6 +52,18 @@ struct RowWalk {
       acc -= limit;
     }
     return off;
+  }
+  ptrdiff_t ahead(ptrdiff_t off) {
+    off += static_cast<int16_t>(step) * static_cast<ptrdiff_t>(whole_steps);
+    acc += part;
+    if (acc >= limit) {
+      off += static_cast<int16_t>(step);
+      acc -= limit;
+    }
+    return off;
+  }
+  int64_t steps(uint32_t bytes) const {
+    return int64_t{whole_steps} * bytes + (acc + int64_t{part} * bytes) / limit;
   }
 };
 
@@ -60,7 +81,148 @@ struct GrowWalk {
     }
     return off;
   }
+  ptrdiff_t ahead(ptrdiff_t off) {
+    acc += part;
+    if (acc >= limit) {
+      off += static_cast<int16_t>(step);
+      acc -= limit;
+    }
+    return off;
+  }
+  int64_t steps(uint32_t bytes) const { return (acc + int64_t{part} * bytes) / limit; }
 };
+
+// The lane of plane p in a plane word's bytes as the host stores them.
+constexpr ptrdiff_t lane_byte(uint32_t plane) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  return 3 - static_cast<ptrdiff_t>(plane);
+#else
+  return static_cast<ptrdiff_t>(plane);
+#endif
+}
+
+// The plane of a Map Mask that enables exactly one (as lane masks), or -1.
+int32_t single_plane(uint32_t lanes) {
+  switch (lanes) {
+    case 0x000000FFu: return 0;
+    case 0x0000FF00u: return 1;
+    case 0x00FF0000u: return 2;
+    case 0xFF000000u: return 3;
+    default: return -1;
+  }
+}
+
+// A column's writes into one plane, all within a run and with no offset
+// wrapping: the buffer byte v at src[s] stores rule[4 v] (the write rule's
+// byte for that plane, latches applied) at dst[4 p], p moving on by p_step.
+struct LaneColumn {
+  const uint8_t* src;
+  ptrdiff_t s;
+  uint8_t* dst;
+  ptrdiff_t p;
+  ptrdiff_t p_step;
+  const uint8_t* rule;
+};
+
+// Makes `count` bytes of the column; returns the number of writes and sets
+// `stored` when any changed memory. Leaves `c.s`, `c.p` and `walk` after
+// the last byte. Once a write has changed memory the rest need no compare:
+// the change is flagged, and the caller stamps every block the column spans.
+template <class Walk, bool kSkipZero>
+uint32_t lane_column(LaneColumn& c, Walk& walk_state, uint32_t count, bool& stored) {
+  const uint8_t* const src = c.src;
+  uint8_t* const dst = c.dst;
+  const uint8_t* const rule = c.rule;
+  const ptrdiff_t p_step = c.p_step;
+  const ptrdiff_t p_end = c.p + p_step * static_cast<ptrdiff_t>(count);
+  Walk walk = walk_state;
+  ptrdiff_t s = c.s;
+  ptrdiff_t p = c.p;
+  uint32_t zeros = 0;
+  bool changed = false;
+  while (p != p_end) {
+    const uint8_t v = src[s];
+    s = walk.ahead(s);
+    const ptrdiff_t at = p;
+    p += p_step;
+    if (kSkipZero && v == 0) {
+      ++zeros;
+      continue;
+    }
+    const uint8_t b = rule[size_t{v} * 4];
+    if (dst[at * 4] != b) {
+      dst[at * 4] = b;
+      changed = true;
+      break;
+    }
+  }
+  while (p != p_end) {
+    const uint8_t v = src[s];
+    s = walk.ahead(s);
+    const ptrdiff_t at = p;
+    p += p_step;
+    if (kSkipZero && v == 0) {
+      ++zeros;
+      continue;
+    }
+    dst[at * 4] = rule[size_t{v} * 4];
+  }
+  walk_state = walk;
+  c.s = s;
+  c.p = p;
+  stored = changed;
+  return count - zeros;
+}
+
+// Stamps blocks [first, last] (first <= last) with the epoch, except those
+// the last column stamped in this same epoch.
+void stamp_more_blocks(vga::CpuSide& side, uint32_t first, uint32_t last) {
+  const uint64_t epoch = side.epoch_;
+  uint64_t* const stamps = side.stamps_;
+  if (side.stamped_epoch_ == epoch && first <= side.stamped_last_ + 1 &&
+      last + 1 >= side.stamped_first_) {
+    if (first < side.stamped_first_) {
+      std::fill(stamps + first, stamps + side.stamped_first_, epoch);
+      side.stamped_first_ = first;
+    }
+    if (last > side.stamped_last_) {
+      std::fill(stamps + side.stamped_last_ + 1, stamps + last + 1, epoch);
+      side.stamped_last_ = last;
+    }
+    return;
+  }
+  std::fill(stamps + first, stamps + last + 1, epoch);
+  side.stamped_first_ = first;
+  side.stamped_last_ = last;
+  side.stamped_epoch_ = epoch;
+}
+
+// The blocks of plane offsets [first, last] changed in this epoch.
+inline void stamp_offsets(vga::CpuSide& side, uint32_t first, uint32_t last) {
+  first >>= vga::kStampShift;
+  last >>= vga::kStampShift;
+  if (side.stamped_epoch_ == side.epoch_ && first >= side.stamped_first_ &&
+      last <= side.stamped_last_) {
+    return;
+  }
+  stamp_more_blocks(side, first, last);
+}
+
+// Whether `n` bytes of the walk from buffer offset `s` read no offset past
+// either end of the segment (so that its offsets need no wrapping).
+template <class Walk>
+bool walk_stays(const Walk& walk, uint16_t s, uint32_t n) {
+  const int64_t d = static_cast<int16_t>(walk.step);
+  // At most one step a byte for a plain stride or a growing zoom: a bound
+  // without the division, exact for the plain stride.
+  if constexpr (!std::is_same_v<Walk, RowWalk>) {
+    const int64_t bound = s + d * int64_t{n - 1};
+    if (bound >= 0 && bound <= 0xFFFF) return true;
+    if constexpr (std::is_same_v<Walk, StrideWalk>) return false;
+  }
+  const int64_t last = s + d * walk.steps(n - 1);
+  return last >= 0 && last <= 0xFFFF;
+}
 
 }  // namespace
 
@@ -88,12 +250,13 @@ uint16_t Machine::copy_column(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t 
     return skip_zero ? copy_column_runs<RowWalk, true>(src, w, dst, dst_step, count)
                      : copy_column_runs<RowWalk, false>(src, w, dst, dst_step, count);
   }
-  return skip_zero ? copy_column_runs<ColumnWalk, true>(src, walk, dst, dst_step, count)
-                   : copy_column_runs<ColumnWalk, false>(src, walk, dst, dst_step, count);
+  return skip_zero ? copy_column_pieces<ColumnWalk, true>(src, walk, dst, dst_step, count)
+                   : copy_column_pieces<ColumnWalk, false>(src, walk, dst, dst_step, count);
 }
 
-uint16_t Machine::copy_column_singly(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t dst_step,
-                                     uint16_t count, bool skip_zero) {
+[[gnu::noinline]] uint16_t Machine::copy_column_singly(FarPtr src, ColumnWalk walk, FarPtr dst,
+                                                       uint16_t dst_step, uint16_t count,
+                                                       bool skip_zero) {
   for (uint32_t k = 0; k < count; ++k) {
     const uint8_t v = read8(src);
     if (v != 0 || !skip_zero) write8(dst, v);
@@ -103,9 +266,43 @@ uint16_t Machine::copy_column_singly(FarPtr src, ColumnWalk walk, FarPtr dst, ui
   return src.off;
 }
 
+// The common case at once: the beam armed and no event before the column's
+// last write, one plane, no offset wrapping. Anything else goes by pieces.
 template <class Walk, bool kSkipZero>
 uint16_t Machine::copy_column_runs(FarPtr src, Walk walk, FarPtr dst, uint16_t dst_step,
                                    uint16_t count) {
+  const Picos cost = timing_.vram_write;
+  const int32_t plane = single_plane(vga.map_lanes_);
+  const ptrdiff_t p_step = static_cast<int16_t>(dst_step);
+  const uint16_t p = static_cast<uint16_t>((uint32_t{dst.seg} << 4) - vga.window_base() + dst.off);
+  const int64_t p_last = p + p_step * int64_t{count - 1};
+  if (count == 0 || !vga.armed() || plane < 0 || p_step == 0 || p_last < 0 || p_last > 0xFFFF ||
+      powered_off() || clock.next_event <= clock.now ||
+      clock.next_event - clock.now <= count * cost || !walk_stays(walk, src.off, count)) {
+    return copy_column_pieces<Walk, kSkipZero>(src, walk, dst, dst_step, count);
+  }
+  const ptrdiff_t lane = lane_byte(static_cast<uint32_t>(plane));
+  LaneColumn c{ram_.get() + (uint32_t{src.seg} << 4),
+               src.off,
+               reinterpret_cast<uint8_t*>(vga.planes_) + lane,
+               p,
+               p_step,
+               reinterpret_cast<const uint8_t*>(vga.write_bytes()) + lane};
+  bool stored = false;
+  const uint32_t writes = lane_column<Walk, kSkipZero>(c, walk, count, stored);
+  clock.now += writes * cost;
+  if (stored) {
+    vga.changed_ = true;
+    stamp_offsets(vga, std::min<uint32_t>(p, static_cast<uint32_t>(p_last)),
+                  std::max<uint32_t>(p, static_cast<uint32_t>(p_last)));
+  }
+  if (trace_ != nullptr && trace_->memory) trace_->counts.vram_bytes_written += writes;
+  return static_cast<uint16_t>(c.s);
+}
+
+template <class Walk, bool kSkipZero>
+[[gnu::noinline]] uint16_t Machine::copy_column_pieces(FarPtr src, Walk walk, FarPtr dst,
+                                                       uint16_t dst_step, uint16_t count) {
   const uint8_t* const buffer = ram_.get() + (uint32_t{src.seg} << 4);
   uint32_t* const planes = vga.planes_;
   uint64_t* const stamps = vga.stamps_;
@@ -113,6 +310,7 @@ uint16_t Machine::copy_column_runs(FarPtr src, Walk walk, FarPtr dst, uint16_t d
   // The destination's plane offset: the window offset (unchained), wrapping
   // at 64 KiB as the segment's offset does.
   const uint16_t to_plane = static_cast<uint16_t>((uint32_t{dst.seg} << 4) - vga.window_base());
+  const ptrdiff_t p_step = static_cast<int16_t>(dst_step);
   uint16_t s = src.off;
   uint16_t p = static_cast<uint16_t>(to_plane + dst.off);
   uint32_t left = count;
@@ -121,21 +319,55 @@ uint16_t Machine::copy_column_runs(FarPtr src, Walk walk, FarPtr dst, uint16_t d
     p = static_cast<uint16_t>(p + dst_step);
   };
   while (left != 0) {
-    // A run: the writes that end before the next beam event, under the
-    // write path and latches of now (no access of the column changes them).
-    // None once a trace that keeps events has begun (a host may start one
-    // at a frame): each write is then recorded the single way.
+    // A run: the writes that end before the next beam event that could see
+    // them, under the write path and latches of now (no access of the column
+    // changes them). None once a trace that keeps events has begun (a host
+    // may start one at a frame): each write is then recorded the single way.
     uint32_t room = 0;
-    if (!powered_off() && !tracing_each() && clock.next_event > clock.now) {
-      room = static_cast<uint32_t>(
-          std::min<Picos>((clock.next_event - clock.now - 1) / cost, UINT32_MAX));
+    if (!powered_off() && !tracing_each()) {
+      // The plane offsets the rest of the column writes, as one stretch.
+      const int64_t reach = p_step * int64_t{left - 1};
+      const uint32_t from = static_cast<uint16_t>(reach < 0 ? p + reach : p);
+      const uint64_t span = static_cast<uint64_t>(reach < 0 ? -reach : reach) + 1;
+      const Picos until =
+          vga.run_until(from, static_cast<uint32_t>(std::min<uint64_t>(span, vga::kPlaneBytes)));
+      if (until > clock.now) {
+        room = static_cast<uint32_t>(std::min<Picos>((until - clock.now - 1) / cost, UINT32_MAX));
+      }
     }
-    const uint32_t before = room;
     const uint32_t* const bytes = vga.write_bytes();
     const uint32_t lanes = vga.map_lanes_;
     const bool armed = vga.armed();
     const uint64_t epoch = vga.epoch_;
     bool stored = false;
+    if constexpr (!std::is_same_v<Walk, ColumnWalk>) {
+      // Armed, into one plane, neither offset wrapping: the lane loop for as
+      // many bytes as the run has writes, then one stamp of the blocks they
+      // span.
+      const int32_t plane = single_plane(lanes);
+      const uint32_t n = std::min(left, room);
+      if (armed && n != 0 && plane >= 0 && p_step != 0 && walk_stays(walk, s, n)) {
+        const int64_t p_last = p + p_step * int64_t{n - 1};
+        if (p_last >= 0 && p_last <= 0xFFFF) {
+          const ptrdiff_t lane = lane_byte(static_cast<uint32_t>(plane));
+          LaneColumn c{buffer, s,      reinterpret_cast<uint8_t*>(planes) + lane,
+                       p,      p_step, reinterpret_cast<const uint8_t*>(bytes) + lane};
+          const uint32_t writes = lane_column<Walk, kSkipZero>(c, walk, n, stored);
+          clock.now += writes * cost;
+          if (stored) {
+            vga.changed_ = true;
+            stamp_offsets(vga, std::min<uint32_t>(p, static_cast<uint32_t>(p_last)),
+                          std::max<uint32_t>(p, static_cast<uint32_t>(p_last)));
+          }
+          if (trace_ != nullptr && trace_->memory) trace_->counts.vram_bytes_written += writes;
+          s = static_cast<uint16_t>(c.s);
+          p = static_cast<uint16_t>(c.p);
+          left -= n;
+          continue;
+        }
+      }
+    }
+    const uint32_t before = room;
     for (; left != 0; --left, step()) {
       const uint8_t v = buffer[s];
       if (kSkipZero && v == 0) continue;

@@ -194,11 +194,14 @@ class Machine final : public BusCore, public FrameSink {
   // `count`): for writes, the adapter's run_until.
   uint32_t window_run(FarPtr p, uint32_t count, uint32_t size, Picos cost, bool writes) const;
   // The loop of copy_column, access by access; and its runs, where the
-  // source lies in RAM and the destination segment in the window.
+  // source lies in RAM and the destination segment in the window: the whole
+  // column at once in the common case, else by pieces between beam events.
   uint16_t copy_column_singly(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t dst_step,
                               uint16_t count, bool skip_zero);
   template <class Walk, bool kSkipZero>
   uint16_t copy_column_runs(FarPtr src, Walk walk, FarPtr dst, uint16_t dst_step, uint16_t count);
+  template <class Walk, bool kSkipZero>
+  uint16_t copy_column_pieces(FarPtr src, Walk walk, FarPtr dst, uint16_t dst_step, uint16_t count);
   void record(const BusEvent& e) { trace_->add(e); }
   // Whether every access must be made singly, to be recorded in order.
   bool tracing_each() const { return trace_ != nullptr && trace_->keep_events; }

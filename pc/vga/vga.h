@@ -67,8 +67,16 @@
 // - column_runs: a blit column reads a buffer in RAM (no time, no effect on
 //   the adapter) and writes under one write path and one set of latches,
 //   which none of its accesses changes; its writes are made at once up to
-//   the next beam event, and a write that would arm the beam (the first
-//   change while unarmed) is made the single way.
+//   the next beam event that could see them (unseen_runs applies to the
+//   stretch of offsets the column spans), and a write that would arm the
+//   beam (the first change while unarmed) is made the single way. Armed and
+//   into one plane, a column compares its writes only until the first that
+//   changes memory and then stamps every block from its first byte to its
+//   last: a stamp may fall on a block that did not change (a line is drawn
+//   again, the same), never miss one that did. A stamp is always the epoch
+//   of its time and the epoch only grows (a state copy copies the stamps and
+//   their note, CpuSide::stamped_*, together), so blocks noted stamped in
+//   the current epoch need no stamp again until the epoch moves on.
 // - inline_ports: a write of the sequencer index, or of the Map Mask while
 //   the index selects it, changes the index or the Map Mask and its lanes
 //   (CpuSide::write_map_mask) and ends a run of status polls, nothing else:

@@ -41,6 +41,7 @@ struct Case {
   uint8_t memory_map = 0;   // GC Miscellaneous bits 2-3
   bool chain4 = false;      // sequencer Memory Mode back to chain-4
   uint32_t start_line = 0;  // beam line of the first access (0 = at once)
+  bool armed = false;       // a display change earlier in the frame armed the beam
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -59,17 +60,36 @@ void prepare(pc::Machine& m, const Case& c) {
     m.ram()[((uint32_t{c.src_seg} << 4) + o) & 0xFFFFFu] = v;
   }
   static_cast<void>(pc::peek8(0xA000, 0x1233));
-  VgaTest::seq(SeqReg::MapMask, c.map_mask);
-  VgaTest::gc(GcReg::GraphicsMode, c.graphics_mode);
-  VgaTest::gc(GcReg::DataRotate, c.data_rotate);
-  VgaTest::gc(GcReg::BitMask, c.bit_mask);
-  VgaTest::gc(GcReg::SetReset, c.set_reset);
-  VgaTest::gc(GcReg::EnableSetReset, c.enable_set_reset);
+  const auto write_path = [&c] {
+    VgaTest::seq(SeqReg::MapMask, c.map_mask);
+    VgaTest::gc(GcReg::GraphicsMode, c.graphics_mode);
+    VgaTest::gc(GcReg::DataRotate, c.data_rotate);
+    VgaTest::gc(GcReg::BitMask, c.bit_mask);
+    VgaTest::gc(GcReg::SetReset, c.set_reset);
+    VgaTest::gc(GcReg::EnableSetReset, c.enable_set_reset);
+  };
+  write_path();
   const uint8_t misc = VgaTest::read_gc(GcReg::Miscellaneous);
   VgaTest::gc(GcReg::Miscellaneous, static_cast<uint8_t>((misc & 0xF3) | (c.memory_map << 2)));
   if (c.chain4) VgaTest::seq(SeqReg::MemoryMode, 0x0E);
   for (int f = 0; f < 2; ++f) m.idle_until(m.vga.next_retrace());
   m.idle_until(m.vga.next_frame_start() + m.vga.timing().span(c.start_line));
+  if (c.armed) {
+    // A memory change outside the shown page arms the beam (a change of the
+    // display state would have the next frame drawn anew), under the plain
+    // write path; the beam stays armed through the next line start (a line
+    // that starts with no change since the last disarms it), so that the
+    // column comes after a new generation was taken.
+    VgaTest::seq(SeqReg::MapMask, 0x0F);
+    VgaTest::gc(GcReg::GraphicsMode, 0x40);
+    VgaTest::gc(GcReg::DataRotate, 0x00);
+    VgaTest::gc(GcReg::BitMask, 0xFF);
+    VgaTest::gc(GcReg::EnableSetReset, 0x00);
+    pc::poke8(0xA000, 0xFFF0, static_cast<uint8_t>(~m.vga.plane_byte(0, 0xFFF0)));
+    write_path();
+    m.idle_until(m.vga.next_line_start());
+    EXPECT_TRUE(m.vga.armed());
+  }
 }
 
 uint16_t run_column(pc::Machine& m, const Case& c) {
@@ -153,6 +173,115 @@ const Case kCases[] = {
      .count = 600,
      .start_line = 50},
     {.name = "chain-4", .chain4 = true, .start_line = 70},
+    // The beam armed before the column: one plane's writes go at once.
+    {.name = "armed, down the shown page", .start_line = 100, .armed = true},
+    {.name = "armed, opaque, cut by line starts",
+     .count = 2000,
+     .skip_zero = false,
+     .start_line = 30,
+     .armed = true},
+    {.name = "armed, opaque, cut by a line start",
+     .count = 700,
+     .skip_zero = false,
+     .start_line = 30,
+     .armed = true},
+    {.name = "armed, cut by line starts", .count = 800, .start_line = 30, .armed = true},
+    // Leftwards along the last rows while the beam draws them: the line that
+    // starts within the column shows the bytes written before its start.
+    {.name = "armed, opaque, into the beam",
+     .dst_off = 0x3E80,
+     .dst_step = 0xFFFF,
+     .count = 700,
+     .skip_zero = false,
+     .start_line = 380,
+     .armed = true},
+    {.name = "armed, into the beam",
+     .dst_off = 0x3E80,
+     .dst_step = 0xFFFF,
+     .count = 700,
+     .start_line = 380,
+     .armed = true},
+    {.name = "armed, latches under the bit mask",
+     .bit_mask = 0x0F,
+     .start_line = 120,
+     .armed = true},
+    {.name = "armed, write mode 2", .graphics_mode = 0x42, .start_line = 90, .armed = true},
+    {.name = "armed, two planes", .map_mask = 0x03, .start_line = 90, .armed = true},
+    {.name = "armed, no plane", .map_mask = 0x00, .start_line = 90, .armed = true},
+    {.name = "armed, hidden page past the line starts",
+     .dst_off = 0x8000,
+     .count = 3000,
+     .start_line = 100,
+     .armed = true},
+    {.name = "armed, hidden page into the retrace",
+     .dst_off = 0x8000,
+     .count = 20000,
+     .skip_zero = false,
+     .start_line = 380,
+     .armed = true},
+    {.name = "armed, source wraps at FFFFh",
+     .src_off = 0xFF00,
+     .count = 200,
+     .start_line = 10,
+     .armed = true},
+    {.name = "armed, source walks back past 0000h",
+     .src_off = 0x0100,
+     .walk = {0xFFB0},
+     .count = 200,
+     .start_line = 10,
+     .armed = true},
+    {.name = "armed, zoom walk growing near the segment's end",
+     .src_off = 0xC000,
+     .walk = {80, 3, 7, 0},
+     .count = 300,
+     .start_line = 60,
+     .armed = true},
+    {.name = "armed, zoom walk growing past the segment's end",
+     .src_off = 0xF000,
+     .walk = {80, 3, 7, 0},
+     .count = 300,
+     .start_line = 60,
+     .armed = true},
+    {.name = "armed, zoom walk growing backwards from mid-row",
+     .walk = {0xFFB0, 5, 9, 4},
+     .count = 300,
+     .start_line = 60,
+     .armed = true},
+    {.name = "armed, zoom walk shrinking backwards",
+     .src_off = 0xF000,
+     .walk = {0xFFB0, 9, 4, 2},
+     .count = 300,
+     .start_line = 200,
+     .armed = true},
+    {.name = "armed, zoom walk shrinking opaque",
+     .walk = {80, 9, 4, 0},
+     .count = 300,
+     .skip_zero = false,
+     .start_line = 200,
+     .armed = true},
+    {.name = "armed, walk whose accumulator wraps",
+     .walk = {80, 30000, 5000, 0},
+     .count = 300,
+     .start_line = 10,
+     .armed = true},
+    {.name = "armed, up the screen",
+     .dst_off = 0x3E80,
+     .dst_step = 0xFFB0,
+     .count = 150,
+     .start_line = 40,
+     .armed = true},
+    {.name = "armed, screen offset wraps at FFFFh",
+     .dst_off = 0xFF00,
+     .count = 100,
+     .start_line = 10,
+     .armed = true},
+    {.name = "armed, one byte", .count = 1, .skip_zero = false, .start_line = 10, .armed = true},
+    {.name = "armed, two bytes", .count = 2, .skip_zero = false, .start_line = 10, .armed = true},
+    {.name = "armed, one screen byte over and over",
+     .dst_step = 0,
+     .count = 100,
+     .start_line = 10,
+     .armed = true},
 };
 
 class ColumnCopy : public ::testing::TestWithParam<Case> {};
@@ -201,6 +330,34 @@ TEST(ColumnCopySequence, FollowsTheLatchesAndRegistersBetweenColumns) {
     EXPECT_EQ(run_column(a.m, at), run_loop(b.m, at));
   }
   expect_same_run(a.m, a.frames, b.m, b.frames);
+}
+
+// A blit's columns in turn, the plane moving on as a blit's does, down the
+// shown page while the beam draws it: each column's changes must mark what
+// the lines drawn after it show, whatever the columns before it marked.
+TEST(ColumnCopySequence, ColumnsOfABlitAcrossThePlanes) {
+  for (const bool skip_zero : {true, false}) {
+    const Case c{.count = 120, .skip_zero = skip_zero, .start_line = 20, .armed = true};
+    Rig a, b;
+    prepare(a.m, c);
+    prepare(b.m, c);
+    for (int col = 0; col < 48; ++col) {
+      for (Rig* r : {&a, &b}) {
+        pc::MachineScope scope(r->m);
+        VgaTest::seq(SeqReg::MapMask, static_cast<uint8_t>(1u << (col & 3)));
+      }
+      Case at = c;
+      at.src_off = static_cast<uint16_t>(c.src_off + col);
+      at.dst_off = static_cast<uint16_t>(c.dst_off + col / 4);
+      EXPECT_EQ(run_column(a.m, at), run_loop(b.m, at));
+    }
+    expect_same_run(a.m, a.frames, b.m, b.frames);
+    for (int f = 0; f < 2; ++f) {
+      a.m.idle_until(a.m.vga.next_retrace());
+      b.m.idle_until(b.m.vga.next_retrace());
+    }
+    expect_same_run(a.m, a.frames, b.m, b.frames);
+  }
 }
 
 // A trace that a host begins at a frame delivered during the column records
