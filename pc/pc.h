@@ -65,7 +65,11 @@ inline uint8_t peek8(FarPtr p) {
 inline void poke8(FarPtr p, uint8_t v) {
   if (!inline_write8(*g_bus, p, v)) poke8_full(p, v);
 }
-uint16_t peek16(FarPtr p);
+uint16_t peek16_full(FarPtr p);
+inline uint16_t peek16(FarPtr p) {
+  uint16_t v;
+  return inline_read16(*g_bus, p, v) ? v : peek16_full(p);
+}
 void poke16(FarPtr p, uint16_t v);
 // String instructions, as rep stosw and rep movsb make them: the same
 // memory, latches, time and trace as the loops of single accesses.

@@ -94,6 +94,7 @@ struct BusCore {
   void set_power_off(bool off) { __atomic_store_n(&power_off_, off, __ATOMIC_RELAXED); }
   Picos read_cost = 0;   // one display-memory byte read
   Picos write_cost = 0;  // one display-memory byte write
+  Picos word_cost = 0;   // one display-memory word transfer
   Picos out_cost = 0;    // one port write, byte or word
   // The inline port path (port_access.h) is on: its shortcut is, and no
   // trace records the writes.
@@ -128,6 +129,36 @@ inline bool inline_read8(BusCore& b, FarPtr p, uint8_t& v) {
   const uint32_t word = w.planes_[off & 0xFFFFu];
   *w.latch_ = word;
   v = static_cast<uint8_t>(word >> w.read_shift_);
+  return true;
+}
+
+// Reads the word at `p` (low byte at p, high byte at p + 1 of the same
+// segment) into `v` and returns true when the read takes the inline path:
+// both bytes outside the window, or both in it while reads are plain (one
+// bus transfer, two byte reads of the adapter: the second one's word stays
+// in the latches). A word across the window's edge takes the full path.
+inline bool inline_read16(BusCore& b, FarPtr p, uint16_t& v) {
+  const uint32_t lo = p.linear();
+  const uint32_t hi = (p + 1).linear();
+  const uint32_t lo_off = lo - b.window_base;
+  const uint32_t hi_off = hi - b.window_base;
+  const bool lo_in = lo_off < b.window_size;
+  const bool hi_in = hi_off < b.window_size;
+  if (!lo_in && !hi_in) {
+    const auto plain = [&b](uint32_t lin) -> uint32_t {
+      return lin >= kRamTop && lin < kRomBase ? 0xFF : b.ram_bytes[lin];
+    };
+    v = static_cast<uint16_t>(plain(lo) | plain(hi) << 8);
+    return true;
+  }
+  vga::CpuSide& w = *b.vga_side;
+  if (!lo_in || !hi_in || !w.plain_read_ || !charge_plain(b, b.word_cost)) return false;
+  w.polls_ = 0;
+  const uint32_t first = w.planes_[lo_off & 0xFFFFu];
+  const uint32_t second = w.planes_[hi_off & 0xFFFFu];
+  *w.latch_ = second;
+  v = static_cast<uint16_t>(((first >> w.read_shift_) & 0xFFu) | ((second >> w.read_shift_) & 0xFFu)
+                                                                     << 8);
   return true;
 }
 

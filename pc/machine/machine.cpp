@@ -30,6 +30,7 @@ Machine::Machine(const MachineConfig& config)
   load_rom();
   read_cost = timing_.vram_read;
   write_cost = timing_.vram_write;
+  word_cost = timing_.vram_word;
   out_cost = timing_.port_out;
   ram_bytes = ram_.get();
   vga_side = &vga;
@@ -233,7 +234,7 @@ uint8_t peek8_full(FarPtr p) {
 void poke8_full(FarPtr p, uint8_t v) {
   g_machine->write8(p, v);
 }
-uint16_t peek16(FarPtr p) {
+uint16_t peek16_full(FarPtr p) {
   return g_machine->read16(p);
 }
 void poke16(FarPtr p, uint16_t v) {

@@ -13,6 +13,28 @@ uint32_t before_wrap(uint32_t off, uint32_t bytes) {
   return std::min(bytes, kPlaneBytes - off);
 }
 
+// Whether the plane words [s, s + n) and [d, d + n) neither wrap at 64 KiB
+// nor overlap: no copy of a run between them then reads a word that an
+// earlier one wrote, and the copies may be made in any grouping.
+bool apart(uint32_t s, uint32_t d, uint32_t n) {
+  return s + n <= kPlaneBytes && d + n <= kPlaneBytes && (d + n <= s || s + n <= d);
+}
+
+// Latch copies from `from` to `to` under the lanes; returns the bits that
+// changed. The stretches do not overlap (the loop vectorises).
+uint32_t copy_apart(const uint32_t* __restrict from, uint32_t* __restrict to, uint32_t n,
+                    uint32_t lanes) {
+  const uint32_t keep = ~lanes;
+  uint32_t diff = 0;
+  for (uint32_t k = 0; k < n; ++k) {
+    const uint32_t old = to[k];
+    const uint32_t w = (old & keep) | (from[k] & lanes);
+    diff |= old ^ w;
+    to[k] = w;
+  }
+  return diff;
+}
+
 }  // namespace
 
 bool VideoMemory::store_run(uint32_t addr, uint32_t words, uint16_t value) {
@@ -56,30 +78,56 @@ uint32_t VideoMemory::first_store_change(uint32_t addr, uint32_t words, uint16_t
 }
 
 bool VideoMemory::copy_run(uint32_t src, uint32_t dst, uint32_t bytes) {
+  if (bytes == 0) return false;
   const uint32_t lanes = map_lanes();
+  uint32_t* planes = planes_.get();
+  const uint32_t s = src & 0xFFFFu;
+  const uint32_t d = dst & 0xFFFFu;
+  if (apart(s, d, bytes)) {
+    const uint32_t diff = copy_apart(planes + s, planes + d, bytes, lanes);
+    // The last read's word, which no copy of the run wrote.
+    latch_ = planes[s + bytes - 1];
+    return diff != 0;
+  }
   const uint32_t keep = ~lanes;
   uint32_t diff = 0;
-  uint32_t* planes = planes_.get();
+  uint32_t latch = latch_;
   // One at a time, in order: overlapping runs repeat as single copies do.
   for (uint32_t k = 0; k < bytes; ++k) {
-    latch_ = planes[(src + k) & 0xFFFFu];
+    latch = planes[(src + k) & 0xFFFFu];
     uint32_t& slot = planes[(dst + k) & 0xFFFFu];
-    const uint32_t w = (slot & keep) | (latch_ & lanes);
+    const uint32_t w = (slot & keep) | (latch & lanes);
     diff |= slot ^ w;
     slot = w;
   }
+  latch_ = latch;
   return diff != 0;
 }
 
 uint32_t VideoMemory::first_copy_change(uint32_t src, uint32_t dst, uint32_t bytes) {
   const uint32_t lanes = map_lanes();
-  for (uint32_t k = 0; k < bytes; ++k) {
-    const uint32_t latch = planes_[(src + k) & 0xFFFFu];
-    const uint32_t old = planes_[(dst + k) & 0xFFFFu];
-    if (((old ^ latch) & lanes) != 0) return k;
-    latch_ = latch;
+  const uint32_t* planes = planes_.get();
+  const uint32_t s = src & 0xFFFFu;
+  const uint32_t d = dst & 0xFFFFu;
+  // The copies before the first change store what is there already, so
+  // none changes what a later one reads: blocks of them are tested at once
+  // where neither stretch wraps, the block with the change word by word.
+  constexpr uint32_t kBlock = 16;
+  const uint32_t flat = std::min(bytes, kPlaneBytes - std::max(s, d));
+  uint32_t k = 0;
+  for (; k + kBlock <= flat; k += kBlock) {
+    uint32_t any = 0;
+    for (uint32_t j = 0; j < kBlock; ++j) any |= planes[s + k + j] ^ planes[d + k + j];
+    if ((any & lanes) != 0) break;
   }
-  return bytes;
+  for (; k < bytes; ++k) {
+    const uint32_t latch = planes[(src + k) & 0xFFFFu];
+    const uint32_t old = planes[(dst + k) & 0xFFFFu];
+    if (((old ^ latch) & lanes) != 0) break;
+  }
+  // The reads of the copies made load the latches: the last one stays.
+  if (k != 0) latch_ = planes[(src + k - 1) & 0xFFFFu];
+  return k;
 }
 
 }  // namespace pc::vga

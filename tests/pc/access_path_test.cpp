@@ -1,8 +1,7 @@
-// The program's byte accesses (pc::peek8, pc::poke8) take an inline path
-// where they can; a machine under a trace takes the full path for every
-// access. Both must agree in every respect: values read, planes, latches,
-// time, frames and RAM, across adapter setups and register changes made
-// between the accesses.
+// The program's byte accesses (pc::peek8, pc::poke8) and word reads
+// (pc::peek16) take an inline path where they can; a machine under a trace takes the full path for
+// every access. Both must agree in every respect: values read, planes, latches, time, frames and
+// RAM, across adapter setups and register changes made between the accesses.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -83,6 +82,13 @@ struct AccessRun {
       const pc::FarPtr p = address(s);
       if (s & 0x40) {
         reads.push_back(pc::peek8(p));
+        // Now and then a word read there too: across the window's edges,
+        // the segment's end (offset FFFFh wraps) and into the hole.
+        if (s & 0x200) {
+          const uint16_t w = pc::peek16(p);
+          reads.push_back(static_cast<uint8_t>(w));
+          reads.push_back(static_cast<uint8_t>(w >> 8));
+        }
       } else {
         // Often the byte already there, so that writes that change nothing
         // (which leave the beam unarmed) come too.

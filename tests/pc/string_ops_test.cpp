@@ -34,7 +34,7 @@ struct Case {
   uint8_t map_mask = 0x0F;         // default: all planes
   uint8_t memory_map = 0;          // GC Miscellaneous bits 2-3
   uint32_t start_line = 0;         // beam line of the first access (0 = at once)
-  bool same_bytes = false;         // store: memory already holds the value up to mid-run
+  bool same_bytes = false;         // memory already holds what the run writes up to mid-run
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -63,6 +63,13 @@ void prepare(pc::Machine& m, const Case& c) {
               static_cast<uint8_t>((misc & 0xF3) | (c.memory_map << 2)));
   // Write mode 1, the other bits as mode 13h has them (40h).
   if (c.op == Op::Copy) VgaTest::gc(pc::vga::GcReg::GraphicsMode, 0x41);
+  if (c.op == Op::Copy && c.same_bytes) {
+    // The first half of the destination already holds the source.
+    for (uint32_t i = 0; i < c.count / 2u; ++i) {
+      m.write8(pc::FarPtr(c.seg, static_cast<uint16_t>(c.off + i)),
+               m.read8(pc::FarPtr(c.seg, static_cast<uint16_t>(c.src_off + i))));
+    }
+  }
   // Two whole frames, then the start line of the next.
   for (int f = 0; f < 2; ++f) m.idle_until(m.vga.next_retrace());
   m.idle_until(m.vga.next_frame_start() + m.vga.timing().span(c.start_line));
@@ -204,6 +211,40 @@ const Case kCases[] = {
      .src_off = 0x0400,
      .count = 5000,
      .start_line = 60},
+    {.name = "copy overlapping upward by one",
+     .op = Op::Copy,
+     .off = 0x0201,
+     .src_off = 0x0200,
+     .count = 3000,
+     .start_line = 60},
+    {.name = "copy overlapping downward",
+     .op = Op::Copy,
+     .off = 0x0100,
+     .src_off = 0x0123,
+     .count = 5000,
+     .start_line = 60},
+    {.name = "copy with a no-op first half",
+     .op = Op::Copy,
+     .off = 0x6000,
+     .src_off = 0x1003,
+     .count = 9023,  // the first change ends a block of 16 (4511 = 16 x 281 + 15)
+     .start_line = 80,
+     .same_bytes = true},
+    {.name = "copy with a no-op first half, some planes",
+     .op = Op::Copy,
+     .off = 0x2001,
+     .src_off = 0xA000,
+     .count = 3333,
+     .map_mask = 0x09,
+     .start_line = 200,
+     .same_bytes = true},
+    {.name = "copy with a no-op first half, wraps at FFFFh",
+     .op = Op::Copy,
+     .off = 0xF000,
+     .src_off = 0x4000,
+     .count = 6000,
+     .start_line = 70,
+     .same_bytes = true},
     {.name = "copy some planes",
      .op = Op::Copy,
      .off = 0x2000,
