@@ -9,8 +9,29 @@ namespace host {
 
 namespace {
 
+constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
 uint32_t clamp_code_size(int min_code_size) {
   return static_cast<uint32_t>(std::clamp(min_code_size, 2, 8));
+}
+
+// The first position from `pos` below `limit` whose index is not `value`
+// (`limit` if none), eight indices a step.
+size_t run_end_of(const uint8_t* index, size_t pos, size_t limit, uint8_t value) {
+  const uint64_t all = 0x0101010101010101ull * value;
+  for (; pos + 8 <= limit; pos += 8) {
+    uint64_t word;
+    std::memcpy(&word, index + pos, 8);
+    const uint64_t diff = word ^ all;
+    if (diff != 0) {
+      // The lowest differing byte is the first in memory (little-endian)
+      // or the highest (big-endian).
+      const int bit = kLittleEndian ? __builtin_ctzll(diff) : __builtin_clzll(diff);
+      return pos + static_cast<size_t>(bit >> 3);
+    }
+  }
+  while (pos < limit && index[pos] == value) ++pos;
+  return pos;
 }
 
 }  // namespace
@@ -18,8 +39,13 @@ uint32_t clamp_code_size(int min_code_size) {
 GifLzw::GifLzw() = default;
 
 void GifLzw::reset() {
-  std::memset(slots_, 0, sizeof slots_);
   const uint32_t roots = 1u << min_;
+  if (dense_) {
+    // The roots' rows; each later code's row is cleared as it is made.
+    std::memset(table_.data(), 0, sizeof(uint32_t) * (size_t{roots} << min_));
+  } else {
+    std::memset(slots_, 0, sizeof slots_);
+  }
   for (uint32_t i = 0; i < roots; ++i) {
     hint_[i] = kFree;
     run_of_[i] = static_cast<uint16_t>(i);
@@ -35,12 +61,25 @@ void GifLzw::reset() {
 // Makes the next code stand for the string of `prefix` followed by `index`.
 void GifLzw::add(uint32_t prefix, uint32_t index) {
   const uint32_t code = next_++;
-  const uint32_t key = prefix << 8 | index;
-  uint32_t slot = (key * 2654435761u) >> 19;  // 13 bits
-  while (slots_[slot] != 0) slot = (slot + 1) & (kSlots - 1);
-  slots_[slot] = key << 12 | code;
-  hint_[code] = kFree;
-  hint_[prefix] = index << 16 | code;
+  if (dense_) {
+    const uint32_t shift = min_;
+    table_[prefix << shift | index] |= code;
+    // A string ending in `index` twice: its prefix's prefix reaches it by
+    // two steps of `index` too.
+    if (prefix > (1u << shift) + 1 && last_[prefix] == index) {
+      table_[uint32_t{parent_[prefix]} << shift | index] |= code << 16;
+    }
+    std::memset(&table_[code << shift], 0, sizeof(uint32_t) << shift);
+    parent_[code] = static_cast<uint16_t>(prefix);
+    last_[code] = static_cast<uint8_t>(index);
+  } else {
+    const uint32_t key = prefix << 8 | index;
+    uint32_t slot = (key * 2654435761u) >> 19;  // 13 bits
+    while (slots_[slot] != 0) slot = (slot + 1) & (kSlots - 1);
+    slots_[slot] = key << 12 | code;
+    hint_[code] = kFree;
+    hint_[prefix] = index << 16 | code;
+  }
   run_of_[code] = kNoRun;
   if (run_of_[prefix] == index) {
     // The prefix is the longest run of this index so far: one longer now.
@@ -51,6 +90,11 @@ void GifLzw::add(uint32_t prefix, uint32_t index) {
   // The decoder adds each entry a code later, so it widens its codes once
   // the entry past the current width is made.
   if (next_ > (1u << bits_) && bits_ < 12) ++bits_;
+}
+
+void GifLzw::emit(uint32_t code) {
+  put(code, bits_);
+  if (one_table_) codes_.push_back(static_cast<uint16_t>(code));
 }
 
 void GifLzw::begin_output(std::vector<uint8_t>& out, uint32_t min) {
@@ -94,30 +138,57 @@ void GifLzw::encode(const uint8_t* index, size_t count, int min_code_size,
                     std::vector<uint8_t>& out) {
   if (runs_.empty()) runs_.resize(size_t{256} * kCodes);
   min_ = clamp_code_size(min_code_size);
+  dense_ = min_ <= kDenseBits;
+  if (dense_ && table_.empty()) table_.resize(size_t{kCodes} << kDenseBits);
   begin_output(out, min_);
   const uint32_t clear = 1u << min_, end = clear + 1;
   reset();
   put(clear, bits_);
   codes_.clear();
   one_table_ = true;
-  const auto emit = [this](uint32_t code) {
-    put(code, bits_);
-    if (one_table_) codes_.push_back(static_cast<uint16_t>(code));
-  };
   if (count > 0) {
-    uint32_t prefix = index[0];
-    size_t pos = 1;
-    for (;;) {
-      // A string starts with `prefix`, one index. A run of it takes the
-      // longest run string at once: the walk below would reach the same.
-      if (pos < count && index[pos] == prefix && run_length_[prefix] > 1) {
-        const size_t limit = std::min(count, pos - 1 + run_length_[prefix]);
-        size_t run_end = pos + 1;
-        while (run_end < limit && index[run_end] == prefix) ++run_end;
-        prefix = runs_[size_t{prefix} * kCodes + (run_end - pos)];
-        pos = run_end;
+    if (dense_) {
+      walk<true>(index, count);
+    } else {
+      walk<false>(index, count);
+    }
+  }
+  put(end, bits_);
+  end_output();
+}
+
+template <bool kDense>
+void GifLzw::walk(const uint8_t* index, size_t count) {
+  const uint32_t clear = 1u << min_, shift = min_;
+  const uint32_t* table = table_.data();
+  uint32_t prefix = index[0];
+  size_t pos = 1;
+  for (;;) {
+    // A string starts with `prefix`, one index. A run of it takes the
+    // longest run string at once: the walk below would reach the same.
+    if (pos < count && index[pos] == prefix && run_length_[prefix] > 1) {
+      const size_t limit = std::min(count, pos - 1 + run_length_[prefix]);
+      const size_t run_end = run_end_of(index, pos + 1, limit, static_cast<uint8_t>(prefix));
+      prefix = runs_[size_t{prefix} * kCodes + (run_end - pos)];
+      pos = run_end;
+    }
+    uint32_t c = 0;
+    if constexpr (kDense) {
+      // One load a step, two indices at once where an index repeats.
+      while (pos < count) {
+        c = index[pos];
+        const uint32_t entry = table[prefix << shift | c];
+        const uint32_t twice = entry >> 16;
+        if (twice != 0 && pos + 1 < count && index[pos + 1] == c) {
+          prefix = twice;
+          pos += 2;
+          continue;
+        }
+        if ((entry & 0xFFFF) == 0) break;
+        prefix = entry & 0xFFFF;
+        ++pos;
       }
-      uint32_t c = 0;
+    } else {
       bool found = true;
       while (found && pos < count) {
         c = index[pos];
@@ -150,22 +221,20 @@ void GifLzw::encode(const uint8_t* index, size_t count, int min_code_size,
           slot = (slot + 1) & (kSlots - 1);
         }
       }
-      if (pos == count) break;
-      emit(prefix);
-      if (next_ < kCodes) {
-        add(prefix, c);
-      } else {
-        put(clear, bits_);
-        one_table_ = false;
-        reset();
-      }
-      prefix = c;
-      ++pos;
     }
+    if (pos == count) break;
     emit(prefix);
+    if (next_ < kCodes) {
+      add(prefix, c);
+    } else {
+      put(clear, bits_);
+      one_table_ = false;
+      reset();
+    }
+    prefix = c;
+    ++pos;
   }
-  put(end, bits_);
-  end_output();
+  emit(prefix);
 }
 
 bool GifLzw::fits_one_table(int min_code_size) const {

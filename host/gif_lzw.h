@@ -44,6 +44,12 @@ class GifLzw {
 
   void reset();
   void add(uint32_t prefix, uint32_t index);
+  // The greedy parse of `count` (at least one) indices, through the dense
+  // table or the hashed one.
+  template <bool kDense>
+  void walk(const uint8_t* index, size_t count);
+  // Writes a data code (and keeps it while the codes fit one table).
+  void emit(uint32_t code);
   void begin_output(std::vector<uint8_t>& out, uint32_t min);
   void put(uint32_t code, uint32_t bits);
   void end_output();
@@ -61,6 +67,16 @@ class GifLzw {
   // no probe.
   uint32_t hint_[kCodes];
   uint16_t run_length_[256];
+  // For codes of at most kDenseBits-bit indices, a table in place of the
+  // hashed one: table_[code << min_ | index] holds the code of that string
+  // followed by the index (low 16 bits; 0 where none) and the code of it
+  // followed by the index twice (high 16 bits). A string's last index and
+  // its prefix keep the second half up to date as codes are made.
+  static constexpr uint32_t kDenseBits = 5;
+  std::vector<uint32_t> table_;
+  uint16_t parent_[kCodes];
+  uint8_t last_[kCodes];
+  bool dense_ = false;
   std::vector<uint16_t> runs_;
   uint32_t min_ = 2, bits_ = 3, next_ = 6;
   // The data codes of the last encode (clear and end codes apart), while

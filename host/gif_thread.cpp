@@ -23,6 +23,8 @@ bool GifThread::open(const std::string& path, bool no_overwrite) {
   gif_.set_sink(this);
   open_ = true;
   frames_stopping_ = encoders_stopping_ = false;
+  changed_ = false;
+  kept_any_ = false;
   write_failed_ = false;
   thread_ = std::thread([this] { frame_loop(); });
   for (unsigned i = 0; i < encoders_; ++i)
@@ -32,9 +34,16 @@ bool GifThread::open(const std::string& path, bool no_overwrite) {
 
 void GifThread::add(const pc::Frame& frame) {
   if (!open_) return;
+  // A frame that repeats the one before, itself kept or repeating, needs no
+  // copy (a frame not given here may have changed the picture).
+  if (!frame.repeats || frame.number != last_number_ + 1) changed_ = true;
+  last_number_ = frame.number;
   uint32_t delay = 0;
   if (!gif_.offer(frame.time, frame.period, delay)) return;
-  Kept kept{picture_from_frame(frame), delay};
+  const bool same = kept_any_ && !changed_;
+  Kept kept{same ? Picture{} : picture_from_frame(frame), delay, same};
+  changed_ = false;
+  kept_any_ = true;
   std::unique_lock<std::mutex> lock(mutex_);
   picture_room_.wait(lock, [this] { return queue_.size() < kQueued; });
   queue_.push_back(std::move(kept));
@@ -52,7 +61,11 @@ void GifThread::frame_loop() {
       queue_.pop_front();
       picture_room_.notify_one();
     }
-    gif_.take(std::move(kept.picture), kept.delay);
+    if (kept.same) {
+      gif_.take_same(kept.delay);
+    } else {
+      gif_.take(std::move(kept.picture), kept.delay);
+    }
   }
 }
 
@@ -85,6 +98,7 @@ bool GifThread::write_done(std::unique_lock<std::mutex>& lock) {
     // Only this thread writes; the encoders go on meanwhile.
     lock.unlock();
     const bool ok = !write_failed_ && gif_.write_image_bytes(job->image);
+    gif_.recycle(std::move(job->image.indices));
     lock.lock();
     if (!ok) write_failed_ = true;
   }

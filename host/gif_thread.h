@@ -40,8 +40,9 @@ class GifThread : private GifImageSink {
 
  private:
   struct Kept {
-    Picture picture;
+    Picture picture;  // empty where `same`
     uint32_t delay;
+    bool same;  // the picture kept before, again
   };
   struct Job {
     GifImage image;
@@ -76,6 +77,11 @@ class GifThread : private GifImageSink {
   std::condition_variable picture_ready_, picture_room_, image_ready_, image_done_;
   std::deque<Kept> queue_;
   std::deque<std::unique_ptr<Job>> jobs_;
+  // add(), on the frames' thread: a frame changed since the last kept, the
+  // last frame's number, whether one was kept.
+  bool changed_ = false;
+  uint64_t last_number_ = 0;
+  bool kept_any_ = false;
   bool frames_stopping_ = false;
   bool encoders_stopping_ = false;
   bool write_failed_ = false;

@@ -10,6 +10,7 @@ namespace host {
 namespace {
 
 constexpr size_t kTableSize = 256;
+constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
 // Colours of one frame and their indices: open addressing over 1024 slots,
 // a slot holding colour + 1 (0: free).
@@ -29,6 +30,18 @@ class ColourSet {
     index_[slot] = static_cast<uint8_t>(colours.size());
     colours.push_back(c);
     return true;
+  }
+  // The colour's place in `colours`, added if new (until set_index renames
+  // it); -1 when a 257th would be added.
+  int add_index(uint32_t c) {
+    size_t slot = (c * 2654435761u) >> 22;
+    while (keys_[slot] != 0 && keys_[slot] != c + 1) slot = (slot + 1) & 1023;
+    if (keys_[slot] != 0) return index_[slot];
+    if (colours.size() == 256) return -1;
+    keys_[slot] = c + 1;
+    index_[slot] = static_cast<uint8_t>(colours.size());
+    colours.push_back(c);
+    return index_[slot];
   }
   void set_index(uint32_t c, uint8_t index) { index_[find(c)] = index; }
   uint8_t index(uint32_t c) const { return index_[find(c)]; }
@@ -73,7 +86,18 @@ void widen_indices(const uint8_t* in, int cols, int rows, const uint8_t* map, in
     if (fx == 1) {
       for (int x = 0; x < fit; ++x) row[x] = map[from[x]];
     } else if (fx == 2) {
-      for (int x = 0; x < fit; ++x) row[2 * x] = row[2 * x + 1] = map[from[x]];
+      int x = 0;
+      if (kLittleEndian) {
+        // Four pixels, eight indices, one store (the first pixel in the
+        // lowest bytes).
+        for (; x + 4 <= fit; x += 4) {
+          const uint64_t v = (uint64_t{map[from[x]]} | uint64_t{map[from[x + 1]]} << 16 |
+                              uint64_t{map[from[x + 2]]} << 32 | uint64_t{map[from[x + 3]]} << 48) *
+                             0x0101;
+          std::memcpy(row + 2 * x, &v, 8);
+        }
+      }
+      for (; x < fit; ++x) row[2 * x] = row[2 * x + 1] = map[from[x]];
     } else {
       for (int x = 0; x < fit; ++x) std::memset(row + x * fx, map[from[x]], size_t(fx));
     }
@@ -81,6 +105,61 @@ void widen_indices(const uint8_t* in, int cols, int rows, const uint8_t* map, in
       std::memcpy(row + size_t(k) * stride, row, size_t(fit) * size_t(fx));
     }
   }
+}
+
+// The provisional mark of a pixel written transparent.
+constexpr uint8_t kLeftClear = 255;
+
+// The colours of a frame and its pixels' indices in one pass: each pixel's
+// colour's place in `set` (the order the colours first appear in), renamed
+// later to the indices chosen. Without `shown` (a new screen) every pixel
+// of `p`; else the rectangle [x0, x1) x [y0, y1) of pixels that changed
+// from `shown`, an unchanged pixel kLeftClear unless it continues the run
+// of the colour before it in its row. False (`set` and `out` then of no
+// use) past 256 colours, or past 255 with `shown`, where the colours leave
+// no index for the transparent pixels.
+bool gather_indices(const Picture& p, const Picture* shown, int x0, int y0, int x1, int y1,
+                    ColourSet& set, std::vector<uint8_t>& out) {
+  if (shown == nullptr) {
+    out.resize(p.rgb.size());
+    const uint32_t* c = p.rgb.data();
+    uint32_t last = 0xFFFFFFFF;  // no colour has the top byte set
+    int index = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+      if (c[i] != last) {
+        index = set.add_index(c[i]);
+        if (index < 0) return false;
+        last = c[i];
+      }
+      out[i] = static_cast<uint8_t>(index);
+    }
+    return true;
+  }
+  const size_t cols = size_t(x1 - x0);
+  out.resize(cols * size_t(y1 - y0));
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* a = p.rgb.data() + size_t(y) * p.width;
+    const uint32_t* b = shown->rgb.data() + size_t(y) * p.width;
+    uint8_t* o = out.data() + size_t(y - y0) * cols - size_t(x0);
+    uint8_t last = kLeftClear;
+    uint32_t last_colour = 0xFFFFFFFF;
+    for (int x = x0; x < x1; ++x) {
+      const uint32_t c = a[x];
+      if (c == b[x] && c != last_colour) {
+        o[x] = kLeftClear;
+        last_colour = 0xFFFFFFFF;
+        continue;
+      }
+      if (c != last_colour) {
+        const int index = set.add_index(c);
+        if (index < 0 || index == kLeftClear) return false;
+        last = static_cast<uint8_t>(index);
+        last_colour = c;
+      }
+      o[x] = last;
+    }
+  }
+  return true;
 }
 
 ColourSet& frame_colours() {
@@ -125,6 +204,7 @@ bool GifRecorder::open(const std::string& path, bool no_overwrite) {
   no_overwrite_ = no_overwrite;
   failed_ = false;
   have_pending_ = false;
+  taken_changed_ = false;
   started_ = false;
   clock_ = GifClock();
   shown_ = Picture();
@@ -157,9 +237,27 @@ void GifRecorder::add(const Picture& picture, pc::Picos t, pc::Picos period) {
 
 void GifRecorder::add(const pc::Frame& frame) {
   if (failed_ || out_.file() == nullptr) return;
+  // (A frame not given here may have changed the picture.)
+  if (!frame.repeats || frame.number != last_number_ + 1) taken_changed_ = true;
+  last_number_ = frame.number;
   uint32_t delay = 0;
   if (!clock_.offer(frame.time, frame.period, delay)) return;
+  // Every frame since the one kept last repeated it: no copy to compare.
+  if (!taken_changed_ && have_pending_) {
+    take_same(delay);
+    return;
+  }
+  taken_changed_ = false;
   take(picture_from_frame(frame), delay);
+}
+
+void GifRecorder::take_same(uint32_t delay) {
+  if (failed_ || out_.file() == nullptr || !have_pending_) return;
+  pending_delay_ += delay;
+}
+
+void GifRecorder::recycle(GifIndices&& indices) {
+  if (spare_.size() < 4) spare_.push_back(std::move(indices));
 }
 
 void GifRecorder::take(Picture&& picture, uint32_t delay) {
@@ -200,16 +298,22 @@ bool GifRecorder::begin() {
 
 bool GifRecorder::write_pending(uint32_t delay) {
   if (!started_ && !begin()) return false;
-  // GIF delays are 16-bit: a longer still frame repeats.
+  // GIF delays are 16-bit: a longer still frame repeats (the picture by
+  // then shown_).
+  bool first = true;
+  const auto write = [&](uint32_t part) {
+    const bool ok = write_image(first ? pending_ : shown_, part);
+    first = false;
+    return ok;
+  };
   while (delay > 0xFFFF) {
-    if (!write_image(0xFFFF)) return false;
+    if (!write(0xFFFF)) return false;
     delay -= 0xFFFF;
   }
-  return write_image(delay);
+  return write(delay);
 }
 
-bool GifRecorder::write_image(uint32_t delay) {
-  const Picture& p = pending_;
+bool GifRecorder::write_image(const Picture& p, uint32_t delay) {
   const Place pl = place_of(p.width, p.height);
   const bool same = shown_.width == p.width && shown_.height == p.height && !shown_.rgb.empty();
   // The mode's pixels that changed: [x0, x1) x [y0, y1).
@@ -242,12 +346,19 @@ bool GifRecorder::write_image(uint32_t delay) {
   const bool borders = !same && (pl.x > 0 || pl.y > 0 || p.width * pl.fx < kGifWidth ||
                                  p.height * pl.fy < kGifHeight);
 
-  // The colours written: the changed pixels' (all, on a new screen).
+  // The colours written: the changed pixels' (all, on a new screen). Their
+  // indices are found in the same pass where the colours leave room for
+  // them; else in a second pass below.
   ColourSet& set = frame_colours();
   set.clear();
   bool fits = true;
   if (borders) set.add(0);
-  if (!still) {
+  const bool gathered =
+      one_pass_ && !still &&
+      gather_indices(p, same ? &shown_ : nullptr, x0, y0, x1, y1, set, mode_indices_);
+  if (!still && !gathered) {
+    set.clear();
+    if (borders) set.add(0);
     const int ya = same ? y0 : 0, yb = same ? y1 : p.height;
     const int xa = same ? x0 : 0, xb = same ? x1 : p.width;
     uint32_t last = 0xFFFFFFFF;
@@ -336,13 +447,18 @@ bool GifRecorder::write_image(uint32_t delay) {
   int code_bits = 2;
   while ((1 << code_bits) <= top_index) ++code_bits;
 
-  // The indices of the rectangle at the mode's size, row by row.
+  // The indices of the rectangle at the mode's size, row by row: gathered
+  // ones renamed on the way to the GIF's screen (below), others here.
   const int cols = still ? 1 : same ? x1 - x0 : p.width;
   const int rows = still ? 1 : same ? y1 - y0 : p.height;
-  mode_indices_.resize(size_t(cols) * size_t(rows));
-  if (still) {
-    mode_indices_[0] = transparent;
+  uint8_t renamed[kTableSize] = {};
+  if (gathered) {
+    for (size_t i = 0; i < set.colours.size(); ++i) renamed[i] = set.index(set.colours[i]);
+    if (same) renamed[kLeftClear] = transparent;
+  } else if (still) {
+    mode_indices_.assign(1, transparent);
   } else if (same) {
+    mode_indices_.resize(size_t(cols) * size_t(rows));
     for (int y = y0; y < y1; ++y) {
       uint8_t* out = mode_indices_.data() + size_t(y - y0) * size_t(cols) - size_t(x0);
       const uint32_t* a = p.rgb.data() + size_t(y) * p.width;
@@ -364,6 +480,7 @@ bool GifRecorder::write_image(uint32_t delay) {
       }
     }
   } else {
+    mode_indices_.resize(size_t(cols) * size_t(rows));
     uint32_t last_colour = 0xFFFFFFFF;
     uint8_t last = 0;
     for (size_t i = 0; i < mode_indices_.size(); ++i) {
@@ -410,6 +527,10 @@ bool GifRecorder::write_image(uint32_t delay) {
 
   // The rectangle on the GIF's screen: each index repeated across, each
   // row down; a new screen black around the picture.
+  if (indices_.capacity() == 0 && !spare_.empty()) {
+    indices_.swap(spare_.back());
+    spare_.pop_back();
+  }
   indices_.resize(size_t(width) * size_t(height));
   int at_x = 0, at_y = 0;
   if (!same) {
@@ -419,7 +540,13 @@ bool GifRecorder::write_image(uint32_t delay) {
     at_y = pl.y;
   }
   // (A still frame is its one clear pixel.)
-  widen_indices(mode_indices_.data(), cols, rows, to_local, still ? 1 : pl.fx, still ? 1 : pl.fy,
+  uint8_t widened[kTableSize];
+  const uint8_t* map = to_local;
+  if (gathered) {
+    for (size_t i = 0; i < kTableSize; ++i) widened[i] = to_local[renamed[i]];
+    map = widened;
+  }
+  widen_indices(mode_indices_.data(), cols, rows, map, still ? 1 : pl.fx, still ? 1 : pl.fy,
                 indices_.data() + size_t(at_y) * size_t(width) + size_t(at_x), size_t(width),
                 width - at_x, height - at_y);
 
@@ -478,7 +605,8 @@ bool GifRecorder::write_image(uint32_t delay) {
   } else {
     image.indices.swap(indices_);
   }
-  if (!still) shown_ = p;
+  // The picture shown now (p is pending_: a still one is shown_ already).
+  if (!still) std::swap(shown_, pending_);
   if (sink_ != nullptr) {
     if (sink_->submit(std::move(image))) return true;
     fail("");

@@ -18,8 +18,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/gif_clock.h"
@@ -33,12 +36,34 @@ namespace host {
 inline constexpr uint16_t kGifWidth = 720;
 inline constexpr uint16_t kGifHeight = 540;
 
+// Makes the elements a vector grows by without setting them: for buffers
+// written whole before they are read, hundreds of KiB a frame.
+template <typename T>
+struct UnsetAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnsetAllocator<U>;
+  };
+  UnsetAllocator() = default;
+  template <typename U>
+  UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using GifIndices = std::vector<uint8_t, UnsetAllocator<uint8_t>>;
+
 // One image of a recording: its graphic control block, descriptor and
 // colour table (`head`), then the LZW data of its indices: `data` once
 // encoded, empty until then.
 struct GifImage {
   std::vector<uint8_t> head;
-  std::vector<uint8_t> indices;
+  GifIndices indices;
   int code_bits = 2;
   std::vector<uint8_t> data;
 };
@@ -84,6 +109,8 @@ class GifRecorder {
     return clock_.offer(t, period, delay);
   }
   void take(Picture&& picture, uint32_t delay);
+  // take() of a picture known to equal the one taken before.
+  void take_same(uint32_t delay);
   uint32_t end_delay(pc::Picos t) { return clock_.finish(t); }
   bool finish_after(uint32_t last_delay, bool publish = true);
   // After finish(t, false): renames the file into place.
@@ -103,20 +130,30 @@ class GifRecorder {
   // The picture as the GIF shows it: kGifWidth x kGifHeight.
   static Picture framed(const Picture& picture);
 
+  // A frame's colours and its indices found in one pass where its colours
+  // allow (a shortcut, on unless switched off; off, two passes make the
+  // same bytes).
+  void set_one_pass(bool on) { one_pass_ = on; }
+
   // Images to `sink` instead of encoding them here (nullptr: here).
   void set_sink(GifImageSink* sink) { sink_ = sink; }
   // Encodes an image's indices (its data empty) with `lzw`.
   static void encode_image(GifImage& image, GifLzw& lzw);
   // Writes an encoded image to the file; false (and error()) on failure.
   bool write_image_bytes(const GifImage& image);
+  // Gives back an image's indices once written, for a later image's (on
+  // the thread that frames the pictures).
+  void recycle(GifIndices&& indices);
 
  private:
   // A frame of few colours with fewer indices than this is encoded at once
   // and measured against the global table; a larger one is not.
   static constexpr size_t kMeasuredIndices = 65536;
 
+  // Writes pending_ (after which it is spent).
   bool write_pending(uint32_t delay);
-  bool write_image(uint32_t delay);
+  // Writes `p` (pending_, or shown_ again) shown for `delay`.
+  bool write_image(const Picture& p, uint32_t delay);
   bool begin();
   void fail(const std::string& why);
 
@@ -130,7 +167,12 @@ class GifRecorder {
   Picture shown_;                 // the mode's picture as the last frame left the screen
   std::vector<uint32_t> global_;  // the global table's colours (at most 255)
   std::unordered_map<uint32_t, uint8_t> global_index_;
-  std::vector<uint8_t> mode_indices_, indices_, data_, lzw_data_, local_data_;
+  std::vector<uint8_t> mode_indices_, data_, lzw_data_, local_data_;
+  GifIndices indices_;
+  std::vector<GifIndices> spare_;  // recycled buffers
+  bool one_pass_ = true;
+  bool taken_changed_ = false;  // add(): a frame changed since the last kept
+  uint64_t last_number_ = 0;    // add(): the last frame's number
   GifImageSink* sink_ = nullptr;
   uint64_t frames_written_ = 0;
   bool failed_ = false;

@@ -172,6 +172,122 @@ TEST(GifRecorder, ColoursPastTheGlobalTableGoToAFramesOwnTable) {
   EXPECT_TRUE(d.frames[4].local_table) << "two colours: a table of four, codes of two bits";
 }
 
+// The recorder's shortcuts make the same file as the plain way: the
+// colours and indices of a frame in one pass against two, and a frame said
+// to repeat the one before taken without its picture against every frame
+// with its picture. Sequences that reach each case of the pass: new
+// screens with and without borders, changed rectangles whose unchanged
+// pixels go clear or continue a run, 255, 256 and more changed colours,
+// a still longer than a GIF delay holds, pictures of a frame's own table.
+TEST(GifRecorder, ShortcutsMakeTheSameFileAsThePlainWay) {
+  struct Shown {
+    host::Picture picture;
+    pc::Picos hold;  // how long it is shown
+  };
+  const pc::Picos tick = pc::kPicosPerSecond / 70;
+  const pc::Picos hold = 3 * tick;  // long enough for the GIF's clock to keep each
+  // A 320x200 picture of few colours with a rectangle of `c` stripes.
+  const auto striped = [](uint32_t base, int x0, int y0, int x1, int y1, uint32_t c) {
+    host::Picture p = solid(320, 200, base);
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x)
+        p.rgb[size_t(y) * 320 + size_t(x)] = 0x100000 + uint32_t(x / 3 % c) * 0x0102;
+    }
+    return p;
+  };
+  host::Picture runs = striped(0x203040, 10, 10, 200, 120, 5);
+  // Unchanged pixels inside the rectangle, some continuing a run of their
+  // colour from a changed one, some not.
+  host::Picture runs_again = runs;
+  for (int x = 20; x < 180; x += 7) runs_again.rgb[size_t(50) * 320 + size_t(x)] = 0x100000;
+  for (int x = 20; x < 180; x += 9) runs_again.rgb[size_t(90) * 320 + size_t(x)] = 0xABCDEF;
+  struct Case {
+    const char* name;
+    std::vector<Shown> shown;
+    size_t images;  // in the file
+  };
+  const Case cases[] = {
+      {"new screens and rectangles",
+       {{solid(320, 200, 0x102030), hold},
+        {runs, hold},
+        {runs_again, hold},
+        {runs, hold},
+        {striped(0x203040, 0, 0, 320, 200, 40), hold},
+        {solid(720, 400, 0xAA0000), hold},
+        {many(720, 400, 0x000100, 16), hold},
+        {solid(640, 480, 0), hold}},
+       8},
+      {"255, 256 and 300 colours changed",
+       {{solid(320, 200, 0x010203), hold},
+        {many(320, 200, 0x000005, 255), hold},
+        {many(320, 200, 0x000007, 256), hold},
+        {many(320, 200, 0x000009, 300), hold},
+        {many(320, 200, 0x00000B, 254), hold}},
+       5},
+      {"a still past the longest delay",
+       {{runs, hold}, {runs_again, 700 * pc::kPicosPerSecond}, {runs, hold}},
+       4},
+  };
+  const std::string dir = host_test::make_temp_dir();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string files[2];
+    for (int one_pass = 0; one_pass < 2; ++one_pass) {
+      host::GifRecorder rec;
+      rec.set_one_pass(one_pass == 1);
+      const std::string path = dir + "/" + std::to_string(one_pass) + ".gif";
+      ASSERT_TRUE(rec.open(path));
+      pc::Picos t = 0;
+      for (const Shown& s : c.shown) {
+        rec.add(s.picture, t, s.hold);
+        t += s.hold;
+      }
+      ASSERT_TRUE(rec.finish(t)) << rec.error();
+      files[one_pass] = host_test::read_file(path);
+    }
+    EXPECT_GT(files[0].size(), 100u);
+    EXPECT_TRUE(files[0] == files[1]) << "one pass against two";
+    const host_test::DecodedGif d = host_test::decode_gif(dir + "/1.gif");
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.frames.size(), c.images) << "each picture kept; a long still split in two";
+  }
+
+  // Machine frames that say they repeat the one before, against the same
+  // frames that do not say so; frame 7 says it repeats but the recorder
+  // was not given frame 6, which changed the picture.
+  std::vector<host::Picture> pictures;
+  for (uint32_t k = 0; k < 24; ++k) {
+    pictures.push_back(k % 4 == 0 || k == 6 ? many(320, 200, k * 0x010101u, 5 + k)
+                                            : pictures.back());
+  }
+  std::string files[2];
+  for (int said = 0; said < 2; ++said) {
+    host::GifRecorder rec;
+    const std::string path = dir + "/said" + std::to_string(said) + ".gif";
+    ASSERT_TRUE(rec.open(path));
+    for (size_t k = 0; k < pictures.size(); ++k) {
+      if (k == 6) continue;
+      pc::Frame f;
+      f.width = 320;
+      f.lines = 200;
+      f.rgb = pictures[k].rgb.data();
+      f.number = k;
+      f.period = tick;
+      f.time = pc::Picos(k) * tick;
+      f.repeats = said == 1 && k > 0 && pictures[k] == pictures[k - 1];
+      if (k == 7) f.repeats = said == 1;
+      rec.add(f);
+    }
+    ASSERT_TRUE(rec.finish(pc::Picos(pictures.size()) * tick)) << rec.error();
+    files[said] = host_test::read_file(path);
+  }
+  EXPECT_TRUE(files[0] == files[1]) << "frames said to repeat";
+  const host_test::DecodedGif d = host_test::decode_gif(dir + "/said1.gif");
+  ASSERT_TRUE(d.ok);
+  ASSERT_FALSE(d.frames.empty());
+  EXPECT_TRUE(d.frames.back().canvas.rgb == host::GifRecorder::framed(pictures.back()).rgb);
+}
+
 // Frames encoded on the recorder's own thread give the same file as on
 // the frames' thread: kept and merged alike, in order, to the last delay.
 TEST(GifThread, WritesTheSameBytesAsTheRecorderOnOneThread) {

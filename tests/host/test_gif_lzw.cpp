@@ -151,6 +151,12 @@ std::vector<Case> cases() {
       {"one long run", std::vector<uint8_t>(100000, 5), 3},
       {"runs then other runs", made(200000, 8, 37), 8},
       {"pairs, as framed pixels", made(300000, 8, 2), 8},
+      // At most 5-bit indices take the dense table and its steps of two.
+      {"pairs of 2-bit indices", made(300000, 2, 2), 2},
+      {"pairs of 3-bit indices", made(300000, 3, 2), 3},
+      {"pairs of 5-bit indices", made(300000, 5, 2), 5},
+      {"runs of 5-bit indices, no runs of 6", made(200000, 5, 3), 5},
+      {"6-bit indices in pairs", made(200000, 6, 2), 6},
       {"no runs, every code size", made(60000, 8, 1), 8},
       {"few indices, no runs", made(60000, 2, 1), 2},
       {"few indices in runs", made(60000, 4, 5), 4},
@@ -170,6 +176,19 @@ std::vector<Case> cases() {
     cleared.insert(cleared.end(), 50000, uint8_t(round + 1));
   }
   c.push_back({"runs across clear codes", cleared, 3});
+  // Framed rows as the recorder writes them: each index twice across and
+  // each row twice down, pairs broken by odd lengths here and there.
+  std::vector<uint8_t> framed;
+  const std::vector<uint8_t> pixels = made(20000, 4, 3);
+  for (size_t row = 0; row < 100; ++row) {
+    for (int twice = 0; twice < 2; ++twice) {
+      for (size_t x = 0; x < 200; ++x) {
+        const uint8_t v = pixels[row * 200 + x];
+        framed.insert(framed.end(), (row + x) % 17 == 0 ? 3 : 2, v);
+      }
+    }
+  }
+  c.push_back({"framed rows", framed, 4});
   return c;
 }
 
