@@ -318,20 +318,21 @@ void draw_16(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint32_
   }
 }
 
-// Text glyph rows as dot masks, two dots a 64-bit word: entry g holds, for
-// dots 0-7 of a cell, all ones where bit 7 - d of g is set.
+// Text glyph rows as dot masks: entry g holds, for dots 0-7 of a cell, all
+// ones where bit 7 - d of g is set.
 struct GlyphMasks {
-  uint64_t pairs[256][4];
-  constexpr GlyphMasks() : pairs() {
+  uint32_t dots[256][8];
+  constexpr GlyphMasks() : dots() {
     for (uint32_t g = 0; g < 256; ++g) {
-      for (uint32_t d = 0; d < 8; ++d) {
-        const uint64_t dot = ((g >> (7 - d)) & 1u) ? 0xFFFFFFFFull : 0u;
-        pairs[g][d / 2] |= dot << (32 * (d & 1u));
-      }
+      for (uint32_t d = 0; d < 8; ++d) dots[g][d] = ((g >> (7 - d)) & 1u) ? 0xFFFFFFFFu : 0u;
     }
   }
 };
 constexpr GlyphMasks kGlyphMasks;
+
+// Four dots at a time (the compilers' vector extension: SSE2 on x86-64,
+// plain words where the target has no vectors).
+typedef uint32_t Dots4 __attribute__((vector_size(16)));
 
 // Text cells [0, cells) of a line from counter value `ma` into `o`: the
 // character in plane 0, the attribute in plane 1, the font in plane 2 at 32
@@ -366,14 +367,17 @@ void draw_cells(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint
     const uint32_t glyph = (planes[(font + code * 32u) & 0xFFFFu] >> 16) & 0xFFu;
     const uint32_t fg = rgb16[at & 0x0Fu];
     const uint32_t bg = rgb16[(at >> 4) & bg_mask];
-    // Two dots a store: the glyph's dot masks taken as 64-bit pairs.
-    const uint64_t bg2 = bg * 0x0000000100000001ull;
-    const uint64_t diff2 = (fg ^ bg) * 0x0000000100000001ull;
-    const uint64_t* mask = kGlyphMasks.pairs[glyph];
-    for (uint32_t d = 0; d < 4; ++d) {
-      const uint64_t dots = bg2 ^ (diff2 & mask[d]);
-      std::memcpy(o + 2 * d, &dots, sizeof dots);
-    }
+    // Dots 0-7: the background, with foreground where the glyph's mask is set.
+    const uint32_t diff = fg ^ bg;
+    const Dots4 bg4 = {bg, bg, bg, bg};
+    const Dots4 diff4 = {diff, diff, diff, diff};
+    Dots4 left, right;
+    std::memcpy(&left, kGlyphMasks.dots[glyph], sizeof left);
+    std::memcpy(&right, kGlyphMasks.dots[glyph] + 4, sizeof right);
+    left = bg4 ^ (diff4 & left);
+    right = bg4 ^ (diff4 & right);
+    std::memcpy(o, &left, sizeof left);
+    std::memcpy(o + 4, &right, sizeof right);
     if (nine) {
       // The 9th dot repeats the 8th for the line-drawing characters.
       const bool line = line_graphics && code >= 0xC0 && code <= 0xDF;
