@@ -91,18 +91,10 @@ Picos Vga::run_until(uint32_t offset, uint32_t bytes) const {
   if (!shortcuts_.unseen_runs || !armed_ || setup_gen_ != display_gen_ || colors_stale_) {
     return next;
   }
-  // The plane words this frame shows: linear 256 colours without a split.
-  const vga::DisplaySetup& s = setup_;
-  const bool linear = s.address_shift == 0 && s.count_shift == 0 && !s.sub13 && !s.sub14;
-  if (s.format != vga::Format::Color256 || !linear || s.line_compare < s.lines || s.lines == 0 ||
-      s.row_lines == 0) {
-    return next;
-  }
-  const uint32_t last_row = (((s.lines - 1) >> (s.doubling ? 1 : 0)) + s.preset) / s.row_lines;
-  const uint64_t shown = uint64_t{last_row} * s.row_advance + (s.shift + s.width + 3) / 4 + 1;
-  if (shown >= vga::kPlaneBytes || bytes >= vga::kPlaneBytes) return next;
+  const uint32_t shown = setup_shown_;
+  if (shown == 0 || bytes >= vga::kPlaneBytes) return next;
   // Disjoint on the 64K circle of plane offsets.
-  const uint32_t from = s.start & 0xFFFFu;
+  const uint32_t from = setup_.start & 0xFFFFu;
   const uint32_t off = offset & 0xFFFFu;
   const bool apart = ((off - from) & 0xFFFFu) >= shown && ((from - off) & 0xFFFFu) >= bytes;
   if (!apart) return next;
@@ -251,6 +243,20 @@ void Vga::rebuild_colors() {
   ++colors_gen_;
 }
 
+// The number of plane words from the Start Address on that a frame of `s`
+// shows, where that is known (linear 256 colours without a split) and less
+// than all of them; else 0.
+uint32_t Vga::shown_words(const vga::DisplaySetup& s) {
+  const bool linear = s.address_shift == 0 && s.count_shift == 0 && !s.sub13 && !s.sub14;
+  if (s.format != vga::Format::Color256 || !linear || s.line_compare < s.lines || s.lines == 0 ||
+      s.row_lines == 0) {
+    return 0;
+  }
+  const uint32_t last_row = (((s.lines - 1) >> (s.doubling ? 1 : 0)) + s.preset) / s.row_lines;
+  const uint64_t shown = uint64_t{last_row} * s.row_advance + (s.shift + s.width + 3) / 4 + 1;
+  return shown < vga::kPlaneBytes ? static_cast<uint32_t>(shown) : 0;
+}
+
 // Every change of what decode_display reads (registers, DAC, latched Start
 // Address, timing) goes through display_changed().
 const vga::DisplaySetup& Vga::setup() {
@@ -258,6 +264,7 @@ const vga::DisplaySetup& Vga::setup() {
   if (setup_gen_ != display_gen_) {
     setup_ = vga::decode_display(timing_, seq_, crtc_, gc_, attr_, start_, rgb16_.data(),
                                  rgb256_.data());
+    setup_shown_ = shown_words(setup_);
     setup_gen_ = display_gen_;
   }
   return setup_;

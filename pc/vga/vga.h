@@ -319,7 +319,9 @@ class Vga : public vga::CpuSide {
   std::array<uint32_t, 256> rgb256_{};
   bool colors_stale_ = true;
   vga::DisplaySetup setup_;
-  uint64_t setup_gen_ = 0;  // display_gen_ of setup_
+  uint64_t setup_gen_ = 0;    // display_gen_ of setup_
+  uint32_t setup_shown_ = 0;  // shown_words(setup_), for run_until
+  static uint32_t shown_words(const vga::DisplaySetup& s);
 
   // Beam: line anchor_line_ of this frame began at anchor_time_.
   Picos anchor_time_ = 0;

@@ -15,10 +15,16 @@
 namespace vga_test {
 namespace {
 
+pc::MachineConfig on_bus(pc::BusClass bus) {
+  pc::MachineConfig c;
+  c.bus = bus;
+  return c;
+}
+
 struct Rig {
   pc::Machine m;
   FrameRecorder frames;
-  Rig() { m.set_host(&frames); }
+  explicit Rig(pc::BusClass bus = pc::kDefaultBus) : m(on_bus(bus)) { m.set_host(&frames); }
   ~Rig() { m.set_host(nullptr); }
 };
 
@@ -35,6 +41,8 @@ struct Case {
   uint8_t memory_map = 0;          // GC Miscellaneous bits 2-3
   uint32_t start_line = 0;         // beam line of the first access (0 = at once)
   bool same_bytes = false;         // memory already holds what the run writes up to mid-run
+  pc::BusClass bus = pc::kDefaultBus;
+  uint8_t crtc_offset = 0;  // CRTC Offset, if not 0 (mode 13h unchained: 28h)
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -46,6 +54,12 @@ void PrintTo(const Case& c, std::ostream* os) {
 void prepare(pc::Machine& m, const Case& c) {
   pc::MachineScope scope(m);
   VgaTest::set_unchained();
+  // A wider virtual screen is set once the picture of the usual one has
+  // been shown.
+  if (c.crtc_offset != 0) {
+    for (int f = 0; f < 2; ++f) m.idle_until(m.vga.next_retrace());
+    VgaTest::crtc(pc::vga::CrtcReg::Offset, c.crtc_offset);
+  }
   VgaTest::fill_planes([](uint32_t o, uint32_t p) { return (o * 2654435761u) >> (8 + 3 * p); });
   if (c.same_bytes) {
     // The first half of the run already holds the stored word.
@@ -181,6 +195,33 @@ const Case kCases[] = {
      .count = 2000,
      .value = 0x4C4C,
      .start_line = 30},
+    // The shown page (mode 13h, 200 rows of 80) ends at 16001 words from the
+    // Start Address; the run starts just inside it, over the last row, as
+    // the last row's first line is about to start (a slow bus: about 16
+    // word stores a line). Its stores are cut at the line starts.
+    {.name = "over the end of the shown page",
+     .op = Op::Store,
+     .off = 15937,
+     .count = 200,
+     .value = 0x5151,
+     .start_line = 397,
+     .bus = pc::BusClass::Isa8},
+    {.name = "just after the end of the shown page",
+     .op = Op::Store,
+     .off = 16001,
+     .count = 200,
+     .value = 0x5252,
+     .start_line = 397,
+     .bus = pc::BusClass::Isa8},
+    // Rows of 160: the shown page now ends at 31921, its last row from 31840.
+    {.name = "over the end of a wider page",
+     .op = Op::Store,
+     .off = 31850,
+     .count = 200,
+     .value = 0x5353,
+     .start_line = 397,
+     .bus = pc::BusClass::Isa8,
+     .crtc_offset = 0x50},
     {.name = "during retrace",
      .op = Op::Store,
      .off = 0x0000,
@@ -272,8 +313,8 @@ class StringOps : public ::testing::TestWithParam<Case> {};
 
 TEST_P(StringOps, MatchTheLoopOfSingleAccesses) {
   const Case& c = GetParam();
-  auto a = std::make_unique<Rig>();
-  auto b = std::make_unique<Rig>();
+  auto a = std::make_unique<Rig>(c.bus);
+  auto b = std::make_unique<Rig>(c.bus);
   prepare(a->m, c);
   prepare(b->m, c);
   run_string(a->m, c);
