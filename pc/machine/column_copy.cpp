@@ -103,13 +103,9 @@ constexpr ptrdiff_t lane_byte(uint32_t plane) {
 
 // The plane of a Map Mask that enables exactly one (as lane masks), or -1.
 int32_t single_plane(uint32_t lanes) {
-  switch (lanes) {
-    case 0x000000FFu: return 0;
-    case 0x0000FF00u: return 1;
-    case 0x00FF0000u: return 2;
-    case 0xFF000000u: return 3;
-    default: return -1;
-  }
+  if (lanes == 0) return -1;
+  const int32_t plane = __builtin_ctz(lanes) >> 3;
+  return lanes == 0xFFu << (8 * plane) ? plane : -1;
 }
 
 // A column's writes into one plane, all within a run and with no offset
@@ -124,23 +120,146 @@ struct LaneColumn {
   const uint8_t* rule;
 };
 
+// The bytes after the first change, plain stride or shrinking zoom: one
+// store each, two bytes a turn.
+template <bool kSkipZero, class Walk>
+uint32_t lane_rest(const LaneColumn& c, Walk& walk, ptrdiff_t& s, ptrdiff_t& p, uint32_t left) {
+  const uint8_t* const src = c.src;
+  uint8_t* const dst = c.dst;
+  const uint8_t* const rule = c.rule;
+  const ptrdiff_t p_step = c.p_step;
+  uint32_t zeros = 0;
+  if ((left & 1u) != 0) {
+    const uint8_t v = src[s];
+    s = walk.ahead(s);
+    if (kSkipZero && v == 0) {
+      ++zeros;
+    } else {
+      dst[p * 4] = rule[size_t{v} * 4];
+    }
+    p += p_step;
+  }
+  const ptrdiff_t p_end = p + p_step * static_cast<ptrdiff_t>(left & ~1u);
+  while (p != p_end) {
+    const uint8_t v0 = src[s];
+    s = walk.ahead(s);
+    const uint8_t v1 = src[s];
+    s = walk.ahead(s);
+    const ptrdiff_t at = p;
+    p += 2 * p_step;
+    if (kSkipZero && v0 == 0) {
+      ++zeros;
+    } else {
+      dst[at * 4] = rule[size_t{v0} * 4];
+    }
+    if (kSkipZero && v1 == 0) {
+      ++zeros;
+    } else {
+      dst[(at + p_step) * 4] = rule[size_t{v1} * 4];
+    }
+  }
+  return zeros;
+}
+
+// A growing zoom's column, source row by source row: each row's byte (its
+// test for 0, its stored byte) once for all the screen rows it covers. The
+// rows that end within the column end when the accumulator reaches the
+// limit; the last may be cut short by the column's end. Writes are compared
+// until one changes memory.
+template <bool kSkipZero>
+uint32_t lane_grow(LaneColumn& c, GrowWalk& walk, uint32_t count, bool& stored) {
+  const uint8_t* const src = c.src;
+  uint8_t* const dst = c.dst;
+  const uint8_t* const rule = c.rule;
+  const ptrdiff_t p_step = c.p_step;
+  const ptrdiff_t s_step = static_cast<int16_t>(walk.step);
+  const int32_t part = walk.part;
+  const int32_t limit = walk.limit;
+  int32_t acc = walk.acc;
+  ptrdiff_t s = c.s;
+  ptrdiff_t p = c.p;
+  uint32_t zeros = 0;
+  bool changed = false;
+  // Rows ending within the column, and the bytes they take.
+  const int64_t rows = (acc + int64_t{part} * count) / limit;
+  uint32_t in_rows = 0;
+  if (rows != 0) in_rows = static_cast<uint32_t>((rows * limit - acc + part - 1) / part);
+  for (int64_t r = rows; r != 0; --r) {
+    const uint8_t v = src[s];
+    s += s_step;
+    if (kSkipZero && v == 0) {
+      do {
+        p += p_step;
+        ++zeros;
+        acc += part;
+      } while (acc < limit);
+    } else if (changed) {
+      const uint8_t b = rule[size_t{v} * 4];
+      do {
+        dst[p * 4] = b;
+        p += p_step;
+        acc += part;
+      } while (acc < limit);
+    } else {
+      const uint8_t b = rule[size_t{v} * 4];
+      do {
+        if (dst[p * 4] != b) {
+          dst[p * 4] = b;
+          changed = true;
+        }
+        p += p_step;
+        acc += part;
+      } while (acc < limit);
+    }
+    acc -= limit;
+  }
+  // The rest of the column within its last source row.
+  const uint32_t tail = count - in_rows;
+  const ptrdiff_t p_end = p + p_step * static_cast<ptrdiff_t>(tail);
+  acc += part * static_cast<int32_t>(tail);
+  if (tail != 0) {
+    const uint8_t v = src[s];
+    if (kSkipZero && v == 0) {
+      zeros += tail;
+      p = p_end;
+    } else {
+      const uint8_t b = rule[size_t{v} * 4];
+      for (; p != p_end; p += p_step) {
+        if (dst[p * 4] != b) {
+          dst[p * 4] = b;
+          changed = true;
+        }
+      }
+    }
+  }
+  walk.acc = acc;
+  c.s = s;
+  c.p = p;
+  stored = changed;
+  return count - zeros;
+}
+
 // Makes `count` bytes of the column; returns the number of writes and sets
 // `stored` when any changed memory. Leaves `c.s`, `c.p` and `walk` after
 // the last byte. Once a write has changed memory the rest need no compare:
 // the change is flagged, and the caller stamps every block the column spans.
 template <class Walk, bool kSkipZero>
 uint32_t lane_column(LaneColumn& c, Walk& walk_state, uint32_t count, bool& stored) {
+  if constexpr (std::is_same_v<Walk, GrowWalk>) {
+    return lane_grow<kSkipZero>(c, walk_state, count, stored);
+  }
   const uint8_t* const src = c.src;
   uint8_t* const dst = c.dst;
   const uint8_t* const rule = c.rule;
   const ptrdiff_t p_step = c.p_step;
-  const ptrdiff_t p_end = c.p + p_step * static_cast<ptrdiff_t>(count);
   Walk walk = walk_state;
   ptrdiff_t s = c.s;
   ptrdiff_t p = c.p;
   uint32_t zeros = 0;
+  uint32_t left = count;
   bool changed = false;
-  while (p != p_end) {
+  while (left != 0) {
+    --left;
     const uint8_t v = src[s];
     s = walk.ahead(s);
     const ptrdiff_t at = p;
@@ -156,17 +275,7 @@ uint32_t lane_column(LaneColumn& c, Walk& walk_state, uint32_t count, bool& stor
       break;
     }
   }
-  while (p != p_end) {
-    const uint8_t v = src[s];
-    s = walk.ahead(s);
-    const ptrdiff_t at = p;
-    p += p_step;
-    if (kSkipZero && v == 0) {
-      ++zeros;
-      continue;
-    }
-    dst[at * 4] = rule[size_t{v} * 4];
-  }
+  if (left != 0) zeros += lane_rest<kSkipZero>(c, walk, s, p, left);
   walk_state = walk;
   c.s = s;
   c.p = p;
@@ -226,34 +335,6 @@ bool walk_stays(const Walk& walk, uint16_t s, uint32_t n) {
 
 }  // namespace
 
-uint16_t Machine::copy_column(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t dst_step,
-                              uint16_t count, bool skip_zero) {
-  const uint32_t src_base = uint32_t{src.seg} << 4;
-  const uint32_t dst_base = uint32_t{dst.seg} << 4;
-  const bool runs = config_.shortcuts.column_runs && !tracing_each() &&
-                    src_base + 0xFFFFu < kRamTop && dst_base >= vga.window_base() &&
-                    dst_base + 0xFFFFu - vga.window_base() < vga.window_size() &&
-                    vga.unchained_write();
-  if (!runs) return copy_column_singly(src, walk, dst, dst_step, count, skip_zero);
-  if (walk.plain_stride()) {
-    const StrideWalk w{walk.step};
-    return skip_zero ? copy_column_runs<StrideWalk, true>(src, w, dst, dst_step, count)
-                     : copy_column_runs<StrideWalk, false>(src, w, dst, dst_step, count);
-  }
-  if (RowWalk::fits(walk) && walk.add < walk.limit) {
-    const GrowWalk w(walk);
-    return skip_zero ? copy_column_runs<GrowWalk, true>(src, w, dst, dst_step, count)
-                     : copy_column_runs<GrowWalk, false>(src, w, dst, dst_step, count);
-  }
-  if (RowWalk::fits(walk)) {
-    const RowWalk w(walk);
-    return skip_zero ? copy_column_runs<RowWalk, true>(src, w, dst, dst_step, count)
-                     : copy_column_runs<RowWalk, false>(src, w, dst, dst_step, count);
-  }
-  return skip_zero ? copy_column_pieces<ColumnWalk, true>(src, walk, dst, dst_step, count)
-                   : copy_column_pieces<ColumnWalk, false>(src, walk, dst, dst_step, count);
-}
-
 [[gnu::noinline]] uint16_t Machine::copy_column_singly(FarPtr src, ColumnWalk walk, FarPtr dst,
                                                        uint16_t dst_step, uint16_t count,
                                                        bool skip_zero) {
@@ -269,8 +350,8 @@ uint16_t Machine::copy_column(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t 
 // The common case at once: the beam armed and no event before the column's
 // last write, one plane, no offset wrapping. Anything else goes by pieces.
 template <class Walk, bool kSkipZero>
-uint16_t Machine::copy_column_runs(FarPtr src, Walk walk, FarPtr dst, uint16_t dst_step,
-                                   uint16_t count) {
+__attribute__((noinline)) uint16_t Machine::copy_column_runs(FarPtr src, Walk walk, FarPtr dst,
+                                                             uint16_t dst_step, uint16_t count) {
   const Picos cost = timing_.vram_write;
   const int32_t plane = single_plane(vga.map_lanes_);
   const ptrdiff_t p_step = static_cast<int16_t>(dst_step);
@@ -396,6 +477,34 @@ template <class Walk, bool kSkipZero>
     --left;
   }
   return s;
+}
+
+uint16_t Machine::copy_column(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t dst_step,
+                              uint16_t count, bool skip_zero) {
+  const uint32_t src_base = uint32_t{src.seg} << 4;
+  const uint32_t dst_base = uint32_t{dst.seg} << 4;
+  const bool runs = config_.shortcuts.column_runs && !tracing_each() &&
+                    src_base + 0xFFFFu < kRamTop && dst_base >= vga.window_base() &&
+                    dst_base + 0xFFFFu - vga.window_base() < vga.window_size() &&
+                    vga.unchained_write();
+  if (!runs) return copy_column_singly(src, walk, dst, dst_step, count, skip_zero);
+  if (walk.plain_stride()) {
+    const StrideWalk w{walk.step};
+    return skip_zero ? copy_column_runs<StrideWalk, true>(src, w, dst, dst_step, count)
+                     : copy_column_runs<StrideWalk, false>(src, w, dst, dst_step, count);
+  }
+  if (RowWalk::fits(walk) && walk.add < walk.limit) {
+    const GrowWalk w(walk);
+    return skip_zero ? copy_column_runs<GrowWalk, true>(src, w, dst, dst_step, count)
+                     : copy_column_runs<GrowWalk, false>(src, w, dst, dst_step, count);
+  }
+  if (RowWalk::fits(walk)) {
+    const RowWalk w(walk);
+    return skip_zero ? copy_column_runs<RowWalk, true>(src, w, dst, dst_step, count)
+                     : copy_column_runs<RowWalk, false>(src, w, dst, dst_step, count);
+  }
+  return skip_zero ? copy_column_pieces<ColumnWalk, true>(src, walk, dst, dst_step, count)
+                   : copy_column_pieces<ColumnWalk, false>(src, walk, dst, dst_step, count);
 }
 
 // The program's call (pc.h).
