@@ -58,8 +58,9 @@ void GifLzw::reset() {
   next_ = roots + 2;
 }
 
-// Makes the next code stand for the string of `prefix` followed by `index`.
-void GifLzw::add(uint32_t prefix, uint32_t index) {
+// Makes the next code stand for the string of `prefix` followed by `index`
+// (inlined: it runs once a code, in the walk's loop).
+[[gnu::always_inline]] inline void GifLzw::add(uint32_t prefix, uint32_t index) {
   const uint32_t code = next_++;
   if (dense_) {
     const uint32_t shift = min_;
@@ -69,7 +70,9 @@ void GifLzw::add(uint32_t prefix, uint32_t index) {
     if (prefix > (1u << shift) + 1 && last_[prefix] == index) {
       table_[uint32_t{parent_[prefix]} << shift | index] |= code << 16;
     }
-    std::memset(&table_[code << shift], 0, sizeof(uint32_t) << shift);
+    // Its own row, 4 to 32 entries: cleared inline, no call.
+    uint32_t* row = &table_[code << shift];
+    for (uint32_t i = 0; i < (1u << shift); ++i) row[i] = 0;
     parent_[code] = static_cast<uint16_t>(prefix);
     last_[code] = static_cast<uint8_t>(index);
   } else {
@@ -92,7 +95,24 @@ void GifLzw::add(uint32_t prefix, uint32_t index) {
   if (next_ > (1u << bits_) && bits_ < 12) ++bits_;
 }
 
-void GifLzw::emit(uint32_t code) {
+[[gnu::always_inline]] inline void GifLzw::put(uint32_t code, uint32_t bits) {
+  acc_ |= uint64_t{code} << acc_bits_;
+  acc_bits_ += bits;
+  if (acc_bits_ >= 32) {
+    if (stream_size_ + 4 > stream_.size())
+      stream_.resize(std::max<size_t>(4096, 2 * stream_.size()));
+    uint8_t* at = stream_.data() + stream_size_;
+    at[0] = static_cast<uint8_t>(acc_);
+    at[1] = static_cast<uint8_t>(acc_ >> 8);
+    at[2] = static_cast<uint8_t>(acc_ >> 16);
+    at[3] = static_cast<uint8_t>(acc_ >> 24);
+    stream_size_ += 4;
+    acc_ >>= 32;
+    acc_bits_ -= 32;
+  }
+}
+
+[[gnu::always_inline]] inline void GifLzw::emit(uint32_t code) {
   put(code, bits_);
   if (one_table_) codes_.push_back(static_cast<uint16_t>(code));
 }
@@ -102,36 +122,27 @@ void GifLzw::begin_output(std::vector<uint8_t>& out, uint32_t min) {
   out.push_back(static_cast<uint8_t>(min));
   acc_ = 0;
   acc_bits_ = 0;
-  block_size_ = 0;
-}
-
-void GifLzw::flush_block() {
-  if (block_size_ == 0) return;
-  out_->push_back(static_cast<uint8_t>(block_size_));
-  out_->insert(out_->end(), block_, block_ + block_size_);
-  block_size_ = 0;
-}
-
-void GifLzw::put(uint32_t code, uint32_t bits) {
-  acc_ |= uint64_t{code} << acc_bits_;
-  acc_bits_ += bits;
-  while (acc_bits_ >= 8) {
-    block_[block_size_++] = static_cast<uint8_t>(acc_);
-    if (block_size_ == 255) flush_block();
-    acc_ >>= 8;
-    acc_bits_ -= 8;
-  }
+  stream_size_ = 0;
 }
 
 void GifLzw::end_output() {
-  if (acc_bits_ > 0) {
-    block_[block_size_++] = static_cast<uint8_t>(acc_);
-    if (block_size_ == 255) flush_block();
-    acc_ = 0;
-    acc_bits_ = 0;
+  if (stream_size_ + 8 > stream_.size()) stream_.resize(stream_size_ + 8);
+  for (; acc_bits_ > 0; acc_bits_ = acc_bits_ > 8 ? acc_bits_ - 8 : 0, acc_ >>= 8) {
+    stream_[stream_size_++] = static_cast<uint8_t>(acc_);
   }
-  flush_block();
-  out_->push_back(0);
+  acc_ = 0;
+  // The stream in sub-blocks of up to 255 bytes, each after its length.
+  std::vector<uint8_t>& out = *out_;
+  const size_t start = out.size();
+  out.resize(start + stream_size_ + (stream_size_ + 254) / 255 + 1);
+  uint8_t* to = out.data() + start;
+  for (size_t at = 0; at < stream_size_; at += 255) {
+    const size_t n = std::min<size_t>(255, stream_size_ - at);
+    *to++ = static_cast<uint8_t>(n);
+    std::memcpy(to, stream_.data() + at, n);
+    to += n;
+  }
+  *to = 0;
 }
 
 void GifLzw::encode(const uint8_t* index, size_t count, int min_code_size,

@@ -53,7 +53,6 @@ class GifLzw {
   void begin_output(std::vector<uint8_t>& out, uint32_t min);
   void put(uint32_t code, uint32_t bits);
   void end_output();
-  void flush_block();
 
   // Entries (prefix << 8 | index) << 12 | code; 0 where none (no string
   // has code 0: codes of strings start past the clear and end codes).
@@ -87,8 +86,9 @@ class GifLzw {
   std::vector<uint8_t>* out_ = nullptr;
   uint64_t acc_ = 0;
   uint32_t acc_bits_ = 0;
-  uint8_t block_[255];
-  uint32_t block_size_ = 0;
+  // The codes packed, before they are cut into sub-blocks.
+  std::vector<uint8_t> stream_;
+  size_t stream_size_ = 0;
 };
 
 }  // namespace host

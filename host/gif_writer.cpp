@@ -80,10 +80,26 @@ void put_colour(std::vector<uint8_t>& out, uint32_t c) {
 void widen_indices(const uint8_t* in, int cols, int rows, const uint8_t* map, int fx, int fy,
                    uint8_t* out, size_t stride, int width, int height) {
   const int fit = std::min(cols, width / fx);
+  // Where `map` keeps every index but the last (the usual renaming of a
+  // frame's own table), a select the compiler can do many at a time.
+  bool keeps = true;
+  for (int i = 0; i < 255 && keeps; ++i) keeps = map[i] == i;
+  const uint8_t last = map[255];
   for (int y = 0; y < rows && y * fy < height; ++y) {
     const uint8_t* from = in + size_t(y) * size_t(cols);
     uint8_t* row = out + size_t(y) * size_t(fy) * stride;
-    if (fx == 1) {
+    if (keeps && fx <= 2) {
+      const size_t n = size_t(fit);
+      if (fx == 1) {
+        for (size_t x = 0; x < n; ++x) row[x] = from[x] == 255 ? last : from[x];
+      } else {
+        for (size_t x = 0; x < n; ++x) {
+          const uint8_t v = from[x] == 255 ? last : from[x];
+          row[2 * x] = v;
+          row[2 * x + 1] = v;
+        }
+      }
+    } else if (fx == 1) {
       for (int x = 0; x < fit; ++x) row[x] = map[from[x]];
     } else if (fx == 2) {
       int x = 0;
@@ -137,26 +153,36 @@ bool gather_indices(const Picture& p, const Picture* shown, int x0, int y0, int 
   }
   const size_t cols = size_t(x1 - x0);
   out.resize(cols * size_t(y1 - y0));
+  const size_t first = size_t(x0), end = size_t(x1);
   for (int y = y0; y < y1; ++y) {
     const uint32_t* a = p.rgb.data() + size_t(y) * p.width;
     const uint32_t* b = shown->rgb.data() + size_t(y) * p.width;
-    uint8_t* o = out.data() + size_t(y - y0) * cols - size_t(x0);
+    uint8_t* o = out.data() + size_t(y - y0) * cols - first;
     uint8_t last = kLeftClear;
-    uint32_t last_colour = 0xFFFFFFFF;
-    for (int x = x0; x < x1; ++x) {
+    uint32_t last_colour = 0xFFFFFFFF;  // none: after a clear pixel
+    for (size_t x = first; x < end;) {
       const uint32_t c = a[x];
-      if (c == b[x] && c != last_colour) {
-        o[x] = kLeftClear;
+      if (c == last_colour) {
+        // The run goes on, through changed and unchanged pixels alike.
+        do {
+          o[x++] = last;
+        } while (x < end && a[x] == c);
+        continue;
+      }
+      if (c == b[x]) {
+        // Unchanged and not continuing a run: clear, as is every unchanged
+        // pixel after it.
+        do {
+          o[x++] = kLeftClear;
+        } while (x < end && a[x] == b[x]);
         last_colour = 0xFFFFFFFF;
         continue;
       }
-      if (c != last_colour) {
-        const int index = set.add_index(c);
-        if (index < 0 || index == kLeftClear) return false;
-        last = static_cast<uint8_t>(index);
-        last_colour = c;
-      }
-      o[x] = last;
+      const int index = set.add_index(c);
+      if (index < 0 || index == kLeftClear) return false;
+      last = static_cast<uint8_t>(index);
+      last_colour = c;
+      o[x++] = last;
     }
   }
   return true;
@@ -543,7 +569,11 @@ bool GifRecorder::write_image(const Picture& p, uint32_t delay) {
   uint8_t widened[kTableSize];
   const uint8_t* map = to_local;
   if (gathered) {
-    for (size_t i = 0; i < kTableSize; ++i) widened[i] = to_local[renamed[i]];
+    // (Indices no pixel has stay as they are, so that a renaming that
+    // keeps the others is seen to.)
+    for (size_t i = 0; i < kTableSize; ++i) widened[i] = static_cast<uint8_t>(i);
+    for (size_t i = 0; i < set.colours.size(); ++i) widened[i] = to_local[renamed[i]];
+    if (same) widened[kLeftClear] = to_local[renamed[kLeftClear]];
     map = widened;
   }
   widen_indices(mode_indices_.data(), cols, rows, map, still ? 1 : pl.fx, still ? 1 : pl.fy,
