@@ -123,7 +123,8 @@ struct LaneColumn {
 // The bytes after the first change, plain stride or shrinking zoom: one
 // store each, two bytes a turn.
 template <bool kSkipZero, class Walk>
-uint32_t lane_rest(const LaneColumn& c, Walk& walk, ptrdiff_t& s, ptrdiff_t& p, uint32_t left) {
+[[gnu::always_inline]] inline uint32_t lane_rest(const LaneColumn& c, Walk& walk, ptrdiff_t& s,
+                                                 ptrdiff_t& p, uint32_t left) {
   const uint8_t* const src = c.src;
   uint8_t* const dst = c.dst;
   const uint8_t* const rule = c.rule;
@@ -167,7 +168,8 @@ uint32_t lane_rest(const LaneColumn& c, Walk& walk, ptrdiff_t& s, ptrdiff_t& p, 
 // limit; the last may be cut short by the column's end. Writes are compared
 // until one changes memory.
 template <bool kSkipZero>
-uint32_t lane_grow(LaneColumn& c, GrowWalk& walk, uint32_t count, bool& stored) {
+[[gnu::always_inline]] inline uint32_t lane_grow(LaneColumn& c, GrowWalk& walk, uint32_t count,
+                                                 bool& stored) {
   const uint8_t* const src = c.src;
   uint8_t* const dst = c.dst;
   const uint8_t* const rule = c.rule;
@@ -244,7 +246,8 @@ uint32_t lane_grow(LaneColumn& c, GrowWalk& walk, uint32_t count, bool& stored) 
 // the last byte. Once a write has changed memory the rest need no compare:
 // the change is flagged, and the caller stamps every block the column spans.
 template <class Walk, bool kSkipZero>
-uint32_t lane_column(LaneColumn& c, Walk& walk_state, uint32_t count, bool& stored) {
+[[gnu::always_inline]] inline uint32_t lane_column(LaneColumn& c, Walk& walk_state, uint32_t count,
+                                                   bool& stored) {
   if constexpr (std::is_same_v<Walk, GrowWalk>) {
     return lane_grow<kSkipZero>(c, walk_state, count, stored);
   }
@@ -423,30 +426,31 @@ template <class Walk, bool kSkipZero>
     bool stored = false;
     if constexpr (!std::is_same_v<Walk, ColumnWalk>) {
       // Armed, into one plane, neither offset wrapping: the lane loop for as
-      // many bytes as the run has writes, then one stamp of the blocks they
-      // span.
+      // many bytes as the run has writes left, then one stamp of the blocks
+      // they span; again while bytes left 0 were not written.
       const int32_t plane = single_plane(lanes);
-      const uint32_t n = std::min(left, room);
-      if (armed && n != 0 && plane >= 0 && p_step != 0 && walk_stays(walk, s, n)) {
+      while (armed && left != 0 && room != 0 && plane >= 0 && p_step != 0) {
+        const uint32_t n = std::min(left, room);
         const int64_t p_last = p + p_step * int64_t{n - 1};
-        if (p_last >= 0 && p_last <= 0xFFFF) {
-          const ptrdiff_t lane = lane_byte(static_cast<uint32_t>(plane));
-          LaneColumn c{buffer, s,      reinterpret_cast<uint8_t*>(planes) + lane,
-                       p,      p_step, reinterpret_cast<const uint8_t*>(bytes) + lane};
-          const uint32_t writes = lane_column<Walk, kSkipZero>(c, walk, n, stored);
-          clock.now += writes * cost;
-          if (stored) {
-            vga.changed_ = true;
-            stamp_offsets(vga, std::min<uint32_t>(p, static_cast<uint32_t>(p_last)),
-                          std::max<uint32_t>(p, static_cast<uint32_t>(p_last)));
-          }
-          if (trace_ != nullptr && trace_->memory) trace_->counts.vram_bytes_written += writes;
-          s = static_cast<uint16_t>(c.s);
-          p = static_cast<uint16_t>(c.p);
-          left -= n;
-          continue;
+        if (p_last < 0 || p_last > 0xFFFF || !walk_stays(walk, s, n)) break;
+        const ptrdiff_t lane = lane_byte(static_cast<uint32_t>(plane));
+        LaneColumn c{buffer, s,      reinterpret_cast<uint8_t*>(planes) + lane,
+                     p,      p_step, reinterpret_cast<const uint8_t*>(bytes) + lane};
+        bool changed = false;
+        const uint32_t writes = lane_column<Walk, kSkipZero>(c, walk, n, changed);
+        clock.now += writes * cost;
+        if (changed) {
+          vga.changed_ = true;
+          stamp_offsets(vga, std::min<uint32_t>(p, static_cast<uint32_t>(p_last)),
+                        std::max<uint32_t>(p, static_cast<uint32_t>(p_last)));
         }
+        if (trace_ != nullptr && trace_->memory) trace_->counts.vram_bytes_written += writes;
+        s = static_cast<uint16_t>(c.s);
+        p = static_cast<uint16_t>(c.p);
+        left -= n;
+        room -= writes;
       }
+      if (left == 0) break;
     }
     const uint32_t before = room;
     for (; left != 0; --left, step()) {
