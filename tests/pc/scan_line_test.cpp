@@ -4,6 +4,7 @@
 // the same pixels for every setup in the table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -36,6 +37,9 @@ struct Case {
   uint32_t font_a = 0x4000;
   uint32_t font_b = 0x0000;
   bool doubling = false;
+  uint32_t line_compare = 0x3FF;
+  bool pan_split = false;
+  uint32_t preset = 0;
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -54,6 +58,9 @@ DisplaySetup setup_of(const Case& c, const uint32_t* rgb16, const uint32_t* rgb2
   s.row_advance = c.row_advance;
   s.row_lines = c.row_lines;
   s.doubling = c.doubling;
+  s.line_compare = c.line_compare;
+  s.pan_split = c.pan_split;
+  s.preset = c.preset;
   s.address_shift = c.address_shift;
   s.count_shift = c.count_shift;
   s.wrap15 = c.wrap15;
@@ -70,11 +77,14 @@ DisplaySetup setup_of(const Case& c, const uint32_t* rgb16, const uint32_t* rgb2
 
 // Pixel x of line n, one at a time.
 uint32_t model_pixel(const DisplaySetup& s, const uint32_t* planes, uint32_t n, uint32_t x) {
-  const uint32_t m = s.doubling ? n / 2 : n;
-  const uint32_t count = m + s.preset;
-  const uint32_t ma = (s.start + count / s.row_lines * s.row_advance) & 0xFFFFu;
+  // Below the line compare split the address and row scan counters start
+  // again from 0, without the preset (and the panning, when pan_split).
+  const bool below = n > s.line_compare;
+  const uint32_t k = below ? n - s.line_compare - 1 : n;
+  const uint32_t count = (s.doubling ? k / 2 : k) + (below ? 0 : s.preset);
+  const uint32_t ma = ((below ? 0 : s.start) + count / s.row_lines * s.row_advance) & 0xFFFFu;
   const uint32_t scan = count % s.row_lines;
-  const uint32_t at = x + s.shift;
+  const uint32_t at = x + (below && s.pan_split ? 0 : s.shift);
   if (s.format == Format::Color256) {
     const uint32_t clock = at / 4;
     const uint32_t w = planes[s.address(ma + (clock >> s.count_shift), scan)];
@@ -111,17 +121,24 @@ TEST_P(ScanLine, EveryPixelIsTheModelsPixel) {
   const DisplaySetup s = setup_of(c, rgb16.data(), rgb256.data());
   std::vector<uint64_t> blocks(pc::vga::kStampBlocks, 0);
   pc::vga::MemoryStamps stamps{blocks.data(), 1, 1, 1};
-  pc::vga::Scanout scanout;
-  // Every line drawn from memory: no copies from other lines or pictures.
-  scanout.set_shortcuts(false, false, false);
-  scanout.begin_frame();
-  scanout.draw(s, planes.data(), 0, s.lines, 1, stamps);
-  const pc::vga::Picture& p = scanout.finish(s.lines, 1);
-  ASSERT_EQ(p.width, s.width);
-  for (uint32_t n = 0; n < s.lines; ++n) {
-    for (uint32_t x = 0; x < s.width; ++x) {
-      ASSERT_EQ(p.rgb[size_t{n} * p.width + x], model_pixel(s, planes.data(), n, x))
-          << "line " << n << " pixel " << x;
+  // Every line drawn from memory, and then with the shortcuts on (lines
+  // copied from the ones above them), in batches of a few lines as the beam
+  // draws them.
+  for (const bool shortcuts : {false, true}) {
+    pc::vga::Scanout scanout;
+    scanout.set_shortcuts(shortcuts, shortcuts, shortcuts);
+    scanout.begin_frame();
+    const uint32_t batch = shortcuts ? 7 : s.lines;
+    for (uint32_t from = 0; from < s.lines; from += batch) {
+      scanout.draw(s, planes.data(), from, std::min(from + batch, s.lines), 1, stamps);
+    }
+    const pc::vga::Picture& p = scanout.finish(s.lines, 1);
+    ASSERT_EQ(p.width, s.width);
+    for (uint32_t n = 0; n < s.lines; ++n) {
+      for (uint32_t x = 0; x < s.width; ++x) {
+        ASSERT_EQ(p.rgb[size_t{n} * p.width + x], model_pixel(s, planes.data(), n, x))
+            << (shortcuts ? "shortcuts on" : "shortcuts off") << ", line " << n << " pixel " << x;
+      }
     }
   }
 }
@@ -142,6 +159,11 @@ const Case kCases[] = {
     {.name = "TextRowScanInBit14", .sub14 = true},
     {.name = "TextDoubleword", .address_shift = 2},
     {.name = "TextOddWidthPanned", .chars = 33, .shift = 5, .row_advance = 33},
+    {.name = "TextSplitBelowLine20",
+     .shift = 3,
+     .line_compare = 20,
+     .pan_split = true,
+     .preset = 2},
     {.name = "Linear256",
      .format = Format::Color256,
      .start = 0x100,
@@ -173,6 +195,22 @@ const Case kCases[] = {
      .row_lines = 1,
      .address_shift = 0,
      .doubling = true},
+    {.name = "Linear256RowsOfThreeSplitBelowLine17",
+     .format = Format::Color256,
+     .shift = 2,
+     .start = 0x300,
+     .row_lines = 3,
+     .address_shift = 0,
+     .line_compare = 17,
+     .pan_split = true,
+     .preset = 1},
+    {.name = "Linear256DoubledRowsOfTwoSplitAtAnOddLine",
+     .format = Format::Color256,
+     .start = 0x40,
+     .row_lines = 2,
+     .address_shift = 0,
+     .doubling = true,
+     .line_compare = 12},
     {.name = "Chained256DoubleWord",
      .format = Format::Color256,
      .row_lines = 2,
