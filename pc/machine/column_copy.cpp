@@ -286,6 +286,38 @@ template <class Walk, bool kSkipZero>
   return count - zeros;
 }
 
+// Unarmed, the bytes up to the first write that would change memory (all
+// `count` if none does): they change nothing. Returns their writes and sets
+// `done` to their number; leaves `c.s`, `c.p` and `walk` at that write.
+template <class Walk, bool kSkipZero>
+[[gnu::always_inline]] inline uint32_t lane_unchanged(LaneColumn& c, Walk& walk_state,
+                                                      uint32_t count, uint32_t& done) {
+  const uint8_t* const src = c.src;
+  const uint8_t* const dst = c.dst;
+  const uint8_t* const rule = c.rule;
+  const ptrdiff_t p_step = c.p_step;
+  Walk walk = walk_state;
+  ptrdiff_t s = c.s;
+  ptrdiff_t p = c.p;
+  uint32_t zeros = 0;
+  uint32_t k = 0;
+  for (; k < count; ++k) {
+    const uint8_t v = src[s];
+    if (kSkipZero && v == 0) {
+      ++zeros;
+    } else if (dst[p * 4] != rule[size_t{v} * 4]) {
+      break;
+    }
+    s = walk.ahead(s);
+    p += p_step;
+  }
+  walk_state = walk;
+  c.s = s;
+  c.p = p;
+  done = k;
+  return k - zeros;
+}
+
 // Stamps blocks [first, last] (first <= last) with the epoch, except those
 // the last column stamped in this same epoch.
 void stamp_more_blocks(vga::CpuSide& side, uint32_t first, uint32_t last) {
@@ -353,16 +385,16 @@ bool walk_stays(const Walk& walk, uint16_t s, uint32_t n) {
 // The common case at once: the beam armed and no event before the column's
 // last write, one plane, no offset wrapping. Anything else goes by pieces.
 template <class Walk, bool kSkipZero>
-__attribute__((noinline)) uint16_t Machine::copy_column_runs(FarPtr src, Walk walk, FarPtr dst,
-                                                             uint16_t dst_step, uint16_t count) {
+[[gnu::noinline]] uint16_t Machine::copy_column_runs(FarPtr src, Walk walk, FarPtr dst,
+                                                     uint16_t dst_step, uint16_t count) {
   const Picos cost = timing_.vram_write;
   const int32_t plane = single_plane(vga.map_lanes_);
   const ptrdiff_t p_step = static_cast<int16_t>(dst_step);
   const uint16_t p = static_cast<uint16_t>((uint32_t{dst.seg} << 4) - vga.window_base() + dst.off);
   const int64_t p_last = p + p_step * int64_t{count - 1};
-  if (count == 0 || !vga.armed() || plane < 0 || p_step == 0 || p_last < 0 || p_last > 0xFFFF ||
-      powered_off() || clock.next_event <= clock.now ||
-      clock.next_event - clock.now <= count * cost || !walk_stays(walk, src.off, count)) {
+  if (count == 0 || plane < 0 || p_step == 0 || p_last < 0 || p_last > 0xFFFF || powered_off() ||
+      clock.next_event <= clock.now || clock.next_event - clock.now <= count * cost ||
+      !walk_stays(walk, src.off, count)) {
     return copy_column_pieces<Walk, kSkipZero>(src, walk, dst, dst_step, count);
   }
   const ptrdiff_t lane = lane_byte(static_cast<uint32_t>(plane));
@@ -372,6 +404,20 @@ __attribute__((noinline)) uint16_t Machine::copy_column_runs(FarPtr src, Walk wa
                p,
                p_step,
                reinterpret_cast<const uint8_t*>(vga.write_bytes()) + lane};
+  if (!vga.armed()) {
+    // Unarmed, the writes before the first change change nothing and take
+    // only their time; the first change arms the beam, the single way, and
+    // the rest goes by pieces from there.
+    uint32_t done = 0;
+    const uint32_t writes = lane_unchanged<Walk, kSkipZero>(c, walk, count, done);
+    clock.now += writes * cost;
+    if (trace_ != nullptr && trace_->memory) trace_->counts.vram_bytes_written += writes;
+    if (done == count) return static_cast<uint16_t>(c.s);
+    return copy_column_pieces<Walk, kSkipZero>(
+        FarPtr(src.seg, static_cast<uint16_t>(c.s)), walk,
+        FarPtr(dst.seg, static_cast<uint16_t>(dst.off + done * uint32_t{dst_step})), dst_step,
+        static_cast<uint16_t>(count - done));
+  }
   bool stored = false;
   const uint32_t writes = lane_column<Walk, kSkipZero>(c, walk, count, stored);
   clock.now += writes * cost;

@@ -366,6 +366,35 @@ TEST(ColumnCopySequence, ColumnsOfABlitAcrossThePlanes) {
   }
 }
 
+// A column drawn again in a later frame: unarmed, its writes change nothing
+// until one does (a few bytes of the buffer changed in between), which arms
+// the beam the single way.
+TEST(ColumnCopySequence, TheSameColumnAgainInALaterFrame) {
+  for (const bool skip_zero : {true, false}) {
+    const Case c{.count = 150, .skip_zero = skip_zero, .start_line = 40};
+    Rig a, b;
+    prepare(a.m, c);
+    prepare(b.m, c);
+    EXPECT_EQ(run_column(a.m, c), run_loop(b.m, c));
+    for (const uint32_t changed : {0u, 1u}) {
+      for (Rig* r : {&a, &b}) {
+        r->m.idle_until(r->m.vga.next_frame_start() + r->m.vga.timing().span(60));
+        EXPECT_FALSE(r->m.vga.armed());
+        // The second time, the column's 100th byte differs.
+        if (changed != 0) r->m.ram()[(uint32_t{c.src_seg} << 4) + c.src_off + 99 * 80] ^= 0x5A;
+      }
+      EXPECT_EQ(run_column(a.m, c), run_loop(b.m, c));
+      EXPECT_EQ(a.m.vga.armed(), b.m.vga.armed());
+      expect_same_run(a.m, a.frames, b.m, b.frames);
+    }
+    for (int f = 0; f < 2; ++f) {
+      a.m.idle_until(a.m.vga.next_retrace());
+      b.m.idle_until(b.m.vga.next_retrace());
+    }
+    expect_same_run(a.m, a.frames, b.m, b.frames);
+  }
+}
+
 // A trace that a host begins at a frame delivered during the column records
 // the column's writes from there on, as it records the loop's.
 TEST(ColumnCopyTrace, BegunAtAFrameRecordsTheWritesAfterIt) {
