@@ -85,25 +85,46 @@ int dist_code(size_t dist) {
 class BitWriter {
  public:
   explicit BitWriter(std::vector<uint8_t>& out) : out_(out) {}
+  BitWriter(const BitWriter&) = delete;
+  BitWriter& operator=(const BitWriter&) = delete;
+  ~BitWriter() { drain(); }
+  // At most 16 bits at once. Whole 32-bit words go to a buffer of the
+  // writer's own, which goes to `out` when full (few calls, no check of
+  // the vector's room for every byte).
   void put(uint32_t bits, int count) {
     pending_ |= uint64_t{bits} << filled_;
     filled_ += count;
-    while (filled_ >= 8) {
-      out_.push_back(static_cast<uint8_t>(pending_));
-      pending_ >>= 8;
-      filled_ -= 8;
+    if (filled_ >= 32) {
+      if (used_ + 4 > kBuffer) drain();
+      for (int k = 0; k < 4; ++k)
+        buffer_[used_ + size_t(k)] = static_cast<uint8_t>(pending_ >> (8 * k));
+      used_ += 4;
+      pending_ >>= 32;
+      filled_ -= 32;
     }
   }
+  // The last bits, padded to a byte, and everything to `out`.
   void flush() {
-    if (filled_ > 0) out_.push_back(static_cast<uint8_t>(pending_));
+    for (; filled_ > 0; filled_ -= 8, pending_ >>= 8) {
+      if (used_ == kBuffer) drain();
+      buffer_[used_++] = static_cast<uint8_t>(pending_);
+    }
+    drain();
     pending_ = 0;
     filled_ = 0;
   }
 
  private:
+  void drain() {
+    out_.insert(out_.end(), buffer_, buffer_ + used_);
+    used_ = 0;
+  }
+  static constexpr size_t kBuffer = 4096;
   std::vector<uint8_t>& out_;
   uint64_t pending_ = 0;
   int filled_ = 0;
+  size_t used_ = 0;
+  uint8_t buffer_[kBuffer];
 };
 
 // Gives at least two symbols a count, so that every code is complete (a
@@ -442,19 +463,22 @@ void zlib_compress_fast(const uint8_t* data, size_t size, size_t row, std::vecto
   while (i < size) {
     size_t best = 0, best_dist = 0;
     if (i + kFastMinMatch <= size) {
+      // A candidate counts only where its first four bytes match.
+      const uint8_t* here = data + i;
+      const uint32_t word = load32(here);
       const size_t most = std::min(kMaxMatch, size - i);
       // A row back first: in a picture's rows the likeliest match.
-      if (row != 0 && i >= row) {
-        best = match_length(data + i, data + i - row, most);
+      if (row != 0 && i >= row && load32(here - row) == word) {
+        best = kFastMinMatch + match_length(here + 4, here - row + 4, most - 4);
         best_dist = row;
       }
-      const uint32_t h = fast_hash(data + i);
+      const uint32_t h = (word * 2654435761u) >> (32 - kFastHashBits);
       const size_t candidate = head[h];
       head[h] = static_cast<uint32_t>(i + 1);
       if (candidate != 0 && best < most) {
         const size_t at = candidate - 1, dist = i - at;
-        if (dist <= kWindow && dist != best_dist) {
-          const size_t l = match_length(data + i, data + at, most);
+        if (dist <= kWindow && dist != best_dist && load32(data + at) == word) {
+          const size_t l = kFastMinMatch + match_length(here + 4, data + at + 4, most - 4);
           if (l > best) {
             best = l;
             best_dist = dist;

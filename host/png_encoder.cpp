@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/deflate.h"
 
@@ -119,33 +120,46 @@ bool index_rows(const Picture& picture, std::vector<uint32_t>& palette, std::vec
   constexpr size_t kSlots = 1024;
   uint32_t keys[kSlots] = {};
   uint8_t values[kSlots];
-  const auto lookup = [&](uint32_t c, uint8_t& index) {
+  // The colour's index; -1 for a 257th.
+  const auto lookup = [&](uint32_t c) {
     size_t slot = (c * 2654435761u) >> 22;
     while (keys[slot] != 0 && keys[slot] != c + 1) slot = (slot + 1) % kSlots;
     if (keys[slot] == 0) {
-      if (palette.size() == 256) return false;
+      if (palette.size() == 256) return -1;
       keys[slot] = c + 1;
       values[slot] = static_cast<uint8_t>(palette.size());
       palette.push_back(c);
     }
-    index = values[slot];
-    return true;
+    return int{values[slot]};
   };
   // Pictures of the screen run in one colour: a pixel like the one before
-  // takes its index without a look-up.
-  uint32_t last = 0xFFFFFFFFu;  // no colour has the top byte set
-  uint8_t last_index = 0;
+  // (compared as given, the unused top byte and all) takes its index
+  // without a look-up.
   const uint32_t* in = picture.rgb.data();
+  uint32_t last = in[0];
+  int last_index = lookup(last & 0xFFFFFFu);  // the first colour: index 0
   uint8_t* out = raw.data();
-  for (size_t y = 0; y < picture.height; ++y) {
-    *out++ = 0;
-    for (size_t x = 0; x < w; ++x) {
-      const uint32_t c = *in++ & 0xFFFFFFu;
+  for (size_t y = 0; y < picture.height; ++y, in += w, out += w + 1) {
+    out[0] = 0;
+    size_t x = 0;
+    while (x < w) {
+      // The run of the last colour, two pixels a step.
+      const uint64_t both = uint64_t{last} * 0x100000001ull;
+      for (; x + 2 <= w; x += 2) {
+        uint64_t two;
+        std::memcpy(&two, in + x, 8);
+        if (two != both) break;
+        out[1 + x] = out[2 + x] = static_cast<uint8_t>(last_index);
+      }
+      if (x == w) break;
+      const uint32_t c = in[x];
       if (c != last) {
-        if (!lookup(c, last_index)) return false;
+        last_index = lookup(c & 0xFFFFFFu);
+        if (last_index < 0) return false;
         last = c;
       }
-      *out++ = last_index;
+      out[1 + x] = static_cast<uint8_t>(last_index);
+      ++x;
     }
   }
   return true;
