@@ -12,7 +12,9 @@
 #include "pc/clock/clock.h"
 #include "pc/memory/far_ptr.h"
 #include "pc/memory/memory_map.h"
+#include "pc/vga/dac.h"
 #include "pc/vga/field.h"
+#include "pc/vga/graphics.h"
 #include "pc/vga/sequencer.h"
 
 namespace pc {
@@ -36,9 +38,13 @@ struct CpuSide {
   uint32_t window_size_ = 0x20000;
   BusCore* bus_ = nullptr;
   bool fast_write_ = false;  // a plain write path with the beam armed (Vga::set_armed)
-  // The sequencer's registers as the CPU wrote them, and the Map Mask as
-  // lane masks (the display memory's own: VideoMemory reads it here).
+  // The registers the inline port path writes (port_access.h), as the CPU
+  // wrote them: the sequencer, the graphics controller, the DAC; and the
+  // Map Mask as lane masks (the display memory's own: VideoMemory reads it
+  // here).
   vga::Sequencer seq_;
+  vga::GraphicsController gc_;
+  vga::Dac dac_;
   uint32_t map_lanes_ = 0;
   // Copies of the display memory's decoded paths (VideoMemory::decode).
   bool plain_read_ = false;     // unchained read mode 0

@@ -1,11 +1,14 @@
 // The inline path of a program's port writes (pc.h): the sequencer index,
-// and the Map Mask through the sequencer data port while the index selects
-// it, as two byte OUTs or one word OUT. A planar library writes the Map Mask
-// before nearly every span, column and pixel; such a write changes no
-// picture (nothing to catch up) and no other access path, so while no beam
-// event falls due, no trace records it and the power is on it needs nothing
-// of the machine's full path but what Vga::port_write does with it. Every
-// other write takes the full path, which gives the same result.
+// the Map Mask through the sequencer data port while the index selects it
+// (as two byte OUTs or one word OUT), the graphics controller index, and
+// the first two bytes of a DAC entry. A planar library writes the Map Mask
+// before nearly every span, column and pixel, and a palette fade writes
+// thousands of DAC bytes a frame; such a write changes no picture (nothing
+// to catch up) and no other access path, so while no beam event falls due,
+// no trace records it and the power is on it needs nothing of the machine's
+// full path but what Vga::port_write does with it. Every other write
+// (a DAC entry's third byte among them) takes the full path, which gives
+// the same result.
 #pragma once
 
 #include <cstdint>
@@ -27,17 +30,26 @@ inline bool charge_port(BusCore& b) {
 // Makes a byte OUT and returns true when it takes the inline path.
 inline bool inline_out8(BusCore& b, uint16_t port, uint8_t v) {
   vga::CpuSide& w = *b.vga_side;
-  if (port == vga::kSeqIndex) {
-    if (!charge_port(b)) return false;
-    w.polls_ = 0;
-    w.seq_.index = v;
-    return true;
-  }
-  if (port != vga::kSeqData || w.seq_.index != vga::SeqReg::MapMask || !charge_port(b)) {
-    return false;
+  switch (port) {
+    case vga::kSeqIndex:
+      if (!charge_port(b)) return false;
+      w.seq_.index = v;
+      break;
+    case vga::kSeqData:
+      if (w.seq_.index != vga::SeqReg::MapMask || !charge_port(b)) return false;
+      w.write_map_mask(v);
+      break;
+    case vga::kGcIndex:
+      if (!charge_port(b)) return false;
+      w.gc_.index = v;
+      break;
+    case vga::kDacData:
+      if (w.dac_.write_phase >= 2 || !charge_port(b)) return false;
+      w.dac_.hold(v);
+      break;
+    default: return false;
   }
   w.polls_ = 0;
-  w.write_map_mask(v);
   return true;
 }
 

@@ -4,8 +4,8 @@
 namespace pc::vga {
 
 int Dac::write_data(uint8_t value) {
-  pending[write_phase] = static_cast<uint8_t>(value & 0x3F);
-  if (++write_phase < 3) return -1;
+  hold(value);
+  if (write_phase < 3) return -1;
   write_phase = 0;
   const int entry = write_index;
   for (int c = 0; c < 3; ++c) rgb[3u * write_index + static_cast<unsigned>(c)] = pending[c];

@@ -35,6 +35,12 @@ struct Dac {
   uint8_t state() const { return reading ? 0x03 : 0x00; }
   // 3C9h write; returns the entry completed by this byte (-1 if none).
   int write_data(uint8_t value);
+  // The first two bytes of an entry are only held (write_phase < 2): a
+  // write that changes nothing else (the inline port path makes it too).
+  void hold(uint8_t value) {
+    pending[write_phase] = static_cast<uint8_t>(value & 0x3F);
+    ++write_phase;
+  }
   uint8_t read_data();
 
   // 0x00RRGGBB of entry i, each component widened as (v << 2) | (v >> 4).

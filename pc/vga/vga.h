@@ -77,10 +77,12 @@
 //   of its time and the epoch only grows (a state copy copies the stamps and
 //   their note, CpuSide::stamped_*, together), so blocks noted stamped in
 //   the current epoch need no stamp again until the epoch moves on.
-// - inline_ports: a write of the sequencer index, or of the Map Mask while
-//   the index selects it, changes the index or the Map Mask and its lanes
-//   (CpuSide::write_map_mask) and ends a run of status polls, nothing else:
-//   no picture, no catch-up, no other decoded path. While no beam event or
+// - inline_ports: a write of the sequencer or graphics controller index, of
+//   the Map Mask while the index selects it, or of a DAC entry's first or
+//   second byte changes the index, the Map Mask and its lanes
+//   (CpuSide::write_map_mask) or the held DAC bytes (Dac::hold) and ends a
+//   run of status polls, nothing else: no picture, no catch-up, no other
+//   decoded path. While no beam event or
 //   stop falls due, no trace records it and the power is on, the program's
 //   inline path (pc/machine/port_access.h) makes it with the same effect.
 #pragma once
@@ -304,11 +306,10 @@ class Vga : public vga::CpuSide {
   FrameSink* sink_;
   Shortcuts shortcuts_;
 
-  // What the CPU wrote (the sequencer's registers are CpuSide::seq_).
+  // What the CPU wrote (the sequencer, graphics controller and DAC are
+  // CpuSide::seq_, gc_ and dac_).
   vga::Crtc crtc_;
-  vga::GraphicsController gc_;
   vga::AttributeController attr_;
-  vga::Dac dac_;
   uint8_t misc_ = 0;     // Miscellaneous Output
   uint8_t feature_ = 0;  // Feature Control
   vga::VideoMemory memory_;

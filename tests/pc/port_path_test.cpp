@@ -1,5 +1,6 @@
 // The program's port writes (pc::out8, pc::out16) take an inline path for
-// the sequencer index and the Map Mask (pc/machine/port_access.h); with the
+// the sequencer index, the Map Mask, the graphics controller index and a DAC
+// entry's first two bytes (pc/machine/port_access.h); with the
 // inline_ports shortcut off every write takes the machine's full path. Both
 // must agree in every respect: registers, lanes, planes, latches, time,
 // status polling and frames, for byte and word writes, for the Map Mask and
@@ -116,11 +117,36 @@ void other_ports(uint32_t r) {
       break;
   }
 }
+void dac_bytes(uint32_t r) {
+  // Data bytes one at a time, so that entries complete at every phase;
+  // now and then a new write index or read index, or a read back.
+  switch (r % 8) {
+    case 0: pc::out8(kDacWriteIndex, static_cast<uint8_t>(r >> 3)); break;
+    case 1: pc::out8(pc::vga::kDacReadIndex, static_cast<uint8_t>(r >> 3)); break;
+    case 2: pc::in8(kDacData); break;
+    default: pc::out8(kDacData, static_cast<uint8_t>(r >> 3)); break;
+  }
+}
+void gc_index_and_data(uint32_t r) {
+  // Indices past the last register select nothing.
+  static constexpr uint8_t kIndices[] = {pc::vga::GcReg::ReadMapSelect, pc::vga::GcReg::BitMask,
+                                         pc::vga::GcReg::DataRotate, 0x09, 0xFF};
+  pc::out8(kGcIndex, kIndices[r % 5]);
+  if (r & 8) {
+    const uint8_t index = pc::in8(kGcIndex);
+    const uint8_t value = index == pc::vga::GcReg::ReadMapSelect ? (r >> 4) & 3
+                          : index == pc::vga::GcReg::BitMask     ? static_cast<uint8_t>(r >> 4)
+                                                                 : 0x00;
+    pc::out8(kGcData, value);
+  }
+}
 void everything(uint32_t r) {
   static constexpr void (*kAll[])(uint32_t) = {
-      map_mask_byte_pair,   index_alone,          map_mask_rewrite,  map_mask_word,
-      other_register_bytes, other_register_words, word_at_data_port, other_ports};
-  kAll[(r >> 24) % 8](r);
+      map_mask_byte_pair, index_alone,          map_mask_rewrite,
+      map_mask_word,      other_register_bytes, other_register_words,
+      word_at_data_port,  other_ports,          dac_bytes,
+      gc_index_and_data};
+  kAll[(r >> 24) % 10](r);
 }
 
 const PortCase kCases[] = {
@@ -132,6 +158,8 @@ const PortCase kCases[] = {
     {"other_sequencer_registers_words", other_register_words},
     {"words_at_the_data_port", word_at_data_port},
     {"other_ports", other_ports},
+    {"dac_bytes", dac_bytes},
+    {"graphics_index_and_data", gc_index_and_data},
     {"everything", everything},
 };
 
@@ -189,6 +217,14 @@ TEST_P(PortPath, InlineWritesMatchTheFullPath) {
   EXPECT_EQ(a.dac_rgb_table(), b.dac_rgb_table());
   EXPECT_EQ(a.dac().pel_mask, b.dac().pel_mask);
   EXPECT_EQ(a.graphics().reg, b.graphics().reg);
+  EXPECT_EQ(a.graphics().index, b.graphics().index);
+  EXPECT_EQ(a.dac().write_index, b.dac().write_index);
+  EXPECT_EQ(a.dac().write_phase, b.dac().write_phase);
+  EXPECT_EQ(a.dac().pending, b.dac().pending);
+  EXPECT_EQ(a.dac().read_index, b.dac().read_index);
+  for (uint32_t i = 0; i < 256; ++i) {
+    ASSERT_EQ(a.dac_write_stamp(i), b.dac_write_stamp(i)) << "entry " << i;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PortPath, ::testing::ValuesIn(kCases),
@@ -245,6 +281,8 @@ TEST(PortPathStops, AStopAtTheEndOfAWriteIsReachedByIt) {
       [] { pc::out8(kSeqIndex, SeqReg::MapMask); },
       [] { pc::out8(kSeqData, 0x05); },
       [] { pc::out16(kSeqIndex, word(SeqReg::MapMask, 0x0A)); },
+      [] { pc::out8(kGcIndex, pc::vga::GcReg::BitMask); },
+      [] { pc::out8(kDacData, 0x21); },
   };
   for (const bool inline_ports : {true, false}) {
     for (size_t w = 0; w < std::size(kWrites); ++w) {
@@ -255,6 +293,7 @@ TEST(PortPathStops, AStopAtTheEndOfAWriteIsReachedByIt) {
       pc::MachineScope scope(m);
       VgaTest::set_unchained();
       pc::out8(kSeqIndex, SeqReg::MapMask);
+      pc::out8(kDacWriteIndex, 0x10);
       const pc::Picos end = m.now() + m.timing_.port_out;
       m.stop_at(end);
       kWrites[w]();
