@@ -170,6 +170,7 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
   if (b.width != s.width || b.lines < need) b.reshape(s.width, need, drawn_ ? from : 0);
   drawn_ = true;
   last_gen_ = gen;
+  ++batch_;
   // What holds for every line of the batch.
   const bool linear = is_linear(s);
   moves_ = s.format == Format::Color256 && linear;
@@ -334,41 +335,54 @@ constexpr GlyphMasks kGlyphMasks;
 // plain words where the target has no vectors).
 typedef uint32_t Dots4 __attribute__((vector_size(16)));
 
-// Text cells [0, cells) of a line from counter value `ma` into `o`: the
+// The text modes' addressing: word mode, one word a character clock, no
+// row scan bits in the address (so a line's cells do not depend on its row
+// scan).
+inline bool is_text_word_mode(const DisplaySetup& s) {
+  return s.address_shift == 1 && s.count_shift == 0 && !s.sub13 && !s.sub14;
+}
+
+// What a text line needs of each of its cells besides the glyph row: the
 // character in plane 0, the attribute in plane 1, the font in plane 2 at 32
 // bytes a character. Blinking characters always show; no cursor is drawn.
-// kWordMode: the text modes' addressing (word mode, one word a character
-// clock, no row scan bits in the address), worked out here in registers.
-template <bool kWordMode>
-void draw_cells(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint32_t scan,
-                uint32_t cells, uint32_t* o) {
-  const uint32_t cell = s.cell_dots;
+// Word mode puts counter bit 15 (or 13) into address bit 0.
+void prepare_cells(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint32_t scan,
+                   uint32_t cells, TextCell* c) {
   const uint32_t bg_mask = s.blink ? 0x07u : 0x0Fu;
-  const uint32_t row = scan & 31u;
-  const uint32_t font_a = s.font_a + row;
-  const uint32_t font_b = s.font_b + row;
-  const bool nine = cell == 9;
   const bool line_graphics = s.line_graphics;
   const uint32_t* rgb16 = s.rgb16;
-  // Word mode puts counter bit 15 (or 13) into address bit 0.
+  const bool word_mode = is_text_word_mode(s);
   const uint32_t wrap_bit = s.wrap15 ? 15 : 13;
-  for (uint32_t i = 0; i < cells; ++i, o += cell) {
+  for (uint32_t i = 0; i < cells; ++i) {
     uint32_t at_word;
-    if constexpr (kWordMode) {
-      const uint32_t c = (ma + i) & 0xFFFFu;
-      at_word = ((c << 1) | ((c >> wrap_bit) & 1u)) & 0xFFFFu;
+    if (word_mode) {
+      const uint32_t counter = (ma + i) & 0xFFFFu;
+      at_word = ((counter << 1) | ((counter >> wrap_bit) & 1u)) & 0xFFFFu;
     } else {
       at_word = s.address(ma + (i >> s.count_shift), scan);
     }
     const uint32_t w = planes[at_word];
     const uint32_t code = w & 0xFFu;
     const uint32_t at = (w >> 8) & 0xFFu;
-    const uint32_t font = (at & 0x08u) ? font_a : font_b;
-    const uint32_t glyph = (planes[(font + code * 32u) & 0xFFFFu] >> 16) & 0xFFu;
     const uint32_t fg = rgb16[at & 0x0Fu];
     const uint32_t bg = rgb16[(at >> 4) & bg_mask];
+    c[i].glyphs = ((at & 0x08u) ? s.font_a : s.font_b) + code * 32u;
+    c[i].bg = bg;
+    c[i].diff = fg ^ bg;
+    // The 9th dot repeats the 8th for the line-drawing characters.
+    c[i].ninth = line_graphics && code >= 0xC0 && code <= 0xDF ? 0xFFFFFFFFu : 0u;
+  }
+}
+
+// The dots of prepared cells on row scan `scan`.
+void draw_cells(const TextCell* c, uint32_t cells, uint32_t cell_dots, const uint32_t* planes,
+                uint32_t scan, uint32_t* o) {
+  const uint32_t row = scan & 31u;
+  const bool nine = cell_dots == 9;
+  for (uint32_t i = 0; i < cells; ++i, o += cell_dots) {
+    const uint32_t glyph = (planes[(c[i].glyphs + row) & 0xFFFFu] >> 16) & 0xFFu;
     // Dots 0-7: the background, with foreground where the glyph's mask is set.
-    const uint32_t diff = fg ^ bg;
+    const uint32_t bg = c[i].bg, diff = c[i].diff;
     const Dots4 bg4 = {bg, bg, bg, bg};
     const Dots4 diff4 = {diff, diff, diff, diff};
     Dots4 left, right;
@@ -378,28 +392,30 @@ void draw_cells(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint
     right = bg4 ^ (diff4 & right);
     std::memcpy(o, &left, sizeof left);
     std::memcpy(o + 4, &right, sizeof right);
-    if (nine) {
-      // The 9th dot repeats the 8th for the line-drawing characters.
-      const bool line = line_graphics && code >= 0xC0 && code <= 0xDF;
-      o[8] = line && (glyph & 1u) ? fg : bg;
-    }
+    if (nine) o[8] = bg ^ (diff & c[i].ninth & (0u - (glyph & 1u)));
   }
 }
 
 // Text: whole cells are drawn from dot 0 of the first one; the panning
 // shift drops the first `shift` dots (a cell of scratch in front of `out`).
+// The cells' preparation is kept for the next line of the batch when it
+// does not depend on the row scan (word mode) and the line starts at the
+// same address: the rest of a character row.
 void draw_text(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint32_t scan,
-               uint32_t shift, uint32_t* out) {
+               uint32_t shift, uint32_t* out, TextRow& prepared, uint64_t batch) {
   const uint32_t cell = s.cell_dots;
-  const uint32_t cells = (s.width + shift + cell - 1) / cell;
+  const uint32_t cells = std::min((s.width + shift + cell - 1) / cell, kMaxCells);
   static thread_local uint32_t scratch[kMaxWidth + 2 * 9];
   const bool direct = shift == 0 && cells * cell == s.width;
   uint32_t* o = direct ? out : scratch;
-  if (s.address_shift == 1 && s.count_shift == 0 && !s.sub13 && !s.sub14) {
-    draw_cells<true>(s, planes, ma, scan, cells, o);
-  } else {
-    draw_cells<false>(s, planes, ma, scan, cells, o);
+  if (!is_text_word_mode(s) || prepared.batch != batch || prepared.ma != ma ||
+      prepared.count != cells) {
+    prepare_cells(s, planes, ma, scan, cells, prepared.cells.data());
+    prepared.batch = is_text_word_mode(s) ? batch : 0;
+    prepared.ma = ma;
+    prepared.count = cells;
   }
+  draw_cells(prepared.cells.data(), cells, cell, planes, scan, o);
   if (!direct) {
     std::memcpy(out, scratch + shift, size_t{s.width} * sizeof(uint32_t));
   }
@@ -505,7 +521,7 @@ void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t 
         }
         break;
       case Format::Color16: draw_16(s, planes, ma, scan, shift, out); break;
-      default: draw_text(s, planes, ma, scan, shift, out); break;
+      default: draw_text(s, planes, ma, scan, shift, out, text_row_, batch_); break;
     }
   }
   b.moved[n] = moves_ ? moved_key(pos, stamps) : 0;

@@ -82,6 +82,29 @@ struct LineFetch {
   uint32_t shift;  // pixel panning in force
 };
 
+// Most character cells a text line can have: 256 character clocks, and one
+// more for the panning.
+inline constexpr uint32_t kMaxCells = 257;
+
+// A text cell as a line draws it, apart from its glyph's row: where the
+// rows of its glyph are in plane 2, its colours, and all ones when its 9th
+// dot repeats the 8th.
+struct TextCell {
+  uint32_t glyphs = 0;
+  uint32_t bg = 0;
+  uint32_t diff = 0;  // foreground XOR background
+  uint32_t ninth = 0;
+};
+
+// The cells of the text line drawn last, kept for the other lines of its
+// character row in the same batch (batch 0: kept for none).
+struct TextRow {
+  std::array<TextCell, kMaxCells> cells{};
+  uint64_t batch = 0;
+  uint32_t ma = 0;
+  uint32_t count = 0;
+};
+
 DisplaySetup decode_display(const Timing& timing, const Sequencer& seq, const Crtc& crtc,
                             const GraphicsController& gc, const AttributeController& attr,
                             uint32_t start, const uint32_t* rgb16, const uint32_t* rgb256);
@@ -165,6 +188,8 @@ class Scanout {
   uint64_t last_gen_ = 0;  // generation of the lines being drawn
   uint64_t last_key_ = 0;
   bool moves_ = false;  // the batch's lines are linear 256-colour lines
+  uint64_t batch_ = 0;  // draw calls so far: the memory and registers of one stay as they are
+  TextRow text_row_;
 };
 
 }  // namespace pc::vga

@@ -119,27 +119,42 @@ TEST_P(ScanLine, EveryPixelIsTheModelsPixel) {
   for (uint32_t i = 0; i < 16; ++i) rgb16[i] = 0x010101u * (i * 16 + 3);
   for (uint32_t i = 0; i < 256; ++i) rgb256[i] = (i << 16) | ((255 - i) << 8) | (i * 7 & 0xFFu);
   const DisplaySetup s = setup_of(c, rgb16.data(), rgb256.data());
-  std::vector<uint64_t> blocks(pc::vga::kStampBlocks, 0);
-  pc::vga::MemoryStamps stamps{blocks.data(), 1, 1, 1};
-  // Every line drawn from memory, and then with the shortcuts on (lines
-  // copied from the ones above them), in batches of a few lines as the beam
-  // draws them.
+  // Every line drawn from memory in one batch; then with the shortcuts on
+  // (lines copied from the ones above them) in batches of a few lines as
+  // the beam draws them, with stores into memory between the batches (each
+  // stamped and a new generation, as the adapter does).
   for (const bool shortcuts : {false, true}) {
+    std::vector<uint32_t> memory = planes;
+    std::vector<uint64_t> blocks(pc::vga::kStampBlocks, 0);
+    pc::vga::MemoryStamps stamps{blocks.data(), 1, 1, 1};
+    uint64_t gen = 1;
     pc::vga::Scanout scanout;
     scanout.set_shortcuts(shortcuts, shortcuts, shortcuts);
     scanout.begin_frame();
     const uint32_t batch = shortcuts ? 7 : s.lines;
     for (uint32_t from = 0; from < s.lines; from += batch) {
-      scanout.draw(s, planes.data(), from, std::min(from + batch, s.lines), 1, stamps);
-    }
-    const pc::vga::Picture& p = scanout.finish(s.lines, 1);
-    ASSERT_EQ(p.width, s.width);
-    for (uint32_t n = 0; n < s.lines; ++n) {
-      for (uint32_t x = 0; x < s.width; ++x) {
-        ASSERT_EQ(p.rgb[size_t{n} * p.width + x], model_pixel(s, planes.data(), n, x))
-            << (shortcuts ? "shortcuts on" : "shortcuts off") << ", line " << n << " pixel " << x;
+      const uint32_t to = std::min(from + batch, s.lines);
+      scanout.draw(s, memory.data(), from, to, gen, stamps);
+      const pc::vga::Picture* p = scanout.drawing();
+      ASSERT_NE(p, nullptr);
+      ASSERT_EQ(p->width, s.width);
+      for (uint32_t n = from; n < to; ++n) {
+        for (uint32_t x = 0; x < s.width; ++x) {
+          ASSERT_EQ(p->rgb[size_t{n} * p->width + x], model_pixel(s, memory.data(), n, x))
+              << (shortcuts ? "shortcuts on" : "shortcuts off") << ", line " << n << " pixel " << x;
+        }
+      }
+      // Characters, attributes, glyph rows and pixels change under the
+      // rows still being drawn.
+      ++stamps.epoch;
+      ++gen;
+      for (uint32_t k = 0; k < 64; ++k) {
+        const uint32_t at = (k * 2 + from * 160 + (k & 1u) * 0x4000) & 0xFFFFu;
+        memory[at] ^= 0x00A5C35Au + from;
+        blocks[at >> pc::vga::kStampShift] = stamps.epoch;
       }
     }
+    scanout.finish(s.lines, gen);
   }
 }
 
