@@ -24,16 +24,15 @@ bool drawable(uint16_t bytes_per_row, uint16_t rows, uint16_t x_factor, uint16_t
   return columns * rows * y_factor <= kMaxFootprint;
 }
 
-}  // namespace
-
-void put_glyphs(FarPtr source, uint16_t bytes_per_row, uint16_t rows, uint16_t row, int16_t x,
-                uint16_t stride, uint16_t colour) {
-  zoom_glyphs(source, bytes_per_row, rows, row, x, stride, colour, 1, 1);
-}
-
-void zoom_glyphs(FarPtr source, uint16_t bytes_per_row, uint16_t rows, uint16_t row, int16_t x,
+// The walk of zoom_glyphs; kUnit: both factors are 1 (put_glyphs), so that
+// the repeat loops fold away. The same accesses in the same order either way.
+template <bool kUnit>
+void walk_glyphs(FarPtr source, uint16_t bytes_per_row, uint16_t rows, uint16_t row, int16_t x,
                  uint16_t stride, uint16_t colour, uint16_t x_factor, uint16_t y_factor) {
-  if (!drawable(bytes_per_row, rows, x_factor, y_factor)) return;
+  if constexpr (kUnit) {
+    x_factor = 1;
+    y_factor = 1;
+  }
   const uint16_t src_span = u16(rows * bytes_per_row);
   const uint16_t dst_span = u16(rows * stride * y_factor);
   const uint8_t c = static_cast<uint8_t>(colour);
@@ -61,5 +60,22 @@ void zoom_glyphs(FarPtr source, uint16_t bytes_per_row, uint16_t rows, uint16_t 
       }
     }
     src += 1;
+  }
+}
+
+}  // namespace
+
+void put_glyphs(FarPtr source, uint16_t bytes_per_row, uint16_t rows, uint16_t row, int16_t x,
+                uint16_t stride, uint16_t colour) {
+  zoom_glyphs(source, bytes_per_row, rows, row, x, stride, colour, 1, 1);
+}
+
+void zoom_glyphs(FarPtr source, uint16_t bytes_per_row, uint16_t rows, uint16_t row, int16_t x,
+                 uint16_t stride, uint16_t colour, uint16_t x_factor, uint16_t y_factor) {
+  if (!drawable(bytes_per_row, rows, x_factor, y_factor)) return;
+  if (x_factor == 1 && y_factor == 1) {
+    walk_glyphs<true>(source, bytes_per_row, rows, row, x, stride, colour, 1, 1);
+  } else {
+    walk_glyphs<false>(source, bytes_per_row, rows, row, x, stride, colour, x_factor, y_factor);
   }
 }

@@ -79,10 +79,15 @@ void vspan(uint16_t row, int16_t x, uint16_t stride, uint16_t count, uint16_t co
   const uint8_t c = lo8(colour);
   pc::FarPtr at = vram(pixel_offset(row, x));
   select_map_mask(pixel_mask(x));
-  for (uint16_t i = count; i != 0; --i, at += stride) {
-    if (read_before_write) pc::peek8(at);
-    pc::poke8(at, c);
+  // The switch is read once: nothing the loop calls changes it.
+  if (read_before_write) {
+    for (uint16_t i = count; i != 0; --i, at += stride) {
+      pc::peek8(at);
+      pc::poke8(at, c);
+    }
+    return;
   }
+  for (uint16_t i = count; i != 0; --i, at += stride) pc::poke8(at, c);
 }
 
 void hline(int16_t x1, int16_t y, int16_t x2, uint16_t colour) {
