@@ -132,34 +132,28 @@ bool index_rows(const Picture& picture, std::vector<uint32_t>& palette, std::vec
     }
     return int{values[slot]};
   };
-  // Pictures of the screen run in one colour: a pixel like the one before
-  // (compared as given, the unused top byte and all) takes its index
-  // without a look-up.
+  // In front of the table, a direct-mapped cache of the colours seen: one
+  // load and a compare a pixel, and no branch that goes either way by the
+  // picture (dithered pictures change colour at almost every pixel, runs
+  // at every few).
+  constexpr size_t kLines = 4096;
+  uint32_t cached[kLines];
+  uint8_t cached_index[kLines];
+  std::fill(cached, cached + kLines, 0xFFFFFFFFu);  // no colour has the top byte set
   const uint32_t* in = picture.rgb.data();
-  uint32_t last = in[0];
-  int last_index = lookup(last & 0xFFFFFFu);  // the first colour: index 0
   uint8_t* out = raw.data();
   for (size_t y = 0; y < picture.height; ++y, in += w, out += w + 1) {
     out[0] = 0;
-    size_t x = 0;
-    while (x < w) {
-      // The run of the last colour, two pixels a step.
-      const uint64_t both = uint64_t{last} * 0x100000001ull;
-      for (; x + 2 <= w; x += 2) {
-        uint64_t two;
-        std::memcpy(&two, in + x, 8);
-        if (two != both) break;
-        out[1 + x] = out[2 + x] = static_cast<uint8_t>(last_index);
+    for (size_t x = 0; x < w; ++x) {
+      const uint32_t c = in[x] & 0xFFFFFFu;
+      const size_t line = (c ^ (c >> 12)) & (kLines - 1);
+      if (cached[line] != c) {
+        const int index = lookup(c);
+        if (index < 0) return false;
+        cached[line] = c;
+        cached_index[line] = static_cast<uint8_t>(index);
       }
-      if (x == w) break;
-      const uint32_t c = in[x];
-      if (c != last) {
-        last_index = lookup(c & 0xFFFFFFu);
-        if (last_index < 0) return false;
-        last = c;
-      }
-      out[1 + x] = static_cast<uint8_t>(last_index);
-      ++x;
+      out[1 + x] = cached_index[line];
     }
   }
   return true;
@@ -177,7 +171,9 @@ bool png_bytes(const Picture& picture, std::vector<uint8_t>& bytes, std::string&
     return false;
   }
   std::vector<uint32_t> palette;
-  std::vector<uint8_t> raw;
+  // The filtered rows, kept from one picture to the next of a thread (a
+  // new buffer would be filled with zeros first).
+  thread_local std::vector<uint8_t> raw;
   bool use_palette = false;
   if (fast) {
     use_palette = index_rows(picture, palette, raw);
@@ -188,6 +184,7 @@ bool png_bytes(const Picture& picture, std::vector<uint8_t>& bytes, std::string&
     // Indexed rows go unfiltered (filters predict smooth colour, not
     // palette indices).
     if (use_palette) {
+      raw.clear();
       raw.reserve((size_t{picture.width} + 1) * picture.height);
       for (size_t y = 0; y < picture.height; ++y) {
         raw.push_back(0);
