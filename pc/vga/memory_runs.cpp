@@ -116,8 +116,10 @@ uint32_t VideoMemory::first_copy_change(uint32_t src, uint32_t dst, uint32_t byt
   const uint32_t flat = std::min(bytes, kPlaneBytes - std::max(s, d));
   uint32_t k = 0;
   for (; k + kBlock <= flat; k += kBlock) {
+    const uint32_t* from = planes + s + k;
+    const uint32_t* to = planes + d + k;
     uint32_t any = 0;
-    for (uint32_t j = 0; j < kBlock; ++j) any |= planes[s + k + j] ^ planes[d + k + j];
+    for (size_t j = 0; j < kBlock; ++j) any |= from[j] ^ to[j];
     if ((any & lanes) != 0) break;
   }
   for (; k < bytes; ++k) {
