@@ -263,15 +263,10 @@ void draw_256(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint32
         // pixels are its bytes in memory order.
         const uint8_t* b = reinterpret_cast<const uint8_t*>(p);
         const uint8_t* end = b + 4 * run;
-        for (; b + 8 <= end; b += 8, o += 8) {
-          o[0] = rgb[b[0]];
-          o[1] = rgb[b[1]];
-          o[2] = rgb[b[2]];
-          o[3] = rgb[b[3]];
-          o[4] = rgb[b[4]];
-          o[5] = rgb[b[5]];
-          o[6] = rgb[b[6]];
-          o[7] = rgb[b[7]];
+        // Sixteen pixels a turn: the loop's own count and test are then a
+        // small part of the work.
+        for (; b + 16 <= end; b += 16, o += 16) {
+          for (uint32_t k = 0; k < 16; ++k) o[k] = rgb[b[k]];
         }
         for (; b < end; ++b) *o++ = rgb[*b];
       } else {
