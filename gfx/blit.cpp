@@ -41,32 +41,28 @@ void blit(uint16_t buf_seg, uint16_t buf_off, uint16_t buf_stride, int16_t width
           uint16_t row, int16_t x, uint16_t screen_stride, uint16_t code) {
   // Counts below 1 would run the column loop (almost) without end.
   if (width <= 0 || height <= 0) return;
-  uint16_t dst = pixel_offset(row, x);
-  PlaneByte plane = PlaneByte::of_column(x);
+  const uint16_t dst = pixel_offset(row, x);
+  const PlaneByte plane = PlaneByte::of_column(x);
   select_map_mask(plane.bits);
   const uint16_t h_stride = u16(height * buf_stride);
-  const uint16_t h_screen = u16(height * screen_stride);
-  const uint16_t w_screen = u16(width * screen_stride);
   const uint8_t orientation = static_cast<uint8_t>(code);
   if (orientation > 7) return;
   const SourceWalk walk = source_walk(orientation, buf_stride, width, height, h_stride);
-  const uint16_t dst_span = orientation < 4 ? h_screen : w_screen;
-  // A local copy: the compiler cannot keep a global across the stores.
-  const uint16_t seg = video_seg;
   // Each column: rows times a byte from the buffer (colour 0 left out when
-  // transparent) to the screen, one row down each.
-  const uint16_t column_span = u16(walk.rows * screen_stride);
-  uint16_t column_start = u16(buf_off + walk.first);
-  for (int16_t col = walk.columns; col > 0; --col) {
-    pc::copy_column(pc::FarPtr(buf_seg, column_start), pc::ColumnWalk{walk.down},
-                    pc::FarPtr(seg, dst), screen_stride, static_cast<uint16_t>(walk.rows),
-                    kTransparent);
-    dst = u16(dst + column_span);
-    dst = u16(dst + plane.rotate());
-    rewrite_map_mask(plane.bits);
-    dst = u16(dst - dst_span);
-    column_start = u16(column_start + walk.across);
-  }
+  // transparent) to the screen, one row down each; then the next plane, and
+  // the next video byte after plane 3.
+  pc::ColumnBlit columns;
+  columns.src = pc::FarPtr(buf_seg, u16(buf_off + walk.first));
+  columns.walk = pc::ColumnWalk{walk.down};
+  columns.dst = pc::FarPtr(video_seg, dst);
+  columns.dst_step = screen_stride;
+  columns.count = static_cast<uint16_t>(walk.rows);
+  columns.skip_zero = kTransparent;
+  columns.columns = walk.columns;
+  columns.plane_bits = plane.bits;
+  columns.mask_port = kSeqData;
+  columns.src_across = walk.across;
+  pc::copy_columns(columns);
 }
 
 }  // namespace

@@ -16,11 +16,9 @@ void zoom_blit(uint16_t buf_seg, uint16_t buf_off, uint16_t buf_stride, int16_t 
   // Screen counts below 1 would run the loops (almost) without end.
   if (dst_width <= 0 || dst_height <= 0) return;
   const uint16_t src_span = u16(src_height * buf_stride);
-  const uint16_t dst_span = u16(dst_height * screen_stride);
-  uint16_t dst = pixel_offset(row, x);
-  PlaneByte plane = PlaneByte::of_column(x);
+  const uint16_t dst = pixel_offset(row, x);
+  const PlaneByte plane = PlaneByte::of_column(x);
   select_map_mask(plane.bits);
-  int16_t col_acc = 0;
   const uint8_t orientation = static_cast<uint8_t>(code);
   if (orientation > 3) return;
   const bool back_x = (orientation & 1u) != 0;
@@ -29,27 +27,29 @@ void zoom_blit(uint16_t buf_seg, uint16_t buf_off, uint16_t buf_stride, int16_t 
   const uint16_t col_step = back_x ? 0xFFFF : 1;
   // Moving back up by src_height rows undoes src_height row steps.
   const uint16_t col_rewind = back_y ? u16(-int32_t{src_span}) : src_span;
-  uint16_t src =
+  const uint16_t src =
       u16(buf_off + (back_y ? u16(src_span - buf_stride) : 0) + (back_x ? u16(src_width - 1) : 0));
-  // A local copy: the compiler cannot keep a global across the stores.
-  const uint16_t seg = video_seg;
-  for (int16_t col = dst_width; col > 0; --col) {
-    // A column: dst_height screen rows, the source row moving on by the
-    // row accumulator (src_height per screen row, a row per dst_height).
-    src = pc::copy_column(pc::FarPtr(buf_seg, src),
-                          pc::ColumnWalk{row_step, src_height, dst_height}, pc::FarPtr(seg, dst),
-                          screen_stride, static_cast<uint16_t>(dst_height), kTransparent);
-    dst = u16(dst + dst_span);
-    dst = u16(dst + plane.rotate());
-    rewrite_map_mask(plane.bits);
-    dst = u16(dst - dst_span);
-    src = u16(src - col_rewind);
-    col_acc = s16(col_acc + src_width);
-    while (col_acc >= dst_width) {
-      src = u16(src + col_step);
-      col_acc = s16(col_acc - dst_width);
-    }
-  }
+  // Each column: dst_height screen rows, the source row moving on by the
+  // row accumulator (src_height per screen row, a row per dst_height); then
+  // the next plane (the next video byte after plane 3), the source back up
+  // to the column's first row and across by the column accumulator
+  // (src_width per screen column, a column per dst_width).
+  pc::ColumnBlit columns;
+  columns.src = pc::FarPtr(buf_seg, src);
+  columns.walk = pc::ColumnWalk{row_step, src_height, dst_height};
+  columns.dst = pc::FarPtr(video_seg, dst);
+  columns.dst_step = screen_stride;
+  columns.count = static_cast<uint16_t>(dst_height);
+  columns.skip_zero = kTransparent;
+  columns.columns = dst_width;
+  columns.plane_bits = plane.bits;
+  columns.mask_port = kSeqData;
+  columns.src_from_end = true;
+  columns.src_across = u16(-int32_t{col_rewind});
+  columns.src_step = col_step;
+  columns.src_add = src_width;
+  columns.src_limit = dst_width;
+  pc::copy_columns(columns);
 }
 
 }  // namespace

@@ -84,6 +84,9 @@ void copy_bytes(FarPtr src, FarPtr dst, uint16_t count);
 // source offset after the last step.
 uint16_t copy_column(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t dst_step, uint16_t count,
                      bool skip_zero);
+// A blit's loop of columns (ColumnBlit): its copy_column calls and Map Mask
+// writes in their order, with the same memory, ports, time and trace.
+void copy_columns(const ColumnBlit& blit);
 inline uint8_t peek8(uint16_t seg, uint16_t off) {
   return peek8(FarPtr(seg, off));
 }

@@ -557,7 +557,74 @@ uint16_t Machine::copy_column(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t 
                    : copy_column_pieces<ColumnWalk, false>(src, walk, dst, dst_step, count);
 }
 
-// The program's call (pc.h).
+// The blit's columns under checks made once: the source segment's place
+// in RAM and the walk's kind do not change from column to column; the
+// window, the write path and the switches are looked at again for each
+// column (a Map Mask write leaves them, but the beam may run a host's frame
+// meanwhile). Each column then takes the path copy_column would.
+template <class Walk, bool kSkipZero>
+void Machine::copy_columns_as(const ColumnBlit& b, Walk walk) {
+  const uint32_t src_base = uint32_t{b.src.seg} << 4;
+  const uint32_t dst_base = uint32_t{b.dst.seg} << 4;
+  const bool src_in_ram = src_base + 0xFFFFu < kRamTop;
+  FarPtr src = b.src;
+  FarPtr dst = b.dst;
+  uint8_t bits = b.plane_bits;
+  int16_t acc = b.src_acc;
+  for (int16_t col = b.columns; col > 0; --col) {
+    const bool runs = src_in_ram && config_.shortcuts.column_runs && !tracing_each() &&
+                      dst_base >= vga.window_base() &&
+                      dst_base + 0xFFFFu - vga.window_base() < vga.window_size() &&
+                      vga.unchained_write();
+    uint16_t end;
+    if (!runs) {
+      end = copy_column_singly(src, b.walk, dst, b.dst_step, b.count, kSkipZero);
+    } else if constexpr (std::is_same_v<Walk, ColumnWalk>) {
+      end = copy_column_pieces<ColumnWalk, kSkipZero>(src, walk, dst, b.dst_step, b.count);
+    } else {
+      end = copy_column_runs<Walk, kSkipZero>(src, walk, dst, b.dst_step, b.count);
+    }
+    const uint8_t carry = static_cast<uint8_t>(bits >> 7);
+    bits = static_cast<uint8_t>((bits << 1) | carry);
+    dst.off = static_cast<uint16_t>(dst.off + carry);
+    pc::out8(b.mask_port, bits);
+    src.off = static_cast<uint16_t>((b.src_from_end ? end : src.off) + b.src_across);
+    acc = static_cast<int16_t>(acc + b.src_add);
+    while (acc >= b.src_limit) {
+      src.off = static_cast<uint16_t>(src.off + b.src_step);
+      acc = static_cast<int16_t>(acc - b.src_limit);
+    }
+  }
+}
+
+void Machine::copy_columns(const ColumnBlit& b) {
+  const ColumnWalk& walk = b.walk;
+  // A limit below 1 would step the source without end.
+  if (b.src_limit < 1) return;
+  if (walk.plain_stride()) {
+    const StrideWalk w{walk.step};
+    return b.skip_zero ? copy_columns_as<StrideWalk, true>(b, w)
+                       : copy_columns_as<StrideWalk, false>(b, w);
+  }
+  if (RowWalk::fits(walk) && walk.add < walk.limit) {
+    const GrowWalk w(walk);
+    return b.skip_zero ? copy_columns_as<GrowWalk, true>(b, w)
+                       : copy_columns_as<GrowWalk, false>(b, w);
+  }
+  if (RowWalk::fits(walk)) {
+    const RowWalk w(walk);
+    return b.skip_zero ? copy_columns_as<RowWalk, true>(b, w)
+                       : copy_columns_as<RowWalk, false>(b, w);
+  }
+  return b.skip_zero ? copy_columns_as<ColumnWalk, true>(b, walk)
+                     : copy_columns_as<ColumnWalk, false>(b, walk);
+}
+
+// The program's calls (pc.h).
+void copy_columns(const ColumnBlit& blit) {
+  g_machine->copy_columns(blit);
+}
+
 uint16_t copy_column(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t dst_step, uint16_t count,
                      bool skip_zero) {
   return g_machine->copy_column(src, walk, dst, dst_step, count, skip_zero);

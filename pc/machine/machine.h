@@ -84,6 +84,10 @@ class Machine final : public BusCore, public FrameSink {
   // the source offset after the last step.
   uint16_t copy_column(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t dst_step, uint16_t count,
                        bool skip_zero);
+  // A blit's columns (ColumnBlit): the loop of copy_column and its Map Mask
+  // writes (pc::out8: under this machine's MachineScope), with the checks
+  // and the walk's dispatch made once for the blit where they cannot change.
+  void copy_columns(const ColumnBlit& blit);
 
   // --- CPU side: ports ----------------------------------------------------
   uint8_t port_in(uint16_t port);
@@ -200,6 +204,8 @@ class Machine final : public BusCore, public FrameSink {
                               uint16_t count, bool skip_zero);
   template <class Walk, bool kSkipZero>
   uint16_t copy_column_runs(FarPtr src, Walk walk, FarPtr dst, uint16_t dst_step, uint16_t count);
+  template <class Walk, bool kSkipZero>
+  void copy_columns_as(const ColumnBlit& blit, Walk walk);
   template <class Walk, bool kSkipZero>
   uint16_t copy_column_pieces(FarPtr src, Walk walk, FarPtr dst, uint16_t dst_step, uint16_t count);
   void record(const BusEvent& e) { trace_->add(e); }

@@ -366,6 +366,163 @@ TEST(ColumnCopySequence, ColumnsOfABlitAcrossThePlanes) {
   }
 }
 
+// A whole blit (copy_columns) against its loop: each column the loop of
+// single accesses, then the plane byte rotated and written to the Map Mask
+// (the index selected), the source moved on as the blit says.
+struct BlitCase {
+  const char* name = "";
+  Case column;  // the first column and the machine's state
+  int16_t columns = 40;
+  uint8_t plane_bits = 0x11;
+  bool src_from_end = false;
+  uint16_t src_across = 1;
+  uint16_t src_step = 0;
+  int16_t src_add = 0, src_limit = 1, src_acc = 0;
+  bool column_runs = true;
+};
+
+void PrintTo(const BlitCase& k, std::ostream* os) {
+  *os << k.name;
+}
+
+pc::ColumnBlit blit_of(const BlitCase& k) {
+  const Case& c = k.column;
+  pc::ColumnBlit b;
+  b.src = pc::FarPtr(c.src_seg, c.src_off);
+  b.walk = c.walk;
+  b.dst = pc::FarPtr(c.dst_seg, c.dst_off);
+  b.dst_step = c.dst_step;
+  b.count = c.count;
+  b.skip_zero = c.skip_zero;
+  b.columns = k.columns;
+  b.plane_bits = k.plane_bits;
+  b.mask_port = 0x3C5;
+  b.src_from_end = k.src_from_end;
+  b.src_across = k.src_across;
+  b.src_step = k.src_step;
+  b.src_add = k.src_add;
+  b.src_limit = k.src_limit;
+  b.src_acc = k.src_acc;
+  return b;
+}
+
+void run_blit_loop(pc::Machine& m, const BlitCase& k) {
+  pc::MachineScope scope(m);
+  Case at = k.column;
+  uint8_t bits = k.plane_bits;
+  int16_t acc = k.src_acc;
+  for (int16_t col = k.columns; col > 0; --col) {
+    const uint16_t end = run_loop(m, at);
+    const uint8_t carry = static_cast<uint8_t>(bits >> 7);
+    bits = static_cast<uint8_t>((bits << 1) | carry);
+    at.dst_off = static_cast<uint16_t>(at.dst_off + carry);
+    pc::out8(0x3C5, bits);
+    at.src_off = static_cast<uint16_t>((k.src_from_end ? end : at.src_off) + k.src_across);
+    acc = static_cast<int16_t>(acc + k.src_add);
+    while (acc >= k.src_limit) {
+      at.src_off = static_cast<uint16_t>(at.src_off + k.src_step);
+      acc = static_cast<int16_t>(acc - k.src_limit);
+    }
+  }
+}
+
+const BlitCase kBlits[] = {
+    {.name = "sprite down the shown page, armed",
+     .column = {.count = 120, .start_line = 20, .armed = true}},
+    {.name = "image right to left from plane 2, unarmed",
+     .column = {.src_off = 0x2000, .count = 150, .skip_zero = false, .start_line = 60},
+     .columns = 33,
+     .plane_bits = 0x44,
+     .src_across = 0xFFFF},
+    {.name = "sprite from plane 3 into the retrace",
+     .column = {.dst_off = 0x3000, .count = 90, .start_line = 395, .armed = true},
+     .columns = 61,
+     .plane_bits = 0x88},
+    {.name = "turned sprite, the source down a row per column",
+     .column = {.walk = {1}, .dst_step = 80, .count = 60, .start_line = 100, .armed = true},
+     .columns = 50,
+     .src_across = 80},
+    {.name = "zoom growing",
+     .column = {.walk = {80, 3, 7, 0}, .count = 140, .start_line = 30, .armed = true},
+     .columns = 70,
+     .src_from_end = true,
+     .src_across = static_cast<uint16_t>(-240),
+     .src_step = 1,
+     .src_add = 5,
+     .src_limit = 9},
+    {.name = "zoom shrinking backwards, opaque",
+     .column = {.src_off = 0xE000,
+                .walk = {0xFFB0, 9, 4, 0},
+                .count = 100,
+                .skip_zero = false,
+                .start_line = 200,
+                .armed = true},
+     .columns = 45,
+     .plane_bits = 0x22,
+     .src_from_end = true,
+     .src_across = 720,
+     .src_step = 0xFFFF,
+     .src_add = 9,
+     .src_limit = 4},
+    {.name = "zoom walk that falls behind",
+     .column = {.walk = {80, -3, 5, 4}, .count = 80, .start_line = 10, .armed = true},
+     .columns = 20,
+     .src_from_end = true,
+     .src_across = 0,
+     .src_step = 1,
+     .src_add = 1,
+     .src_limit = 2},
+    {.name = "chain-4", .column = {.count = 50, .chain4 = true, .start_line = 70}, .columns = 12},
+    {.name = "shortcut off",
+     .column = {.count = 80, .start_line = 40, .armed = true},
+     .columns = 16,
+     .column_runs = false},
+    {.name = "no columns", .column = {.start_line = 40}, .columns = 0},
+};
+
+class ColumnBlitCopy : public ::testing::TestWithParam<BlitCase> {};
+
+TEST_P(ColumnBlitCopy, MatchesTheLoopOfColumnsAndMapMaskWrites) {
+  const BlitCase& k = GetParam();
+  pc::MachineConfig config;
+  config.shortcuts.column_runs = k.column_runs;
+  auto a = std::make_unique<Rig>(config);
+  auto b = std::make_unique<Rig>();
+  prepare(a->m, k.column);
+  prepare(b->m, k.column);
+  for (Rig* r : {a.get(), b.get()}) {
+    pc::MachineScope scope(r->m);
+    pc::out8(0x3C4, 0x02);
+    pc::out8(0x3C5, k.plane_bits);
+  }
+  {
+    pc::MachineScope scope(a->m);
+    a->m.copy_columns(blit_of(k));
+  }
+  run_blit_loop(b->m, k);
+  expect_same_run(a->m, a->frames, b->m, b->frames);
+  uint8_t masks[2];
+  for (int i = 0; i < 2; ++i) {
+    pc::MachineScope scope(i == 0 ? a->m : b->m);
+    masks[i] = VgaTest::read_seq(SeqReg::MapMask);
+  }
+  EXPECT_EQ(masks[0], masks[1]);
+  for (int f = 0; f < 2; ++f) {
+    a->m.idle_until(a->m.vga.next_retrace());
+    b->m.idle_until(b->m.vga.next_retrace());
+  }
+  expect_same_run(a->m, a->frames, b->m, b->frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blits, ColumnBlitCopy, ::testing::ValuesIn(kBlits),
+                         [](const ::testing::TestParamInfo<BlitCase>& i) {
+                           std::string n = i.param.name;
+                           for (char& ch : n) {
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return n;
+                         });
+
 // A column drawn again in a later frame: unarmed, its writes change nothing
 // until one does (a few bytes of the buffer changed in between), which arms
 // the beam the single way.
