@@ -205,7 +205,7 @@ class Machine final : public BusCore, public FrameSink {
   template <class Walk, bool kSkipZero>
   uint16_t copy_column_runs(FarPtr src, Walk walk, FarPtr dst, uint16_t dst_step, uint16_t count);
   template <class Walk, bool kSkipZero>
-  void copy_columns_as(const ColumnBlit& blit, Walk walk);
+  void copy_columns_as(const ColumnBlit& blit, const Walk walk);
   template <class Walk, bool kSkipZero>
   uint16_t copy_column_pieces(FarPtr src, Walk walk, FarPtr dst, uint16_t dst_step, uint16_t count);
   void record(const BusEvent& e) { trace_->add(e); }
