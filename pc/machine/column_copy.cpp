@@ -262,15 +262,23 @@ template <class Walk, bool kSkipZero>
   uint32_t left = count;
   bool changed = false;
   while (left != 0) {
+    if constexpr (kSkipZero) {
+      // A stretch of 0 bytes (a sprite's clear rows) writes nothing: only
+      // the source moves on in the loop, the rest follows from its length.
+      const uint32_t before = left;
+      while (src[s] == 0) {
+        s = walk.ahead(s);
+        if (--left == 0) break;
+      }
+      zeros += before - left;
+      p += p_step * static_cast<ptrdiff_t>(before - left);
+      if (left == 0) break;
+    }
     --left;
     const uint8_t v = src[s];
     s = walk.ahead(s);
     const ptrdiff_t at = p;
     p += p_step;
-    if (kSkipZero && v == 0) {
-      ++zeros;
-      continue;
-    }
     const uint8_t b = rule[size_t{v} * 4];
     if (dst[at * 4] != b) {
       dst[at * 4] = b;

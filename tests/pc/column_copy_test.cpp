@@ -366,6 +366,42 @@ TEST(ColumnCopySequence, ColumnsOfABlitAcrossThePlanes) {
   }
 }
 
+// A sprite's clear rows (stretches of 0 bytes at the column's start, within
+// it and up to its end, and a column of 0 bytes only) write nothing and take
+// no time: the column still stores the rest where the loop does.
+TEST(ColumnCopySequence, StretchesOfClearRows) {
+  struct Clear {
+    uint32_t from, to;  // rows [from, to) of the column made 0
+  };
+  const Clear kClears[][2] = {{{0, 50}, {150, 200}},
+                              {{0, 199}, {0, 0}},
+                              {{1, 200}, {0, 0}},
+                              {{0, 200}, {0, 0}},
+                              {{20, 21}, {60, 140}}};
+  for (const bool armed : {true, false}) {
+    for (const auto& clears : kClears) {
+      const Case c{.count = 200, .start_line = 30, .armed = armed};
+      Rig a, b;
+      prepare(a.m, c);
+      prepare(b.m, c);
+      for (Rig* r : {&a, &b}) {
+        for (const Clear& k : clears) {
+          for (uint32_t row = k.from; row < k.to; ++row) {
+            r->m.ram()[(uint32_t{c.src_seg} << 4) + c.src_off + row * 80] = 0;
+          }
+        }
+      }
+      EXPECT_EQ(run_column(a.m, c), run_loop(b.m, c));
+      expect_same_run(a.m, a.frames, b.m, b.frames);
+      for (int f = 0; f < 2; ++f) {
+        a.m.idle_until(a.m.vga.next_retrace());
+        b.m.idle_until(b.m.vga.next_retrace());
+      }
+      expect_same_run(a.m, a.frames, b.m, b.frames);
+    }
+  }
+}
+
 // A whole blit (copy_columns) against its loop: each column the loop of
 // single accesses, then the plane byte rotated and written to the Map Mask
 // (the index selected), the source moved on as the blit says.
