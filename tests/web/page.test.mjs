@@ -378,10 +378,12 @@ test('the time controls step frames and scan lines and keep their keys from the 
   await new Promise((r) => setTimeout(r, 300));
   assert.deepEqual(await shown(), paused);
   // The DAC grid marks as many entries (a white corner edged in black on
-  // a 12-pixel cell) as the status counts written this frame.
-  const written = Number(paused.status.match(/DAC entries written this frame (\d+)/)[1]);
-  assert.ok(written > 0);
-  assert.equal(await page.evaluate(() => {
+  // a 12-pixel cell) as the status counts written this frame. A pause may
+  // hold mid-frame, before this frame's flip wrote its palette; a frame
+  // step holds at a delivery, and every frame of the animation's steady
+  // part flips with its palette.
+  const dacWritten = (status) => Number(status.match(/DAC entries written this frame (\d+)/)[1]);
+  const dacMarked = () => page.evaluate(() => {
     const data = document.getElementById('inspect-dac').getContext('2d')
       .getImageData(0, 0, 192, 192).data;
     let marked = 0;
@@ -392,7 +394,8 @@ test('the time controls step frames and scan lines and keep their keys from the 
       if (rgb(x + 1, y + 1) === '255,255,255' && rgb(x + 4, y + 4) === '0,0,0') marked++;
     }
     return marked;
-  }), written);
+  });
+  assert.equal(await dacMarked(), dacWritten(paused.status));
 
   // Three frame steps, by key and by button.
   let last = paused;
@@ -408,6 +411,15 @@ test('the time controls step frames and scan lines and keep their keys from the 
     last = await shown();
     assert.equal(last.hash, flip[at + step], 'frame step ' + step);
     assert.match(last.status, new RegExp('^Machine frame ' + last.frame + ' '));
+    const written = dacWritten(last.status);
+    assert.ok(written > 0, 'DAC entries written in frame step ' + step);
+    // The panel draws on the display's next refresh.
+    let marked = await dacMarked();
+    for (const start = Date.now(); marked !== written && Date.now() - start < 5000;) {
+      await new Promise((r) => setTimeout(r, 50));
+      marked = await dacMarked();
+    }
+    assert.equal(marked, written, 'DAC marks after frame step ' + step);
   }
   // A scan-line step: one line on, in the same frame (the retrace's lines
   // show nothing new).
