@@ -386,6 +386,27 @@ uint32_t adler32(uint32_t adler, const uint8_t* data, size_t size) {
   return b << 16 | a;
 }
 
+namespace {
+
+// A block written once it holds as many symbols as one set of codes takes
+// (and input is left for the next).
+void write_block_when_full(BitWriter& w, std::vector<Symbol>& symbols) {
+  if (symbols.size() != kBlockSymbols) return;
+  write_block(w, symbols, false);
+  symbols.clear();
+}
+
+// The last block, then the zlib trailer: Adler-32 of the input, high byte first.
+void end_stream(BitWriter& w, const std::vector<Symbol>& symbols, const uint8_t* data, size_t size,
+                std::vector<uint8_t>& out) {
+  write_block(w, symbols, true);
+  w.flush();
+  const uint32_t check = adler32(1, data, size);
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(check >> shift));
+}
+
+}  // namespace
+
 void zlib_compress(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
   // CMF: deflate with a 32 KiB window; FLG: default level, the check bits.
   out.push_back(0x78);
@@ -405,15 +426,9 @@ void zlib_compress(const uint8_t* data, size_t size, std::vector<uint8_t>& out) 
       for (size_t k = 0; k < length; ++k) matcher.insert(i + k);
       i += length;
     }
-    if (symbols.size() == kBlockSymbols && i < size) {
-      write_block(w, symbols, false);
-      symbols.clear();
-    }
+    if (i < size) write_block_when_full(w, symbols);
   }
-  write_block(w, symbols, true);
-  w.flush();
-  const uint32_t check = adler32(1, data, size);
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(check >> shift));
+  end_stream(w, symbols, data, size, out);
 }
 
 namespace {
@@ -497,15 +512,9 @@ void zlib_compress_fast(const uint8_t* data, size_t size, size_t row, std::vecto
       symbols.push_back({data[i], 0});
       ++i;
     }
-    if (symbols.size() == kBlockSymbols && i < size) {
-      write_block(w, symbols, false);
-      symbols.clear();
-    }
+    if (i < size) write_block_when_full(w, symbols);
   }
-  write_block(w, symbols, true);
-  w.flush();
-  const uint32_t check = adler32(1, data, size);
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(check >> shift));
+  end_stream(w, symbols, data, size, out);
 }
 
 }  // namespace host

@@ -5,6 +5,8 @@
 
 #include <dlfcn.h>
 
+#include "host/loaded_library.h"
+
 extern "C" {
 #include <libavcodec/version.h>
 #include <libavformat/version.h>
@@ -36,15 +38,7 @@ struct Libraries {
   Library avformat{WXL_SONAME(avformat, LIBAVFORMAT_VERSION_MAJOR)};
 };
 
-std::string loader_error(const char* fallback) {
-  const char* why = dlerror();
-  return why != nullptr ? why : fallback;
-}
-
-struct Loaded {
-  VideoLibrary table;
-  std::string error;  // empty when every function was found
-};
+using Loaded = LoadedTable<VideoLibrary>;
 
 Loaded load() {
   Loaded loaded;
@@ -75,11 +69,7 @@ Loaded load() {
 
 const VideoLibrary* video_library(std::string& error) {
   static const Loaded loaded = load();
-  if (!loaded.error.empty()) {
-    error = loaded.error;
-    return nullptr;
-  }
-  return &loaded.table;
+  return table_or_error(loaded, error);
 }
 
 }  // namespace host

@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 
+#include "host/loaded_library.h"
+
 namespace host {
 
 namespace {
@@ -15,15 +17,7 @@ constexpr const char* kSdlSoname = "libSDL2-2.0.so.0";
 constexpr const char* kX11Soname = "libX11.so.6";
 #endif
 
-std::string loader_error(const char* fallback) {
-  const char* why = dlerror();
-  return why != nullptr ? why : fallback;
-}
-
-struct Loaded {
-  WindowLibrary table;
-  std::string error;  // empty when every SDL function was found
-};
+using Loaded = LoadedTable<WindowLibrary>;
 
 #if WXL_HAVE_X11
 // Xlib's functions, all or none: without them the window manager check
@@ -67,11 +61,7 @@ Loaded load() {
 
 const WindowLibrary* window_library(std::string& error) {
   static const Loaded loaded = load();
-  if (!loaded.error.empty()) {
-    error = loaded.error;
-    return nullptr;
-  }
-  return &loaded.table;
+  return table_or_error(loaded, error);
 }
 
 }  // namespace host
