@@ -153,6 +153,39 @@ inline uint64_t fetch_key(const LineFetch& f, bool scan_matters) {
   return (uint64_t{f.ma} << 32) | (uint64_t{scan_matters ? f.scan : 0} << 8) | f.shift;
 }
 
+// The fetches of consecutive scan lines, stepped without a division: the
+// row scan counts up to the row's last line and the address moves on a row,
+// every other line when doubling; the first line below the line compare
+// split starts again from line_fetch.
+class FetchWalk {
+ public:
+  FetchWalk(const DisplaySetup& s, uint32_t n) : s_(s), n_(n) { restart(); }
+  const LineFetch& fetch() const { return f_; }
+  void next() {
+    if (n_++ == s_.line_compare) {
+      restart();
+      return;
+    }
+    if (s_.doubling && (half_ ^= 1u) != 0) return;
+    if (++f_.scan == s_.row_lines) {
+      f_.scan = 0;
+      f_.ma = (f_.ma + s_.row_advance) & 0xFFFFu;
+    }
+  }
+
+ private:
+  void restart() {
+    f_ = line_fetch(s_, n_);
+    const uint32_t m = n_ > s_.line_compare ? n_ - s_.line_compare - 1 : n_;
+    half_ = s_.doubling ? m & 1u : 0u;
+  }
+
+  const DisplaySetup& s_;
+  uint32_t n_;
+  uint32_t half_ = 0;  // doubling: the second line of the pair
+  LineFetch f_{};
+};
+
 }  // namespace
 
 void Scanout::begin_frame() {
@@ -171,47 +204,77 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
   drawn_ = true;
   last_gen_ = gen;
   ++batch_;
+  guess_ = nullptr;
   // What holds for every line of the batch.
   const bool linear = is_linear(s);
   moves_ = s.format == Format::Color256 && linear;
   const bool followed = moves_ && s.width <= kMaxWidth;
   const bool scan_matters = s.format == Format::Text || s.sub13 || s.sub14;
   const uint32_t width = std::min(s.width, kMaxWidth);
-  const bool same_size = f.width == b.width;
-  // Whether line n of p, drawn with the same display state, still shows
-  // what it would show now: only linear 256-colour lines are followed block
-  // by block (the words the line fetches: ma onward, one per four pixels).
-  const auto still_shown = [&](const Picture& p, uint32_t n, const LineFetch& lf) {
-    return followed && p.display[n] == stamps.display &&
-           blocks_unchanged(stamps, lf.ma, (lf.shift + s.width + 3) / 4, p.epoch[n]);
+  const bool from_front = reuse_lines_ && f.width == b.width;
+  const bool repeat_rows = repeat_rows_, reuse_lines = reuse_lines_, moved_lines = moved_lines_;
+  // Copies of what the loop reads: its own stores (tags, keys) could alias
+  // the originals.
+  const uint64_t display = stamps.display, epoch = stamps.epoch;
+  const uint64_t colors_key = moved_key(0, stamps);
+  const uint32_t* front_rgb = f.rgb.data();
+  const uint32_t front_lines = f.lines;
+  const uint64_t* const front_tag = f.tag.data();
+  const uint64_t* const front_display = f.display.data();
+  const uint64_t* const front_epoch = f.epoch.data();
+  const uint64_t* const front_moved = f.moved.data();
+  uint64_t* const tag = b.tag.data();
+  uint64_t* const displayed = b.display.data();
+  uint64_t* const drawn_in = b.epoch.data();
+  uint64_t* const moved = b.moved.data();
+  const uint32_t pitch = b.width;
+  uint32_t last_line = last_line_;
+  uint64_t last_key = last_key_;
+  // Whether a line drawn with the same display state in epoch `drawn` still
+  // shows what it would show now: only linear 256-colour lines are followed
+  // block by block (the words the line fetches: ma onward, one per four
+  // pixels).
+  const auto unchanged = [&](const LineFetch& lf, uint64_t drawn) {
+    return blocks_unchanged(stamps, lf.ma, (lf.shift + s.width + 3) / 4, drawn);
   };
-  for (uint32_t n = from; n < to; ++n) {
-    const LineFetch lf = line_fetch(s, n);
+  FetchWalk walk(s, from);
+  uint32_t* out = b.line(from);
+  for (uint32_t n = from; n < to; ++n, walk.next(), out += pitch) {
+    const LineFetch& lf = walk.fetch();
     const uint64_t key = fetch_key(lf, scan_matters);
-    uint32_t* out = b.line(n);
-    if (repeat_rows_ && n > 0 && last_line_ + 1 == n && last_key_ == key &&
-        (b.tag[n - 1] == last_gen_ || still_shown(b, n - 1, lf))) {
+    if (repeat_rows && n > 0 && last_line + 1 == n && last_key == key &&
+        (tag[n - 1] == gen ||
+         (followed && displayed[n - 1] == display && unchanged(lf, drawn_in[n - 1])))) {
       // A repeated row: the line above fetched the same words, drawn in
-      // this batch or unchanged since.
-      std::memcpy(out, out - b.width, size_t{width} * sizeof(uint32_t));
-      b.moved[n] = moves_ ? moved_key((4 * lf.ma + lf.shift) & (kStreamBytes - 1), stamps) : 0;
-      last_line_ = n;
-    } else if (reuse_lines_ && (b.tag[n] == gen || still_shown(b, n, lf))) {
-      last_line_ = UINT32_MAX;
-    } else if (reuse_lines_ && same_size && n < f.lines &&
-               (f.tag[n] == gen || still_shown(f, n, lf))) {
-      std::memcpy(out, f.rgb.data() + size_t{n} * f.width, size_t{b.width} * sizeof(uint32_t));
-      b.moved[n] = f.moved[n];
-      last_line_ = UINT32_MAX;
+      // this batch or unchanged since. The line may hold them already (a
+      // page shown again).
+      const uint64_t shows =
+          moves_ ? colors_key | ((4 * lf.ma + lf.shift) & (kStreamBytes - 1)) : 0;
+      if (!(moves_ && moved_lines && moved[n] == shows && unchanged(lf, drawn_in[n]))) {
+        std::memcpy(out, out - pitch, size_t{width} * sizeof(uint32_t));
+      }
+      moved[n] = shows;
+      last_line = n;
+    } else if (reuse_lines && (tag[n] == gen || (followed && displayed[n] == display &&
+                                                 unchanged(lf, drawn_in[n])))) {
+      last_line = UINT32_MAX;
+    } else if (from_front && n < front_lines &&
+               (front_tag[n] == gen ||
+                (followed && front_display[n] == display && unchanged(lf, front_epoch[n])))) {
+      std::memcpy(out, front_rgb + size_t{n} * pitch, size_t{pitch} * sizeof(uint32_t));
+      moved[n] = front_moved[n];
+      last_line = UINT32_MAX;
     } else {
       draw_line(s, planes, n, lf, out, stamps);
-      last_line_ = s.format == Format::Black ? UINT32_MAX : n;
-      last_key_ = key;
+      last_line = s.format == Format::Black ? UINT32_MAX : n;
+      last_key = key;
     }
-    b.tag[n] = gen;
-    b.display[n] = stamps.display;
-    b.epoch[n] = stamps.epoch;
+    tag[n] = gen;
+    displayed[n] = display;
+    drawn_in[n] = epoch;
   }
+  last_line_ = last_line;
+  last_key_ = last_key;
 }
 
 const Picture& Scanout::finish(uint32_t lines, uint64_t gen) {
@@ -469,6 +532,19 @@ bool Scanout::draw_moved(const DisplaySetup& s, const uint32_t* planes, uint32_t
   if (b.moved[n] == moved_key(pos, stamps) && take_moved(s, planes, b, n, pos, out, stamps)) {
     return true;
   }
+  // As far along as the line the last one was taken from: the same scroll.
+  if (guess_ != nullptr) {
+    const int64_t m = int64_t{n} + guess_lines_;
+    if (m >= 0 && m < guess_->lines &&
+        take_moved(s, planes, *guess_, static_cast<uint32_t>(m), pos, out, stamps)) {
+      return true;
+    }
+  }
+  const auto taken = [&](const Picture& p, int64_t m) {
+    guess_ = &p;
+    guess_lines_ = m - n;
+    return true;
+  };
   if (n < f.lines && f.moved[n] != 0) {
     // A vertical (or diagonal) scroll: the front line the nearest whole
     // number of rows away, which showed this stretch or one a few pixels
@@ -485,13 +561,13 @@ bool Scanout::draw_moved(const DisplaySetup& s, const uint32_t* planes, uint32_t
       const int64_t m = int64_t{n} + int64_t{rows} * per_row;
       if (m >= 0 && m < f.lines &&
           take_moved(s, planes, f, static_cast<uint32_t>(m), pos, out, stamps)) {
-        return true;
+        return taken(f, m);
       }
     }
     // A horizontal scroll: the same line a few pixels along.
-    if (take_moved(s, planes, f, n, pos, out, stamps)) return true;
+    if (take_moved(s, planes, f, n, pos, out, stamps)) return taken(f, n);
   }
-  return take_moved(s, planes, b, n, pos, out, stamps);
+  return take_moved(s, planes, b, n, pos, out, stamps) && taken(b, n);
 }
 
 void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n,

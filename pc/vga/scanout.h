@@ -188,6 +188,10 @@ class Scanout {
   uint64_t last_gen_ = 0;  // generation of the lines being drawn
   uint64_t last_key_ = 0;
   bool moves_ = false;  // the batch's lines are linear 256-colour lines
+  // Where the batch's last moved line came from: the picture and how many
+  // lines further on (tried first for the next one).
+  const Picture* guess_ = nullptr;
+  int64_t guess_lines_ = 0;
   uint64_t batch_ = 0;  // draw calls so far: the memory and registers of one stay as they are
   TextRow text_row_;
 };

@@ -63,7 +63,8 @@
 //   either picture drawn with the same colour tables (colors_gen_) from
 //   memory with no later stamp shows the same pixels wherever the two lines'
 //   stretches of the stream overlap, whatever the Start Address, panning or
-//   line number were then.
+//   line number were then. A repeated row whose own line of the picture
+//   being drawn shows its stretch so is left as it is, not copied.
 // - column_runs: a blit column reads a buffer in RAM (no time, no effect on
 //   the adapter) and writes under one write path and one set of latches,
 //   which none of its accesses changes; its writes are made at once up to
