@@ -16,7 +16,7 @@ constexpr uint32_t kBlackPixel = 0;
 
 const uint32_t* Vga::front_pixels() const {
   const vga::Picture& p = scanout_.front();
-  return p.rgb.empty() ? &kBlackPixel : p.rgb.data();
+  return p.store.empty() ? &kBlackPixel : p.line(0);
 }
 
 void Vga::position(Picos t, uint32_t& line, uint32_t& dot) const {
@@ -67,7 +67,7 @@ void Vga::picture_at_beam(std::vector<uint32_t>& out, uint32_t& width, uint32_t&
     const vga::Picture* from = n < fresh ? drawing : &shown;
     if (n >= from->lines) continue;
     const uint32_t w = from->width < width ? from->width : width;
-    std::copy_n(from->rgb.data() + size_t{n} * from->width, w, out.data() + size_t{n} * width);
+    std::copy_n(from->line(n), w, out.data() + size_t{n} * width);
   }
 }
 

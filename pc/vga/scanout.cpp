@@ -67,35 +67,62 @@ DisplaySetup decode_display(const Timing& timing, const Sequencer& seq, const Cr
 }
 
 void Picture::reshape(uint32_t new_width, uint32_t new_lines, uint32_t keep) {
-  const uint32_t room = static_cast<uint32_t>(tag.size());
+  const uint32_t room = static_cast<uint32_t>(tags.size());
   // Same width within the lines already allocated: nothing moves.
   if (new_width == width && new_lines <= room) {
     lines = new_lines;
     return;
   }
-  std::vector<uint32_t> px(size_t{new_width} * new_lines, 0);
-  std::vector<uint64_t> tags(new_lines, 0);
-  std::vector<uint64_t> displays(new_lines, 0);
-  std::vector<uint64_t> epochs(new_lines, 0);
-  std::vector<uint64_t> moves(new_lines, 0);
+  // A quarter of the lines' room again on either side to slide into.
+  const size_t slack = size_t{new_width} * (new_lines / 4);
+  std::vector<uint32_t> px(size_t{new_width} * new_lines + 2 * slack, 0);
+  std::vector<LineTag> kept(new_lines);
   const bool same = new_width == width;
   const uint32_t copied = same ? std::min(room, new_lines) : std::min({keep, lines, new_lines});
   const uint32_t w = std::min(width, new_width);
   for (uint32_t n = 0; n < copied; ++n) {
-    std::memcpy(px.data() + size_t{n} * new_width, rgb.data() + size_t{n} * width,
-                size_t{w} * sizeof(uint32_t));
-    tags[n] = same ? tag[n] : 0;
-    displays[n] = same ? display[n] : 0;
-    epochs[n] = same ? epoch[n] : 0;
-    moves[n] = same ? moved[n] : 0;
+    std::memcpy(px.data() + slack + size_t{n} * new_width, line(n), size_t{w} * sizeof(uint32_t));
+    if (same) kept[n] = tags[n];
   }
-  rgb.swap(px);
-  tag.swap(tags);
-  display.swap(displays);
-  epoch.swap(epochs);
-  moved.swap(moves);
+  store.swap(px);
+  origin = slack;
+  tags.swap(kept);
   width = new_width;
   lines = new_lines;
+}
+
+bool Picture::slide(int32_t d) {
+  if (d == 0 || width == 0) return false;
+  const size_t room = tags.size();
+  const size_t span = room * width;
+  const size_t step = size_t{d < 0 ? 0u - static_cast<uint32_t>(d) : static_cast<uint32_t>(d)};
+  // The room on either side when the lines are in the middle.
+  const size_t slack = (store.size() / width - room) / 2;
+  if (step > slack || step >= room) return false;
+  if (d > 0 ? origin + span + step * width > store.size() : origin < step * width) {
+    // Back to the middle first, a line at a time (the distance is whole
+    // lines: no line overlaps its copy), in the order that reads each line
+    // before it is written over.
+    const size_t middle = slack * width;
+    uint32_t* const base = store.data();
+    for (size_t k = 0; k < room; ++k) {
+      const size_t n = middle < origin ? k : room - 1 - k;
+      std::memcpy(base + middle + n * width, base + origin + n * width, width * sizeof(uint32_t));
+    }
+    origin = middle;
+  }
+  const auto gap = static_cast<ptrdiff_t>(step);
+  if (d > 0) {
+    std::copy(tags.begin() + gap, tags.end(), tags.begin());
+    std::fill(tags.end() - gap, tags.end(), LineTag{});
+    origin += step * width;
+  } else {
+    std::copy_backward(tags.begin(), tags.end() - gap, tags.end());
+    std::fill(tags.begin(), tags.begin() + gap, LineTag{});
+    origin -= step * width;
+  }
+  for (LineTag& t : tags) t.gen = t.display = 0;
+  return true;
 }
 
 namespace {
@@ -201,6 +228,7 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
   // Room for the whole frame at once, not line by line.
   const uint32_t need = std::max(to, s.lines);
   if (b.width != s.width || b.lines < need) b.reshape(s.width, need, drawn_ ? from : 0);
+  const bool first = !drawn_;
   drawn_ = true;
   last_gen_ = gen;
   ++batch_;
@@ -209,6 +237,7 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
   const bool linear = is_linear(s);
   moves_ = s.format == Format::Color256 && linear;
   const bool followed = moves_ && s.width <= kMaxWidth;
+  if (first && from == 0 && followed && moved_lines_) follow_scroll(s, stamps);
   const bool scan_matters = s.format == Format::Text || s.sub13 || s.sub14;
   const uint32_t width = std::min(s.width, kMaxWidth);
   const bool from_front = reuse_lines_ && f.width == b.width;
@@ -217,17 +246,12 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
   // the originals.
   const uint64_t display = stamps.display, epoch = stamps.epoch;
   const uint64_t colors_key = moved_key(0, stamps);
-  const uint32_t* front_rgb = f.rgb.data();
+  const uint32_t* front_rgb = f.line(0);
   const uint32_t front_lines = f.lines;
-  const uint64_t* const front_tag = f.tag.data();
-  const uint64_t* const front_display = f.display.data();
-  const uint64_t* const front_epoch = f.epoch.data();
-  const uint64_t* const front_moved = f.moved.data();
-  uint64_t* const tag = b.tag.data();
-  uint64_t* const displayed = b.display.data();
-  uint64_t* const drawn_in = b.epoch.data();
-  uint64_t* const moved = b.moved.data();
+  const LineTag* const front_tags = f.tags.data();
+  LineTag* const tags = b.tags.data();
   const uint32_t pitch = b.width;
+  const bool moves = moves_;
   uint32_t last_line = last_line_;
   uint64_t last_key = last_key_;
   // Whether a line drawn with the same display state in epoch `drawn` still
@@ -237,41 +261,41 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
   const auto unchanged = [&](const LineFetch& lf, uint64_t drawn) {
     return blocks_unchanged(stamps, lf.ma, (lf.shift + s.width + 3) / 4, drawn);
   };
+  const auto still_shown = [&](const LineTag& t, const LineFetch& lf) {
+    return followed && t.display == display && unchanged(lf, t.epoch);
+  };
   FetchWalk walk(s, from);
   uint32_t* out = b.line(from);
   for (uint32_t n = from; n < to; ++n, walk.next(), out += pitch) {
     const LineFetch& lf = walk.fetch();
     const uint64_t key = fetch_key(lf, scan_matters);
+    LineTag& t = tags[n];
     if (repeat_rows && n > 0 && last_line + 1 == n && last_key == key &&
-        (tag[n - 1] == gen ||
-         (followed && displayed[n - 1] == display && unchanged(lf, drawn_in[n - 1])))) {
+        (tags[n - 1].gen == gen || still_shown(tags[n - 1], lf))) {
       // A repeated row: the line above fetched the same words, drawn in
       // this batch or unchanged since. The line may hold them already (a
       // page shown again).
-      const uint64_t shows =
-          moves_ ? colors_key | ((4 * lf.ma + lf.shift) & (kStreamBytes - 1)) : 0;
-      if (!(moves_ && moved_lines && moved[n] == shows && unchanged(lf, drawn_in[n]))) {
+      const uint64_t shows = moves ? colors_key | ((4 * lf.ma + lf.shift) & (kStreamBytes - 1)) : 0;
+      if (!(moves && moved_lines && t.moved == shows && unchanged(lf, t.epoch))) {
         std::memcpy(out, out - pitch, size_t{width} * sizeof(uint32_t));
       }
-      moved[n] = shows;
+      t.moved = shows;
       last_line = n;
-    } else if (reuse_lines && (tag[n] == gen || (followed && displayed[n] == display &&
-                                                 unchanged(lf, drawn_in[n])))) {
+    } else if (reuse_lines && (t.gen == gen || still_shown(t, lf))) {
       last_line = UINT32_MAX;
     } else if (from_front && n < front_lines &&
-               (front_tag[n] == gen ||
-                (followed && front_display[n] == display && unchanged(lf, front_epoch[n])))) {
+               (front_tags[n].gen == gen || still_shown(front_tags[n], lf))) {
       std::memcpy(out, front_rgb + size_t{n} * pitch, size_t{pitch} * sizeof(uint32_t));
-      moved[n] = front_moved[n];
+      t.moved = front_tags[n].moved;
       last_line = UINT32_MAX;
     } else {
       draw_line(s, planes, n, lf, out, stamps);
       last_line = s.format == Format::Black ? UINT32_MAX : n;
       last_key = key;
     }
-    tag[n] = gen;
-    displayed[n] = display;
-    drawn_in[n] = epoch;
+    t.gen = gen;
+    t.display = display;
+    t.epoch = epoch;
   }
   last_line_ = last_line;
   last_key_ = last_key;
@@ -283,7 +307,7 @@ const Picture& Scanout::finish(uint32_t lines, uint64_t gen) {
   b.lines = lines;
   uint64_t uniform = gen;
   for (uint32_t n = 0; n < lines; ++n) {
-    if (b.tag[n] != gen) uniform = 0;
+    if (b.tags[n].gen != gen) uniform = 0;
   }
   front_ ^= 1u;
   front_gen_ = uniform;
@@ -494,9 +518,34 @@ void draw_stream(const DisplaySetup& s, const uint32_t* planes, uint32_t pos, ui
 
 }  // namespace
 
+void Scanout::follow_scroll(const DisplaySetup& s, const MemoryStamps& stamps) {
+  Picture& b = back();
+  const uint64_t colors = moved_key(0, stamps);
+  const uint64_t had = b.tags[0].moved;
+  if ((had >> 20) != (colors >> 20)) return;
+  const LineFetch top = line_fetch(s, 0);
+  const uint32_t pos = (4 * top.ma + top.shift) & (kStreamBytes - 1);
+  const uint32_t was = static_cast<uint32_t>(had) & (kStreamBytes - 1);
+  // Signed distance on the stream's circle, in whole rows.
+  const int32_t diff = static_cast<int32_t>(((pos - was + kStreamBytes / 2) & (kStreamBytes - 1))) -
+                       static_cast<int32_t>(kStreamBytes / 2);
+  const int32_t row_bytes = static_cast<int32_t>(4 * s.row_advance);
+  if (diff == 0 || row_bytes == 0 || diff % row_bytes != 0) return;
+  const int64_t d = int64_t{diff / row_bytes} * s.row_lines * (s.doubling ? 2 : 1);
+  if (d >= b.lines || -d >= b.lines) return;
+  // The first line that has a line to slide from must find its stretch there.
+  const uint32_t n = d < 0 ? static_cast<uint32_t>(-d) : 0u;
+  const LineFetch at = line_fetch(s, n);
+  if (b.tags[static_cast<size_t>(n + d)].moved !=
+      moved_key((4 * at.ma + at.shift) & (kStreamBytes - 1), stamps)) {
+    return;
+  }
+  b.slide(static_cast<int32_t>(d));
+}
+
 bool Scanout::take_moved(const DisplaySetup& s, const uint32_t* planes, const Picture& p,
                          uint32_t m, uint32_t pos, uint32_t* out, const MemoryStamps& stamps) {
-  const uint64_t key = p.moved[m];
+  const uint64_t key = p.tags[m].moved;
   if (key == 0 || (key >> 20) != stamps.colors + 1 || p.width != s.width) return false;
   const uint32_t from = static_cast<uint32_t>(key) & (kStreamBytes - 1);
   const uint32_t width = s.width;
@@ -511,9 +560,9 @@ bool Scanout::take_moved(const DisplaySetup& s, const uint32_t* planes, const Pi
   const uint32_t words = ((from & 3u) + width + 3) / 4;
   const uint32_t last = (first + words - 1) >> kStampShift;
   for (uint32_t blk = first >> kStampShift; blk <= last; ++blk) {
-    if (stamps.blocks[blk & (kStampBlocks - 1)] > p.epoch[m]) return false;
+    if (stamps.blocks[blk & (kStampBlocks - 1)] > p.tags[m].epoch) return false;
   }
-  const uint32_t* src = p.rgb.data() + size_t{m} * p.width;
+  const uint32_t* src = p.line(m);
   if (ahead <= behind) {
     if (src != out || ahead != 0) std::memmove(out, src + ahead, size_t{width - ahead} * 4);
     draw_stream(s, planes, pos + width - ahead, ahead, out + width - ahead);
@@ -529,7 +578,7 @@ bool Scanout::draw_moved(const DisplaySetup& s, const uint32_t* planes, uint32_t
   Picture& b = back();
   const Picture& f = pic_[front_];
   // A page shown again: the back picture, two frames old, showed it here.
-  if (b.moved[n] == moved_key(pos, stamps) && take_moved(s, planes, b, n, pos, out, stamps)) {
+  if (b.tags[n].moved == moved_key(pos, stamps) && take_moved(s, planes, b, n, pos, out, stamps)) {
     return true;
   }
   // As far along as the line the last one was taken from: the same scroll.
@@ -545,11 +594,11 @@ bool Scanout::draw_moved(const DisplaySetup& s, const uint32_t* planes, uint32_t
     guess_lines_ = m - n;
     return true;
   };
-  if (n < f.lines && f.moved[n] != 0) {
+  if (n < f.lines && f.tags[n].moved != 0) {
     // A vertical (or diagonal) scroll: the front line the nearest whole
     // number of rows away, which showed this stretch or one a few pixels
     // along, if there is one.
-    const uint32_t from = static_cast<uint32_t>(f.moved[n]) & (kStreamBytes - 1);
+    const uint32_t from = static_cast<uint32_t>(f.tags[n].moved) & (kStreamBytes - 1);
     const int32_t diff =
         static_cast<int32_t>(((pos - from + kStreamBytes / 2) & (kStreamBytes - 1))) -
         static_cast<int32_t>(kStreamBytes / 2);
@@ -575,7 +624,7 @@ void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t 
   Picture& b = back();
   if (s.format == Format::Black) {
     std::fill(out, out + std::min(s.width, kMaxWidth), 0u);
-    b.moved[n] = 0;
+    b.tags[n].moved = 0;
     return;
   }
   const uint32_t ma = f.ma, scan = f.scan, shift = f.shift;
@@ -595,7 +644,7 @@ void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t 
       default: draw_text(s, planes, ma, scan, shift, out, text_row_, batch_); break;
     }
   }
-  b.moved[n] = moves_ ? moved_key(pos, stamps) : 0;
+  b.tags[n].moved = moves_ ? moved_key(pos, stamps) : 0;
 }
 
 }  // namespace pc::vga

@@ -109,24 +109,38 @@ DisplaySetup decode_display(const Timing& timing, const Sequencer& seq, const Cr
                             const GraphicsController& gc, const AttributeController& attr,
                             uint32_t start, const uint32_t* rgb16, const uint32_t* rgb256);
 
-// One picture: `lines` scan lines of `width` pixels, each line tagged with
-// the state generation it was drawn from (0 = not drawn).
-struct Picture {
-  std::vector<uint32_t> rgb;
-  std::vector<uint64_t> tag;
-  std::vector<uint64_t> display;  // display generation of each line
-  std::vector<uint64_t> epoch;    // memory epoch each line was drawn in
-  // Linear 256-colour lines: what each shows, as (colour generation + 1) << 20
+// What a line of a picture was drawn from.
+struct LineTag {
+  uint64_t gen = 0;      // state generation (0 = not drawn)
+  uint64_t display = 0;  // display generation
+  uint64_t epoch = 0;    // memory epoch it was drawn in
+  // Linear 256-colour lines: what it shows, as (colour generation + 1) << 20
   // | the position in the planes' byte stream of its first pixel (4 x plane
   // offset + byte); 0 for any other line.
-  std::vector<uint64_t> moved;
+  uint64_t moved = 0;
+};
+
+// One picture: `lines` scan lines of `width` pixels, each with its tag.
+struct Picture {
+  // Line n's pixels are store[origin + n x width] on; the room on either
+  // side lets the lines slide a whole number of lines without moving them.
+  std::vector<uint32_t> store;
+  size_t origin = 0;
+  std::vector<LineTag> tags;  // one for each line allocated
   uint32_t width = 0;
   uint32_t lines = 0;
 
-  uint32_t* line(uint32_t n) { return rgb.data() + size_t{n} * width; }
+  uint32_t* line(uint32_t n) { return store.data() + origin + size_t{n} * width; }
+  const uint32_t* line(uint32_t n) const { return store.data() + origin + size_t{n} * width; }
   // Resizes, keeping lines [0, keep) cropped or padded with black (and, at
   // the same width, every line).
   void reshape(uint32_t new_width, uint32_t new_lines, uint32_t keep);
+  // Line n takes the pixels, memory epoch and moved-line key of line n + d
+  // (d may be negative; nothing moves but the origin and the tags); lines
+  // without one are not drawn. The generations are cleared: a line that
+  // slid was drawn for another line's fetch. False (nothing changed) when
+  // |d| is more than the room allows.
+  bool slide(int32_t d);
 };
 
 class Scanout {
@@ -165,6 +179,10 @@ class Scanout {
   // picture) from memory or from a moved line.
   void draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n, const LineFetch& f,
                  uint32_t* out, const MemoryStamps& stamps);
+  // At a frame's first line: when the back picture showed this frame's
+  // lines a whole number of rows away (a vertical scroll), its lines slide
+  // there (Picture::slide), to be taken in place as moved lines.
+  void follow_scroll(const DisplaySetup& s, const MemoryStamps& stamps);
   // A linear 256-colour line whose first pixel is byte `pos` of the planes'
   // byte stream, taken where it can be from a line of a picture that showed
   // the same stretch (scrolled, or a page shown again) with the same colours

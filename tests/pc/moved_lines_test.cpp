@@ -36,6 +36,7 @@ struct Case {
   uint32_t split = 0x3FF;    // line compare
   uint32_t scan_repeat = 2;  // scan lines a row: Maximum Scan Line + 1 (2 in mode 13h)
   uint32_t base = 0x0000;    // Start Address of frame 0
+  uint32_t turn = 0;         // the scroll goes back from this frame on (0: never)
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -70,8 +71,9 @@ void run(pc::Machine& m, const Case& c) {
     if (c.flip) {
       start += (f & 1u) * 0x4000;
     } else {
-      const int32_t x = static_cast<int32_t>(f) * c.pixel_step;
-      start += static_cast<uint32_t>(static_cast<int32_t>(f) * c.row_step * 80 + (x >> 2));
+      const int32_t g = static_cast<int32_t>(c.turn != 0 && f > c.turn ? 2 * c.turn - f : f);
+      const int32_t x = g * c.pixel_step;
+      start += static_cast<uint32_t>(g * c.row_step * 80 + (x >> 2));
       pan = static_cast<uint32_t>(x & 3);
     }
     VgaTest::crtc(CrtcReg::StartAddressHigh, static_cast<uint8_t>(start >> 8));
@@ -106,6 +108,15 @@ const Case kCases[] = {
     {.name = "a row a line", .row_step = 1, .pixel_step = 1, .scan_repeat = 1},
     {.name = "rows of four lines", .row_step = 1, .scan_repeat = 4},
     {.name = "round the 64K wrap", .row_step = 3, .pixel_step = 1, .base = 0xF000},
+    // Whole rows: the pictures' lines slide (Picture::slide) as far as
+    // their room allows.
+    {.name = "down and back up", .row_step = 1, .turn = 25},
+    {.name = "up three rows a frame and back", .row_step = -3, .base = 0x9000, .turn = 12},
+    {.name = "a row a frame while drawn into", .row_step = 1, .poke_every = 1},
+    {.name = "a row a frame above a split screen", .row_step = -1, .split = 250, .base = 0x4000},
+    {.name = "twenty rows a frame", .row_step = 20},
+    {.name = "thirty rows a frame", .row_step = -30, .base = 0xC000},
+    {.name = "a row a frame round the 64K wrap", .row_step = 2, .base = 0xFC00},
 };
 
 class MovedLines : public ::testing::TestWithParam<Case> {};

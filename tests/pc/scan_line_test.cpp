@@ -140,7 +140,7 @@ TEST_P(ScanLine, EveryPixelIsTheModelsPixel) {
       ASSERT_EQ(p->width, s.width);
       for (uint32_t n = from; n < to; ++n) {
         for (uint32_t x = 0; x < s.width; ++x) {
-          ASSERT_EQ(p->rgb[size_t{n} * p->width + x], model_pixel(s, memory.data(), n, x))
+          ASSERT_EQ(p->line(n)[x], model_pixel(s, memory.data(), n, x))
               << (shortcuts ? "shortcuts on" : "shortcuts off") << ", line " << n << " pixel " << x;
         }
       }
