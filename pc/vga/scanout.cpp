@@ -283,6 +283,13 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
       last_line = n;
     } else if (reuse_lines && (t.gen == gen || still_shown(t, lf))) {
       last_line = UINT32_MAX;
+    } else if (moves && moved_lines &&
+               t.moved == (colors_key | ((4 * lf.ma + lf.shift) & (kStreamBytes - 1))) &&
+               unchanged(lf, t.epoch)) {
+      // A moved line in its place: the line shows this stretch already (a
+      // page shown again, or lines slid with a scroll).
+      last_line = n;
+      last_key = key;
     } else if (from_front && n < front_lines &&
                (front_tags[n].gen == gen || still_shown(front_tags[n], lf))) {
       std::memcpy(out, front_rgb + size_t{n} * pitch, size_t{pitch} * sizeof(uint32_t));
@@ -577,10 +584,8 @@ bool Scanout::draw_moved(const DisplaySetup& s, const uint32_t* planes, uint32_t
                          uint32_t* out, const MemoryStamps& stamps) {
   Picture& b = back();
   const Picture& f = pic_[front_];
-  // A page shown again: the back picture, two frames old, showed it here.
-  if (b.tags[n].moved == moved_key(pos, stamps) && take_moved(s, planes, b, n, pos, out, stamps)) {
-    return true;
-  }
+  // (The back picture's line n showing this stretch in its place, with
+  // its memory unchanged, is taken before: Scanout::draw.)
   // As far along as the line the last one was taken from: the same scroll.
   if (guess_ != nullptr) {
     const int64_t m = int64_t{n} + guess_lines_;
@@ -594,7 +599,9 @@ bool Scanout::draw_moved(const DisplaySetup& s, const uint32_t* planes, uint32_t
     guess_lines_ = m - n;
     return true;
   };
-  if (n < f.lines && f.tags[n].moved != 0) {
+  // Only lines drawn with these colours can serve.
+  const uint64_t colors = stamps.colors + 1;
+  if (n < f.lines && (f.tags[n].moved >> 20) == colors) {
     // A vertical (or diagonal) scroll: the front line the nearest whole
     // number of rows away, which showed this stretch or one a few pixels
     // along, if there is one.
@@ -616,7 +623,8 @@ bool Scanout::draw_moved(const DisplaySetup& s, const uint32_t* planes, uint32_t
     // A horizontal scroll: the same line a few pixels along.
     if (take_moved(s, planes, f, n, pos, out, stamps)) return taken(f, n);
   }
-  return take_moved(s, planes, b, n, pos, out, stamps) && taken(b, n);
+  return (b.tags[n].moved >> 20) == colors && take_moved(s, planes, b, n, pos, out, stamps) &&
+         taken(b, n);
 }
 
 void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n,
