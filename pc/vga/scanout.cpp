@@ -355,14 +355,9 @@ void draw_256(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint32
       if constexpr (std::endian::native == std::endian::little) {
         // Byte p of a word is plane p, the pixel at 4 x offset + p: the run's
         // pixels are its bytes in memory order.
-        const uint8_t* b = reinterpret_cast<const uint8_t*>(p);
-        const uint8_t* end = b + 4 * run;
-        // Sixteen pixels a turn: the loop's own count and test are then a
-        // small part of the work.
-        for (; b + 16 <= end; b += 16, o += 16) {
-          for (uint32_t k = 0; k < 16; ++k) o[k] = rgb[b[k]];
-        }
-        for (; b < end; ++b) *o++ = rgb[*b];
+        lookup_palette(rgb, s.rgb256_bytes, reinterpret_cast<const uint8_t*>(p), size_t{4} * run,
+                       o);
+        o += 4 * run;
       } else {
         for (uint32_t k = 0; k < run; ++k, o += 4) {
           const uint32_t w = p[k];
@@ -517,9 +512,19 @@ namespace {
 // `count` pixels of a linear 256-colour line from stream byte `pos` on.
 void draw_stream(const DisplaySetup& s, const uint32_t* planes, uint32_t pos, uint32_t count,
                  uint32_t* out) {
-  for (uint32_t k = 0; k < count; ++k) {
-    const uint32_t q = (pos + k) & (kStreamBytes - 1);
-    out[k] = s.rgb256[(planes[q >> 2] >> (8 * (q & 3u))) & 0xFFu];
+  if constexpr (std::endian::native == std::endian::little) {
+    // The stream is the planes' bytes in memory order: at most two runs,
+    // before and after its wrap.
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(planes);
+    pos &= kStreamBytes - 1;
+    const uint32_t first = std::min(count, kStreamBytes - pos);
+    lookup_palette(s.rgb256, s.rgb256_bytes, bytes + pos, first, out);
+    lookup_palette(s.rgb256, s.rgb256_bytes, bytes, count - first, out + first);
+  } else {
+    for (uint32_t k = 0; k < count; ++k) {
+      const uint32_t q = (pos + k) & (kStreamBytes - 1);
+      out[k] = s.rgb256[(planes[q >> 2] >> (8 * (q & 3u))) & 0xFFu];
+    }
   }
 }
 

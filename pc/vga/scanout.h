@@ -11,6 +11,7 @@
 #include "pc/vga/attribute.h"
 #include "pc/vga/crtc.h"
 #include "pc/vga/graphics.h"
+#include "pc/vga/palette_lookup.h"
 #include "pc/vga/sequencer.h"
 #include "pc/vga/timing.h"
 
@@ -46,6 +47,7 @@ struct DisplaySetup {
   // Colours: 16-colour index to RGB, 256-colour byte to RGB.
   const uint32_t* rgb16 = nullptr;
   const uint32_t* rgb256 = nullptr;
+  const PaletteBytes* rgb256_bytes = nullptr;  // rgb256 split, for the vector look-up (or none)
 
   // Plane offset of address counter value `ma` on row scan `scan`.
   uint32_t address(uint32_t ma, uint32_t scan) const {

@@ -33,6 +33,7 @@ void Vga::copy_state_from(const Vga& other) {
   // The decoded setup points at the colour tables: this adapter's own.
   if (setup_.rgb16 != nullptr) setup_.rgb16 = rgb16_.data();
   if (setup_.rgb256 != nullptr) setup_.rgb256 = rgb256_.data();
+  if (setup_.rgb256_bytes != nullptr) setup_.rgb256_bytes = &rgb256_bytes_;
 }
 
 void Vga::reset() {
@@ -239,6 +240,7 @@ void Vga::rebuild_colors() {
     const uint32_t lo = attr_.reg[v & enable] & 0x0Fu;
     rgb256_[v] = dac_.host_rgb(((hi << 4) | lo) & mask);
   }
+  rgb256_bytes_.split(rgb256_.data());
   colors_stale_ = false;
   ++colors_gen_;
 }
@@ -264,6 +266,7 @@ const vga::DisplaySetup& Vga::setup() {
   if (setup_gen_ != display_gen_) {
     setup_ = vga::decode_display(timing_, seq_, crtc_, gc_, attr_, start_, rgb16_.data(),
                                  rgb256_.data());
+    setup_.rgb256_bytes = &rgb256_bytes_;
     setup_shown_ = shown_words(setup_);
     setup_gen_ = display_gen_;
   }

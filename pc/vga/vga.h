@@ -324,6 +324,7 @@ class Vga : public vga::CpuSide {
   vga::Timing timing_;
   std::array<uint32_t, 16> rgb16_{};
   std::array<uint32_t, 256> rgb256_{};
+  vga::PaletteBytes rgb256_bytes_{};  // rgb256_ split, rebuilt with it
   bool colors_stale_ = true;
   vga::DisplaySetup setup_;
   uint64_t setup_gen_ = 0;    // display_gen_ of setup_
