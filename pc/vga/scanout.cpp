@@ -519,7 +519,7 @@ void draw_stream(const DisplaySetup& s, const uint32_t* planes, uint32_t pos, ui
     pos &= kStreamBytes - 1;
     const uint32_t first = std::min(count, kStreamBytes - pos);
     lookup_palette(s.rgb256, s.rgb256_bytes, bytes + pos, first, out);
-    lookup_palette(s.rgb256, s.rgb256_bytes, bytes, count - first, out + first);
+    if (first < count) lookup_palette(s.rgb256, s.rgb256_bytes, bytes, count - first, out + first);
   } else {
     for (uint32_t k = 0; k < count; ++k) {
       const uint32_t q = (pos + k) & (kStreamBytes - 1);
