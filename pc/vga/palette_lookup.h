@@ -25,9 +25,9 @@ struct PaletteBytes {
 inline void lookup_palette_scalar(const uint32_t* rgb, const uint8_t* in, size_t count,
                                   uint32_t* out) {
   const uint8_t* const end = in + count;
-  // Sixteen pixels a turn: the loop's own count and test are then a small
+  // Sixteen pixels a turn: the loop's own steps and test are then a small
   // part of the work.
-  for (; end - in >= 16; in += 16, out += 16) {
+  for (const uint8_t* const whole = in + (count & ~size_t{15}); in != whole; in += 16, out += 16) {
     for (uint32_t k = 0; k < 16; ++k) out[k] = rgb[in[k]];
   }
   for (; in < end; ++in) *out++ = rgb[*in];

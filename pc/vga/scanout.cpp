@@ -510,16 +510,20 @@ void draw_text(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint3
 namespace {
 
 // `count` pixels of a linear 256-colour line from stream byte `pos` on.
-void draw_stream(const DisplaySetup& s, const uint32_t* planes, uint32_t pos, uint32_t count,
-                 uint32_t* out) {
+inline void draw_stream(const DisplaySetup& s, const uint32_t* planes, uint32_t pos, uint32_t count,
+                        uint32_t* out) {
   if constexpr (std::endian::native == std::endian::little) {
     // The stream is the planes' bytes in memory order: at most two runs,
     // before and after its wrap.
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(planes);
-    pos &= kStreamBytes - 1;
-    const uint32_t first = std::min(count, kStreamBytes - pos);
-    lookup_palette(s.rgb256, s.rgb256_bytes, bytes + pos, first, out);
-    if (first < count) lookup_palette(s.rgb256, s.rgb256_bytes, bytes, count - first, out + first);
+    while (count > 0) {
+      pos &= kStreamBytes - 1;
+      const uint32_t run = std::min(count, kStreamBytes - pos);
+      lookup_palette(s.rgb256, s.rgb256_bytes, bytes + pos, run, out);
+      pos += run;
+      out += run;
+      count -= run;
+    }
   } else {
     for (uint32_t k = 0; k < count; ++k) {
       const uint32_t q = (pos + k) & (kStreamBytes - 1);
