@@ -12,6 +12,14 @@ namespace {
 // Widest line: 256 characters of 9 dots.
 constexpr uint32_t kMaxWidth = 256 * 9;
 
+// Bytes of the planes' byte stream (4 x plane offset + plane), wrapping as
+// plane offsets do.
+constexpr uint32_t kStreamBytes = 4 * 0x10000;
+
+// `count` pixels of a linear 256-colour line from stream byte `pos` on.
+void draw_stream(const DisplaySetup& s, const uint32_t* planes, uint32_t pos, uint32_t count,
+                 uint32_t* out);
+
 }  // namespace
 
 DisplaySetup decode_display(const Timing& timing, const Sequencer& seq, const Crtc& crtc,
@@ -91,37 +99,50 @@ void Picture::reshape(uint32_t new_width, uint32_t new_lines, uint32_t keep) {
   lines = new_lines;
 }
 
-bool Picture::slide(int32_t d) {
-  if (d == 0 || width == 0) return false;
+bool Picture::slide(int32_t d, int32_t dx) {
+  if ((d == 0 && dx == 0) || width == 0) return false;
   const size_t room = tags.size();
   const size_t span = room * width;
-  const size_t step = size_t{d < 0 ? 0u - static_cast<uint32_t>(d) : static_cast<uint32_t>(d)};
+  const uint32_t step = d < 0 ? 0u - static_cast<uint32_t>(d) : static_cast<uint32_t>(d);
+  const uint32_t side = dx < 0 ? 0u - static_cast<uint32_t>(dx) : static_cast<uint32_t>(dx);
   // The room on either side when the lines are in the middle.
   const size_t slack = (store.size() / width - room) / 2;
-  if (step > slack || step >= room) return false;
-  if (d > 0 ? origin + span + step * width > store.size() : origin < step * width) {
-    // Back to the middle first, a line at a time (the distance is whole
-    // lines: no line overlaps its copy), in the order that reads each line
-    // before it is written over.
+  const int64_t delta = int64_t{d} * width + dx;
+  const int64_t reach = delta < 0 ? -delta : delta;
+  if (step >= room || side >= width || reach > static_cast<int64_t>(slack * width)) return false;
+  const int64_t moved_to = static_cast<int64_t>(origin) + delta;
+  if (moved_to < 0 || moved_to + static_cast<int64_t>(span) > static_cast<int64_t>(store.size())) {
+    // Back to the middle first, a line at a time, in the order that reads
+    // each line before it is written over.
     const size_t middle = slack * width;
     uint32_t* const base = store.data();
     for (size_t k = 0; k < room; ++k) {
       const size_t n = middle < origin ? k : room - 1 - k;
-      std::memcpy(base + middle + n * width, base + origin + n * width, width * sizeof(uint32_t));
+      std::memmove(base + middle + n * width, base + origin + n * width, width * sizeof(uint32_t));
     }
     origin = middle;
   }
+  origin = static_cast<size_t>(static_cast<int64_t>(origin) + delta);
   const auto gap = static_cast<ptrdiff_t>(step);
   if (d > 0) {
     std::copy(tags.begin() + gap, tags.end(), tags.begin());
     std::fill(tags.end() - gap, tags.end(), LineTag{});
-    origin += step * width;
-  } else {
+  } else if (d < 0) {
     std::copy_backward(tags.begin(), tags.end() - gap, tags.end());
     std::fill(tags.begin(), tags.begin() + gap, LineTag{});
-    origin -= step * width;
   }
-  for (LineTag& t : tags) t.gen = t.display = 0;
+  for (LineTag& t : tags) {
+    t.gen = t.display = 0;
+    if (dx == 0 || t.moved == 0) continue;
+    if (t.stale != 0) {
+      // Stale pixels at both ends are not followed.
+      t.moved = 0;
+      continue;
+    }
+    const uint64_t pos = (t.moved + static_cast<uint64_t>(int64_t{dx})) & (kStreamBytes - 1);
+    t.moved = (t.moved & ~uint64_t{kStreamBytes - 1}) | pos;
+    t.stale = dx;
+  }
   return true;
 }
 
@@ -166,9 +187,9 @@ inline bool blocks_unchanged(const MemoryStamps& stamps, uint32_t first, uint32_
   return true;
 }
 
-// Bytes of the planes' byte stream (4 x plane offset + plane), wrapping as
-// plane offsets do.
-constexpr uint32_t kStreamBytes = 4 * 0x10000;
+// The most pixels along a line that a scroll slides the lines by (those
+// pixels are drawn again on every line).
+constexpr int32_t kSlideAlong = 16;
 
 // The moved-line key (Picture::moved) of a line from stream byte `pos`.
 uint64_t moved_key(uint32_t pos, const MemoryStamps& stamps) {
@@ -264,6 +285,19 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
   const auto still_shown = [&](const LineTag& t, const LineFetch& lf) {
     return followed && t.display == display && unchanged(lf, t.epoch);
   };
+  // Whether the line already shows the stretch from `pos` with these
+  // colours (a page shown again, or lines slid with a scroll): the pixels a
+  // slide brought from the next line are drawn.
+  const auto in_place = [&](const LineTag& t, const LineFetch& lf, uint32_t pos, uint32_t* out) {
+    if (t.moved != (colors_key | pos) || !unchanged(lf, t.epoch)) return false;
+    if (t.stale > 0) {
+      const uint32_t k = static_cast<uint32_t>(t.stale);
+      draw_stream(s, planes, pos + s.width - k, k, out + s.width - k);
+    } else if (t.stale < 0) {
+      draw_stream(s, planes, pos, 0u - static_cast<uint32_t>(t.stale), out);
+    }
+    return true;
+  };
   FetchWalk walk(s, from);
   uint32_t* out = b.line(from);
   for (uint32_t n = from; n < to; ++n, walk.next(), out += pitch) {
@@ -275,8 +309,9 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
       // A repeated row: the line above fetched the same words, drawn in
       // this batch or unchanged since. The line may hold them already (a
       // page shown again).
-      const uint64_t shows = moves ? colors_key | ((4 * lf.ma + lf.shift) & (kStreamBytes - 1)) : 0;
-      if (!(moves && moved_lines && t.moved == shows && unchanged(lf, t.epoch))) {
+      const uint32_t pos = (4 * lf.ma + lf.shift) & (kStreamBytes - 1);
+      const uint64_t shows = moves ? colors_key | pos : 0;
+      if (!(moves && moved_lines && in_place(t, lf, pos, out))) {
         std::memcpy(out, out - pitch, size_t{width} * sizeof(uint32_t));
       }
       t.moved = shows;
@@ -284,8 +319,7 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
     } else if (reuse_lines && (t.gen == gen || still_shown(t, lf))) {
       last_line = UINT32_MAX;
     } else if (moves && moved_lines &&
-               t.moved == (colors_key | ((4 * lf.ma + lf.shift) & (kStreamBytes - 1))) &&
-               unchanged(lf, t.epoch)) {
+               in_place(t, lf, (4 * lf.ma + lf.shift) & (kStreamBytes - 1), out)) {
       // A moved line in its place: the line shows this stretch already (a
       // page shown again, or lines slid with a scroll).
       last_line = n;
@@ -303,6 +337,7 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
     t.gen = gen;
     t.display = display;
     t.epoch = epoch;
+    t.stale = 0;
   }
   last_line_ = last_line;
   last_key_ = last_key;
@@ -542,27 +577,34 @@ void Scanout::follow_scroll(const DisplaySetup& s, const MemoryStamps& stamps) {
   const LineFetch top = line_fetch(s, 0);
   const uint32_t pos = (4 * top.ma + top.shift) & (kStreamBytes - 1);
   const uint32_t was = static_cast<uint32_t>(had) & (kStreamBytes - 1);
-  // Signed distance on the stream's circle, in whole rows.
+  // Signed distance on the stream's circle: the nearest whole number of
+  // rows, and pixels along.
   const int32_t diff = static_cast<int32_t>(((pos - was + kStreamBytes / 2) & (kStreamBytes - 1))) -
                        static_cast<int32_t>(kStreamBytes / 2);
   const int32_t row_bytes = static_cast<int32_t>(4 * s.row_advance);
-  if (diff == 0 || row_bytes == 0 || diff % row_bytes != 0) return;
-  const int64_t d = int64_t{diff / row_bytes} * s.row_lines * (s.doubling ? 2 : 1);
+  const int32_t rows =
+      row_bytes == 0 ? 0 : (diff + (diff < 0 ? -row_bytes : row_bytes) / 2) / row_bytes;
+  const int32_t dx = diff - rows * row_bytes;
+  // Pixels along are drawn again on every line: a few only.
+  if (diff == 0 || dx > kSlideAlong || dx < -kSlideAlong) return;
+  const int64_t d = int64_t{rows} * s.row_lines * (s.doubling ? 2 : 1);
   if (d >= b.lines || -d >= b.lines) return;
   // The first line that has a line to slide from must find its stretch there.
   const uint32_t n = d < 0 ? static_cast<uint32_t>(-d) : 0u;
   const LineFetch at = line_fetch(s, n);
-  if (b.tags[static_cast<size_t>(n + d)].moved !=
-      moved_key((4 * at.ma + at.shift) & (kStreamBytes - 1), stamps)) {
-    return;
-  }
-  b.slide(static_cast<int32_t>(d));
+  const uint64_t from = b.tags[static_cast<size_t>(n + d)].moved;
+  const uint64_t along = (from & ~uint64_t{kStreamBytes - 1}) |
+                         ((from + static_cast<uint64_t>(int64_t{dx})) & (kStreamBytes - 1));
+  if (along != moved_key((4 * at.ma + at.shift) & (kStreamBytes - 1), stamps)) return;
+  b.slide(static_cast<int32_t>(d), dx);
 }
 
 bool Scanout::take_moved(const DisplaySetup& s, const uint32_t* planes, const Picture& p,
                          uint32_t m, uint32_t pos, uint32_t* out, const MemoryStamps& stamps) {
   const uint64_t key = p.tags[m].moved;
-  if (key == 0 || (key >> 20) != stamps.colors + 1 || p.width != s.width) return false;
+  if (key == 0 || (key >> 20) != stamps.colors + 1 || p.width != s.width || p.tags[m].stale != 0) {
+    return false;
+  }
   const uint32_t from = static_cast<uint32_t>(key) & (kStreamBytes - 1);
   const uint32_t width = s.width;
   // Signed distance on the stream's circle; a copy pays where most of the

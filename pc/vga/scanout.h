@@ -120,6 +120,9 @@ struct LineTag {
   // | the position in the planes' byte stream of its first pixel (4 x plane
   // offset + byte); 0 for any other line.
   uint64_t moved = 0;
+  // Pixels at the end (> 0) or the start (< 0) that a slide brought from
+  // the next or the previous line: not what `moved` says.
+  int32_t stale = 0;
 };
 
 // One picture: `lines` scan lines of `width` pixels, each with its tag.
@@ -138,11 +141,12 @@ struct Picture {
   // the same width, every line).
   void reshape(uint32_t new_width, uint32_t new_lines, uint32_t keep);
   // Line n takes the pixels, memory epoch and moved-line key of line n + d
-  // (d may be negative; nothing moves but the origin and the tags); lines
-  // without one are not drawn. The generations are cleared: a line that
-  // slid was drawn for another line's fetch. False (nothing changed) when
-  // |d| is more than the room allows.
-  bool slide(int32_t d);
+  // from its pixel dx on (d and dx may be negative; nothing moves but the
+  // origin and the tags), and the pixels past that line's end are marked
+  // stale; lines without a line to take from are not drawn. The
+  // generations are cleared: a line that slid was drawn for another line's
+  // fetch. False (nothing changed) when the room does not allow it.
+  bool slide(int32_t d, int32_t dx = 0);
 };
 
 class Scanout {
@@ -182,8 +186,8 @@ class Scanout {
   void draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n, const LineFetch& f,
                  uint32_t* out, const MemoryStamps& stamps);
   // At a frame's first line: when the back picture showed this frame's
-  // lines a whole number of rows away (a vertical scroll), its lines slide
-  // there (Picture::slide), to be taken in place as moved lines.
+  // lines a whole number of rows and a few pixels away (a scroll), its
+  // lines slide there (Picture::slide), to be taken in place as moved lines.
   void follow_scroll(const DisplaySetup& s, const MemoryStamps& stamps);
   // A linear 256-colour line whose first pixel is byte `pos` of the planes'
   // byte stream, taken where it can be from a line of a picture that showed

@@ -65,11 +65,13 @@
 //   stretches of the stream overlap, whatever the Start Address, panning or
 //   line number were then. A repeated row whose own line of the picture
 //   being drawn shows its stretch so is left as it is, not copied. So that
-//   a vertical scroll is taken in place, the picture being drawn slides its
-//   lines a whole number of lines at the frame's first line (only the
-//   origin of its pixels moves): each line keeps its pixels, epoch and key,
-//   which is all this relies on, and loses its generations (it was drawn
-//   for another line's fetch).
+//   a scroll is taken in place, the picture being drawn slides its lines a
+//   whole number of lines and a few pixels at the frame's first line (only
+//   the origin of its pixels moves): each line keeps its epoch and the key
+//   of what its pixels show, which is all this relies on, except for the
+//   pixels marked stale at one end (from the next or previous line: drawn
+//   when the line is taken), and loses its generations (it was drawn for
+//   another line's fetch).
 // - column_runs: a blit column reads a buffer in RAM (no time, no effect on
 //   the adapter) and writes under one write path and one set of latches,
 //   which none of its accesses changes; its writes are made at once up to
