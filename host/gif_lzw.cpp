@@ -34,6 +34,16 @@ size_t run_end_of(const uint8_t* index, size_t pos, size_t limit, uint8_t value)
   return pos;
 }
 
+// How many of the eight indices at `p` equal `value` before the first that
+// does not (8: all).
+inline size_t same_in_word(const uint8_t* p, uint8_t value) {
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  const uint64_t diff = word ^ (0x0101010101010101ull * value);
+  if (diff == 0) return 8;
+  return static_cast<size_t>((kLittleEndian ? __builtin_ctzll(diff) : __builtin_clzll(diff)) >> 3);
+}
+
 }  // namespace
 
 GifLzw::GifLzw() = default;
@@ -70,9 +80,11 @@ void GifLzw::reset() {
     if (prefix > (1u << shift) + 1 && last_[prefix] == index) {
       table_[uint32_t{parent_[prefix]} << shift | index] |= code << 16;
     }
-    // Its own row, 4 to 32 entries: cleared inline, no call.
-    uint32_t* row = &table_[code << shift];
-    for (uint32_t i = 0; i < (1u << shift); ++i) row[i] = 0;
+    // Its own row, 4 to 32 entries: cleared as 32 whatever the size, a
+    // few stores of known size and no call (entries past the row belong
+    // to codes not made yet, cleared again as they are made; the table
+    // has 32 entries for every code).
+    std::memset(&table_[code << shift], 0, sizeof(uint32_t) << kDenseBits);
     parent_[code] = static_cast<uint16_t>(prefix);
     last_[code] = static_cast<uint8_t>(index);
   } else {
@@ -96,20 +108,19 @@ void GifLzw::reset() {
 }
 
 [[gnu::always_inline]] inline void GifLzw::put(uint32_t code, uint32_t bits) {
+  // The whole accumulator is stored each time and the stream moves on by
+  // its whole bytes: no branch (begin_output made the room).
   acc_ |= uint64_t{code} << acc_bits_;
   acc_bits_ += bits;
-  if (acc_bits_ >= 32) {
-    if (stream_size_ + 4 > stream_.size())
-      stream_.resize(std::max<size_t>(4096, 2 * stream_.size()));
-    uint8_t* at = stream_.data() + stream_size_;
-    at[0] = static_cast<uint8_t>(acc_);
-    at[1] = static_cast<uint8_t>(acc_ >> 8);
-    at[2] = static_cast<uint8_t>(acc_ >> 16);
-    at[3] = static_cast<uint8_t>(acc_ >> 24);
-    stream_size_ += 4;
-    acc_ >>= 32;
-    acc_bits_ -= 32;
+  uint8_t* at = stream_.data() + stream_size_;
+  if constexpr (kLittleEndian) {
+    std::memcpy(at, &acc_, 8);
+  } else {
+    for (int k = 0; k < 8; ++k) at[k] = static_cast<uint8_t>(acc_ >> (8 * k));
   }
+  stream_size_ += acc_bits_ >> 3;
+  acc_ >>= acc_bits_ & ~7u;
+  acc_bits_ &= 7;
 }
 
 [[gnu::always_inline]] inline void GifLzw::emit(uint32_t code) {
@@ -117,20 +128,21 @@ void GifLzw::reset() {
   if (one_table_) codes_.push_back(static_cast<uint16_t>(code));
 }
 
-void GifLzw::begin_output(std::vector<uint8_t>& out, uint32_t min) {
+void GifLzw::begin_output(std::vector<uint8_t>& out, uint32_t min, size_t codes) {
   out_ = &out;
   out.push_back(static_cast<uint8_t>(min));
   acc_ = 0;
   acc_bits_ = 0;
   stream_size_ = 0;
+  // At most 12 bits a code, and the word put() stores past the last.
+  const size_t room = codes * 12 / 8 + 16;
+  if (stream_.size() < room) stream_.resize(room);
 }
 
 void GifLzw::end_output() {
-  if (stream_size_ + 8 > stream_.size()) stream_.resize(stream_size_ + 8);
-  for (; acc_bits_ > 0; acc_bits_ = acc_bits_ > 8 ? acc_bits_ - 8 : 0, acc_ >>= 8) {
-    stream_[stream_size_++] = static_cast<uint8_t>(acc_);
-  }
+  if (acc_bits_ > 0) stream_[stream_size_++] = static_cast<uint8_t>(acc_);
   acc_ = 0;
+  acc_bits_ = 0;
   // The stream in sub-blocks of up to 255 bytes, each after its length.
   std::vector<uint8_t>& out = *out_;
   const size_t start = out.size();
@@ -151,8 +163,10 @@ void GifLzw::encode(const uint8_t* index, size_t count, int min_code_size,
   min_ = clamp_code_size(min_code_size);
   dense_ = min_ <= kDenseBits;
   if (dense_ && table_.empty()) table_.resize(size_t{kCodes} << kDenseBits);
-  begin_output(out, min_);
   const uint32_t clear = 1u << min_, end = clear + 1;
+  // Each index at most a code, a clear code each table, the first clear
+  // code and the end code.
+  begin_output(out, min_, count + count / (kCodes - clear - 2) + 3);
   reset();
   put(clear, bits_);
   codes_.clear();
@@ -179,7 +193,17 @@ void GifLzw::walk(const uint8_t* index, size_t count) {
     // longest run string at once: the walk below would reach the same.
     if (pos < count && index[pos] == prefix && run_length_[prefix] > 1) {
       const size_t limit = std::min(count, pos - 1 + run_length_[prefix]);
-      const size_t run_end = run_end_of(index, pos + 1, limit, static_cast<uint8_t>(prefix));
+      size_t run_end;
+      if (pos + 7 <= count) {
+        // Most runs here are short (pixels repeated across): their end
+        // from one word, with no loop to leave at a guess.
+        const size_t within = pos - 1 + same_in_word(index + pos - 1, static_cast<uint8_t>(prefix));
+        run_end = std::min(within, limit);
+        if (run_end == pos + 7)
+          run_end = run_end_of(index, pos + 7, limit, static_cast<uint8_t>(prefix));
+      } else {
+        run_end = run_end_of(index, pos + 1, limit, static_cast<uint8_t>(prefix));
+      }
       prefix = runs_[size_t{prefix} * kCodes + (run_end - pos)];
       pos = run_end;
     }
@@ -276,7 +300,7 @@ size_t GifLzw::renamed_size(int min_code_size) const {
 void GifLzw::write_renamed(const uint8_t* rename, int min_code_size, std::vector<uint8_t>& out) {
   const uint32_t min = clamp_code_size(min_code_size);
   const uint32_t from_first = (1u << min_) + 2, clear = 1u << min, first = clear + 2;
-  begin_output(out, min);
+  begin_output(out, min, codes_.size() + 2);
   uint32_t bits = min + 1, next = first;
   put(clear, bits);
   for (size_t i = 0; i < codes_.size(); ++i) {

@@ -50,7 +50,8 @@ class GifLzw {
   void walk(const uint8_t* index, size_t count);
   // Writes a data code (and keeps it while the codes fit one table).
   void emit(uint32_t code);
-  void begin_output(std::vector<uint8_t>& out, uint32_t min);
+  // Starts the output of at most `codes` codes.
+  void begin_output(std::vector<uint8_t>& out, uint32_t min, size_t codes);
   void put(uint32_t code, uint32_t bits);
   void end_output();
 
@@ -86,7 +87,8 @@ class GifLzw {
   std::vector<uint8_t>* out_ = nullptr;
   uint64_t acc_ = 0;
   uint32_t acc_bits_ = 0;
-  // The codes packed, before they are cut into sub-blocks.
+  // The codes packed, before they are cut into sub-blocks; room for every
+  // code the output may hold, and a word more.
   std::vector<uint8_t> stream_;
   size_t stream_size_ = 0;
 };

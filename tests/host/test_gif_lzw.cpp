@@ -168,6 +168,23 @@ std::vector<Case> cases() {
     for (size_t n = 1; n <= 300; ++n) growing.insert(growing.end(), n, uint8_t(n % 7));
   }
   c.push_back({"runs of every length", growing, 3});
+  // A run at the very end, shorter or longer than the eight indices a run
+  // is first measured by, once run strings longer than it are made.
+  const struct {
+    size_t length;
+    const char* name;
+  } tails[] = {{1, "a last run of 1"},  {6, "a last run of 6"}, {7, "a last run of 7"},
+               {8, "a last run of 8"},  {9, "a last run of 9"}, {15, "a last run of 15"},
+               {16, "a last run of 16"}};
+  for (const auto& tail : tails) {
+    std::vector<uint8_t> ending;
+    for (size_t n = 1; n <= 40; ++n) {
+      ending.insert(ending.end(), n, uint8_t{1});
+      ending.push_back(2);
+    }
+    ending.insert(ending.end(), tail.length, uint8_t{1});
+    c.push_back({tail.name, ending, 2});
+  }
   // Long runs before and after tables fill and clear.
   std::vector<uint8_t> cleared;
   for (int round = 0; round < 3; ++round) {
