@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -164,6 +165,55 @@ void OutputFile::drop_temporary() {
   temp_.clear();
 }
 
+namespace {
+
+// Writes all `size` bytes to `fd`: 0, or the error.
+int write_all(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+#if defined(__linux__) && defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
+enum class Unnamed { kWritten, kFailed, kCannot };
+
+// Linux: the file made without a name in `dir` and given its name once
+// written: one directory entry made and none renamed, no name to track (a
+// run that dies leaves nothing). kCannot where the name exists (to be
+// replaced or refused as usual) or the file system has no such files:
+// nothing was made then. kFailed with `e`.
+Unnamed write_unnamed(const std::string& dir, const std::string& path, const uint8_t* data,
+                      size_t size, int& e) {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return Unnamed::kCannot;
+  e = write_all(fd, data, size);
+  if (e != 0) {
+    ::close(fd);
+    return Unnamed::kFailed;
+  }
+  // (Through /proc: linking the descriptor itself needs a privilege.)
+  char self[48];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  if (linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    ::close(fd);
+    return Unnamed::kCannot;
+  }
+  if (::close(fd) != 0) {
+    e = errno;
+    unlink(path.c_str());
+    return Unnamed::kFailed;
+  }
+  return Unnamed::kWritten;
+}
+#endif
+
+}  // namespace
+
 bool write_whole_file(const std::string& path, const uint8_t* data, size_t size,
                       std::string& error) {
   const size_t slash = path.find_last_of('/');
@@ -173,12 +223,21 @@ bool write_whole_file(const std::string& path, const uint8_t* data, size_t size,
     error = "cannot write '" + path + "': not a file name";
     return false;
   }
-  error = output_target_problem(path);
-  if (!error.empty()) return false;
   const auto failed = [&](int e) {
     error = "cannot write '" + path + "': " + std::strerror(e);
     return false;
   };
+  error.clear();
+#if defined(__linux__) && defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
+  int unnamed_error = 0;
+  switch (write_unnamed(dir, path, data, size, unnamed_error)) {
+    case Unnamed::kWritten: return true;
+    case Unnamed::kFailed: return failed(unnamed_error);
+    case Unnamed::kCannot: break;
+  }
+#endif
+  error = output_target_problem(path);
+  if (!error.empty()) return false;
   // ".NAME.tmp-PID-N", N counting the process's files: unique while the
   // process lives, and made with O_EXCL in case a name is left over.
   static std::atomic<uint64_t> serial{0};
@@ -197,17 +256,7 @@ bool write_whole_file(const std::string& path, const uint8_t* data, size_t size,
     if (fd < 0 && (errno != EEXIST || attempt == 100)) return failed(errno);
   }
   track(temp);
-  int e = 0;
-  while (size > 0 && e == 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      e = n < 0 ? errno : EIO;
-      break;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
+  int e = write_all(fd, data, size);
   if (::close(fd) != 0 && e == 0) e = errno;
   if (e == 0 && std::rename(temp.c_str(), path.c_str()) != 0) e = errno;
   if (e != 0) unlink(temp.c_str());

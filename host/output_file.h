@@ -49,7 +49,10 @@ class OutputFile {
 // Writes `size` bytes at `data` to `path` as open(), one write and commit()
 // would, with fewer system calls: the temporary file is made with its final
 // permissions and its name needs no shared state, so that many files can be
-// written at once on several threads. False with `error`.
+// written at once on several threads. On Linux a new file is written
+// without a name and linked in place (no rename; nothing is left if the
+// process dies); a file that exists is replaced through a named temporary
+// as elsewhere. False with `error`.
 bool write_whole_file(const std::string& path, const uint8_t* data, size_t size,
                       std::string& error);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -36,6 +37,9 @@ TEST(WriteWholeFile, PutsTheBytesInPlaceAndLeavesNoTemporary) {
 TEST(WriteWholeFile, ATargetThatCannotBeWrittenIsAClearError) {
   const std::string dir = host_test::make_temp_dir();
   ASSERT_EQ(mkdir((dir + "/taken").c_str(), 0777), 0);
+  // Links are never replaced, not even one that leads nowhere.
+  ASSERT_EQ(symlink("taken", (dir + "/link").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", (dir + "/dangling").c_str()), 0);
   struct Case {
     std::string path;
     std::string error;
@@ -44,6 +48,9 @@ TEST(WriteWholeFile, ATargetThatCannotBeWrittenIsAClearError) {
       {dir + "/missing/f.png",
        "cannot write '" + dir + "/missing/f.png': No such file or directory"},
       {dir + "/taken", "cannot write '" + dir + "/taken': it exists and is not a regular file"},
+      {dir + "/link", "cannot write '" + dir + "/link': it exists and is not a regular file"},
+      {dir + "/dangling",
+       "cannot write '" + dir + "/dangling': it exists and is not a regular file"},
       {dir + "/", "cannot write '" + dir + "/': not a file name"},
   };
   const uint8_t byte = 7;
@@ -52,7 +59,8 @@ TEST(WriteWholeFile, ATargetThatCannotBeWrittenIsAClearError) {
     EXPECT_FALSE(host::write_whole_file(c.path, &byte, 1, error)) << c.path;
     EXPECT_EQ(error, c.error);
   }
-  EXPECT_EQ(host_test::list_dir(dir), std::vector<std::string>{"taken"}) << "no temporary left";
+  EXPECT_EQ(host_test::list_dir(dir), (std::vector<std::string>{"dangling", "link", "taken"}))
+      << "no temporary left";
 }
 
 }  // namespace
