@@ -123,6 +123,31 @@ void widen_indices(const uint8_t* in, int cols, int rows, const uint8_t* map, in
   }
 }
 
+// The first position from `x` below `end` where the rows `a` and `b`
+// differ (`end` if none): four pixels a compare, then one by one.
+inline size_t first_difference(const uint32_t* a, const uint32_t* b, size_t x, size_t end) {
+  while (x + 4 <= end && std::memcmp(a + x, b + x, 16) == 0) x += 4;
+  while (x < end && a[x] == b[x]) ++x;
+  return x;
+}
+
+// The end of the rows' last difference below `end` (0 if none).
+inline size_t last_difference_end(const uint32_t* a, const uint32_t* b, size_t end) {
+  while (end >= 4 && std::memcmp(a + end - 4, b + end - 4, 16) == 0) end -= 4;
+  while (end > 0 && a[end - 1] == b[end - 1]) --end;
+  return end;
+}
+
+// `n` bytes of `v` at `o`: short stretches (most, in busy pictures) by a
+// loop, long ones by memset.
+inline void fill_indices(uint8_t* o, size_t n, uint8_t v) {
+  if (n > 32) {
+    std::memset(o, v, n);
+  } else {
+    for (size_t i = 0; i < n; ++i) o[i] = v;
+  }
+}
+
 // The provisional mark of a pixel written transparent.
 constexpr uint8_t kLeftClear = 255;
 
@@ -172,9 +197,9 @@ bool gather_indices(const Picture& p, const Picture* shown, int x0, int y0, int 
       if (c == b[x]) {
         // Unchanged and not continuing a run: clear, as is every unchanged
         // pixel after it.
-        do {
-          o[x++] = kLeftClear;
-        } while (x < end && a[x] == b[x]);
+        const size_t stop = first_difference(a, b, x + 1, end);
+        fill_indices(o + x, stop - x, kLeftClear);
+        x = stop;
         last_colour = 0xFFFFFFFF;
         continue;
       }
@@ -348,10 +373,10 @@ bool GifRecorder::write_image(const Picture& p, uint32_t delay) {
     for (int y = 0; y < p.height; ++y) {
       const uint32_t* a = p.rgb.data() + size_t(y) * p.width;
       const uint32_t* b = shown_.rgb.data() + size_t(y) * p.width;
-      if (std::memcmp(a, b, size_t(p.width) * 4) == 0) continue;
-      int l = 0, r = p.width;
-      while (a[l] == b[l]) ++l;
-      while (a[r - 1] == b[r - 1]) --r;
+      const size_t w = p.width;
+      const int l = static_cast<int>(first_difference(a, b, 0, w));
+      if (l == p.width) continue;
+      const int r = static_cast<int>(last_difference_end(a, b, w));
       x0 = std::min(x0, l);
       x1 = std::max(x1, r);
       y0 = std::min(y0, y);

@@ -201,12 +201,28 @@ TEST(GifRecorder, ShortcutsMakeTheSameFileAsThePlainWay) {
   host::Picture runs_again = runs;
   for (int x = 20; x < 180; x += 7) runs_again.rgb[size_t(50) * 320 + size_t(x)] = 0x100000;
   for (int x = 20; x < 180; x += 9) runs_again.rgb[size_t(90) * 320 + size_t(x)] = 0xABCDEF;
+  // An odd width (rows not in whole steps of four pixels) with changes at
+  // both ends of rows, a run that goes on from changed pixels into
+  // unchanged ones to the row's end, and a run of five before another
+  // colour.
+  host::Picture odd = solid(13, 6, 0x111111);
+  for (size_t x = 8; x < 13; ++x) odd.rgb[4 * 13 + x] = 0x00FF00;
+  host::Picture odd_changed = odd;
+  odd_changed.rgb[1 * 13 + 12] = 0xFF0000;
+  odd_changed.rgb[2 * 13 + 0] = 0xFF0000;
+  for (size_t x = 5; x < 13; ++x) odd_changed.rgb[3 * 13 + x] = 0xFF0000;
+  for (size_t x = 4; x < 8; ++x) odd_changed.rgb[4 * 13 + x] = 0x00FF00;
+  for (size_t x = 0; x < 5; ++x) odd_changed.rgb[5 * 13 + x] = 0x0000FF;
+  odd_changed.rgb[5 * 13 + 5] = 0xFFFFFF;
   struct Case {
     const char* name;
     std::vector<Shown> shown;
     size_t images;  // in the file
   };
   const Case cases[] = {
+      {"an odd width, changes at the rows' ends",
+       {{odd, hold}, {odd_changed, hold}, {odd, hold}},
+       3},
       {"new screens and rectangles",
        {{solid(320, 200, 0x102030), hold},
         {runs, hold},
