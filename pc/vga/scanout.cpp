@@ -16,10 +16,6 @@ constexpr uint32_t kMaxWidth = 256 * 9;
 // plane offsets do.
 constexpr uint32_t kStreamBytes = 4 * 0x10000;
 
-// `count` pixels of a linear 256-colour line from stream byte `pos` on.
-void draw_stream(const DisplaySetup& s, const uint32_t* planes, uint32_t pos, uint32_t count,
-                 uint32_t* out);
-
 }  // namespace
 
 DisplaySetup decode_display(const Timing& timing, const Sequencer& seq, const Crtc& crtc,
@@ -191,6 +187,25 @@ inline bool blocks_unchanged(const MemoryStamps& stamps, uint32_t first, uint32_
 // pixels are drawn again on every line).
 constexpr int32_t kSlideAlong = 16;
 
+// The `stale` pixels at the end (> 0) or start (< 0) of a linear 256-colour
+// line from stream byte `pos` on: a few pixels, one look-up each. Kept out
+// of line: the scan-out's per-line loop stays small.
+[[gnu::noinline]] void draw_stale(const DisplaySetup& s, const uint32_t* planes, uint32_t pos,
+                                  int32_t stale, uint32_t* out) {
+  const uint32_t count =
+      stale > 0 ? static_cast<uint32_t>(stale) : 0u - static_cast<uint32_t>(stale);
+  const uint32_t skip = stale > 0 ? s.width - count : 0u;
+  const uint8_t* const bytes = reinterpret_cast<const uint8_t*>(planes);
+  for (uint32_t k = skip; k < skip + count; ++k) {
+    const uint32_t q = (pos + k) & (kStreamBytes - 1);
+    // Byte q of the stream: plane q AND 3 of the word at offset q / 4.
+    const uint32_t byte = std::endian::native == std::endian::little
+                              ? bytes[q]
+                              : (planes[q >> 2] >> (8 * (q & 3u))) & 0xFFu;
+    out[k] = s.rgb256[byte];
+  }
+}
+
 // The moved-line key (Picture::moved) of a line from stream byte `pos`.
 uint64_t moved_key(uint32_t pos, const MemoryStamps& stamps) {
   return ((stamps.colors + 1) << 20) | pos;
@@ -207,29 +222,39 @@ inline uint64_t fetch_key(const LineFetch& f, bool scan_matters) {
 // split starts again from line_fetch.
 class FetchWalk {
  public:
-  FetchWalk(const DisplaySetup& s, uint32_t n) : s_(s), n_(n) { restart(); }
-  const LineFetch& fetch() const { return f_; }
+  FetchWalk(const DisplaySetup& s, uint32_t n)
+      : s_(s),
+        n_(n),
+        split_(s.line_compare),
+        rows_(s.row_lines),
+        advance_(s.row_advance),
+        doubling_(s.doubling) {
+    restart();
+  }
+  LineFetch fetch() const { return f_; }
   void next() {
-    if (n_++ == s_.line_compare) {
+    if (n_++ == split_) {
       restart();
       return;
     }
-    if (s_.doubling && (half_ ^= 1u) != 0) return;
-    if (++f_.scan == s_.row_lines) {
+    if (doubling_ && (half_ ^= 1u) != 0) return;
+    if (++f_.scan == rows_) {
       f_.scan = 0;
-      f_.ma = (f_.ma + s_.row_advance) & 0xFFFFu;
+      f_.ma = (f_.ma + advance_) & 0xFFFFu;
     }
   }
 
  private:
   void restart() {
     f_ = line_fetch(s_, n_);
-    const uint32_t m = n_ > s_.line_compare ? n_ - s_.line_compare - 1 : n_;
-    half_ = s_.doubling ? m & 1u : 0u;
+    const uint32_t m = n_ > split_ ? n_ - split_ - 1 : n_;
+    half_ = doubling_ ? m & 1u : 0u;
   }
 
   const DisplaySetup& s_;
   uint32_t n_;
+  const uint32_t split_, rows_, advance_;
+  const bool doubling_;
   uint32_t half_ = 0;  // doubling: the second line of the pair
   LineFetch f_{};
 };
@@ -290,18 +315,13 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
   // slide brought from the next line are drawn.
   const auto in_place = [&](const LineTag& t, const LineFetch& lf, uint32_t pos, uint32_t* out) {
     if (t.moved != (colors_key | pos) || !unchanged(lf, t.epoch)) return false;
-    if (t.stale > 0) {
-      const uint32_t k = static_cast<uint32_t>(t.stale);
-      draw_stream(s, planes, pos + s.width - k, k, out + s.width - k);
-    } else if (t.stale < 0) {
-      draw_stream(s, planes, pos, 0u - static_cast<uint32_t>(t.stale), out);
-    }
+    if (t.stale != 0) draw_stale(s, planes, pos, t.stale, out);
     return true;
   };
   FetchWalk walk(s, from);
   uint32_t* out = b.line(from);
   for (uint32_t n = from; n < to; ++n, walk.next(), out += pitch) {
-    const LineFetch& lf = walk.fetch();
+    const LineFetch lf = walk.fetch();
     const uint64_t key = fetch_key(lf, scan_matters);
     LineTag& t = tags[n];
     if (repeat_rows && n > 0 && last_line + 1 == n && last_key == key &&
@@ -678,8 +698,8 @@ bool Scanout::draw_moved(const DisplaySetup& s, const uint32_t* planes, uint32_t
          taken(b, n);
 }
 
-void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n,
-                        const LineFetch& f, uint32_t* out, const MemoryStamps& stamps) {
+void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n, LineFetch f,
+                        uint32_t* out, const MemoryStamps& stamps) {
   Picture& b = back();
   if (s.format == Format::Black) {
     std::fill(out, out + std::min(s.width, kMaxWidth), 0u);
