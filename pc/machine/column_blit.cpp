@@ -6,14 +6,20 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "pc/machine/column_bands.h"
 #include "pc/machine/column_lanes.h"
 #include "pc/machine/column_stamps.h"
 #include "pc/machine/column_walks.h"
 #include "pc/machine/machine.h"
 #include "pc/pc.h"
+#include "pc/vga/field.h"
+#include "pc/vga/ports.h"
+#include "pc/vga/sequencer.h"
 
 namespace pc {
 
+using column_copy::Band;
+using column_copy::BandSource;
 using column_copy::GrowWalk;
 using column_copy::lane_byte;
 using column_copy::LaneColumn;
@@ -61,6 +67,20 @@ void Machine::copy_columns_as(const ColumnBlit& b, const Walk walk) {
     const bool runs = src_in_ram && config_.shortcuts.column_runs && !tracing_each() &&
                       dst_base >= window && dst_base + 0xFFFFu - window < vga.window_size() &&
                       vga.unchained_write();
+    if constexpr (!std::is_same_v<Walk, ColumnWalk>) {
+      if (runs) {
+        ColumnsAt at{src, dst, bits, acc};
+        const int16_t made = copy_column_band<Walk, kSkipZero>(b, walk, at, col);
+        if (made != 0) {
+          src = at.src;
+          dst = at.dst;
+          bits = at.bits;
+          acc = at.acc;
+          col = static_cast<int16_t>(col - made + 1);
+          continue;
+        }
+      }
+    }
     uint16_t end;
     if (!runs) {
       end = copy_column_singly(src, column_walk, dst, dst_step, count, kSkipZero);
@@ -102,6 +122,125 @@ void Machine::copy_columns_as(const ColumnBlit& b, const Walk walk) {
       acc = static_cast<int16_t>(acc - src_limit);
     }
   }
+}
+
+// A band: the next columns of the blit, as many as end before the next beam
+// event (2 to 8), made row by row when that gives what the columns give one
+// after another. It does where
+// - every access of the columns and every Map Mask write after one ends
+//   before the next beam event (now + n (count x write + port write) is
+//   before it, however many bytes are 0), the beam is armed and the power
+//   on, so that nothing services the beam, arms it or stops the machine
+//   between the first write and the last: each column would have taken the
+//   common case of the loop below, whose checks of the window, the write
+//   path, the switches and the trace (none: under a trace the port writes
+//   take the full path) do not change within the band;
+// - each Map Mask write takes the inline path (this machine's bus, the
+//   sequencer's data port, its index at the Map Mask), which changes the
+//   mask, its lanes and the run of polls, nothing else: the band makes them
+//   as the last write leaves them;
+// - each column writes one plane, the column after it the next plane or,
+//   after plane 3, plane 0 of the next offset (so that a row of the band is
+//   its neighbouring bytes of the plane words), the rows are at least two
+//   plane offsets apart and no offset wraps (no plane byte is written
+//   twice), each column's source stays within its segment, and the write
+//   rule works lane by lane (no rotation, not write mode 2; its latches do
+//   not change, as nothing reads display memory).
+// Then the memory left, the time taken and the blocks stamped (the span of
+// all the band's columns, when any changed a byte) are those of the columns
+// one after another.
+template <class Walk, bool kSkipZero>
+int16_t Machine::copy_column_band(const ColumnBlit& b, const Walk& walk, ColumnsAt& at,
+                                  int16_t left) {
+  if constexpr (!column_copy::kBands) return 0;
+  const uint16_t count = b.count;
+  const ptrdiff_t p_step = static_cast<int16_t>(b.dst_step);
+  if (!config_.shortcuts.column_bands || !inline_ports || g_bus != this ||
+      b.mask_port != vga::kSeqData || vga.seq_.index != vga::SeqReg::MapMask || !vga.armed() ||
+      powered_off() || count == 0 || (p_step > -2 && p_step < 2) || clock.next_event <= clock.now) {
+    return 0;
+  }
+  const vga::WriteRule rule = vga.write_rule();
+  if (rule.data[1] != 0x01010101u) return 0;
+  const Picos column_time = count * timing_.vram_write + out_cost;
+  if (column_time == 0) return 0;
+  const Picos fit = (clock.next_event - clock.now - 1) / column_time;
+  const uint32_t n = static_cast<uint32_t>(
+      std::min<Picos>(std::min<Picos>(fit, column_copy::kBandColumns), static_cast<Picos>(left)));
+  if (n < 2) return 0;
+
+  // The columns one after another, as the loop below moves on between them.
+  const uint32_t to_plane = (uint32_t{b.dst.seg} << 4) - vga.window_base();
+  const int64_t p_reach = p_step * int64_t{count - 1};
+  const int16_t step = static_cast<int16_t>(walk.step);
+  const int64_t column_steps = step * walk.steps(count);
+  uint32_t lanes = vga.map_lanes_;
+  ColumnsAt next = at;
+  uint16_t first_src[column_copy::kBandColumns];
+  int64_t first_byte = 0;
+  for (uint32_t c = 0; c < n; ++c) {
+    const int32_t plane = single_plane(lanes);
+    const int64_t p = static_cast<uint16_t>(to_plane + next.dst.off);
+    const int64_t byte = 4 * p + plane;
+    if (c == 0) first_byte = byte;
+    if (plane < 0 || byte != first_byte + c || p + p_reach < 0 || p + p_reach > 0xFFFF ||
+        !walk_stays(walk, next.src.off, count)) {
+      return 0;
+    }
+    first_src[c] = next.src.off;
+    const uint16_t end = static_cast<uint16_t>(next.src.off + column_steps);
+    const uint8_t carry = static_cast<uint8_t>(next.bits >> 7);
+    next.bits = static_cast<uint8_t>((next.bits << 1) | carry);
+    next.dst.off = static_cast<uint16_t>(next.dst.off + carry);
+    lanes = vga::kLaneMasks[next.bits & vga::Sequencer::kWritable[vga::Sequencer::MapMask]];
+    next.src.off = static_cast<uint16_t>((b.src_from_end ? end : next.src.off) + b.src_across);
+    next.acc = static_cast<int16_t>(next.acc + b.src_add);
+    while (next.acc >= b.src_limit) {
+      next.src.off = static_cast<uint16_t>(next.src.off + b.src_step);
+      next.acc = static_cast<int16_t>(next.acc - b.src_limit);
+    }
+  }
+  // Each row's 8 bytes lie within the planes.
+  if (first_byte + 4 * std::max<int64_t>(p_reach, 0) + 8 > int64_t{4} * vga::kPlaneBytes) return 0;
+
+  const uint8_t* const buffer = ram_.get() + (uint32_t{b.src.seg} << 4);
+  Band band{};
+  band.columns = n;
+  band.bytes = ~uint64_t{0} >> (64 - 8 * n);
+  band.dst = reinterpret_cast<uint8_t*>(vga.planes_) + first_byte;
+  band.dst_step = 4 * p_step;
+  const uint32_t latch = vga.latches();
+  const uint32_t shift = 8 * static_cast<uint32_t>(first_byte & 3);
+  const auto spread = [shift](uint32_t lanes_mask) {
+    const uint32_t from_first =
+        shift == 0 ? lanes_mask : (lanes_mask >> shift) | (lanes_mask << (32 - shift));
+    return uint64_t{from_first} | (uint64_t{from_first} << 32);
+  };
+  band.and_mask = spread(rule.a ^ (rule.b & latch));
+  band.xor_mask = spread(rule.c ^ (rule.d & latch));
+  bool along = true, back = b.src.seg != 0;
+  for (uint32_t c = 0; c < n; ++c) {
+    band.src[c] = buffer + first_src[c];
+    along = along && first_src[c] == first_src[0] + c;
+    back = back && first_src[c] + c == first_src[0];
+  }
+  const BandSource source = along  ? BandSource::kAlong
+                            : back ? BandSource::kBack
+                                   : BandSource::kApart;
+  bool changed = false;
+  const uint32_t writes =
+      column_copy::make_band<Walk, kSkipZero>(band, source, walk, count, changed);
+  clock.now += writes * timing_.vram_write + n * out_cost;
+  if (changed) {
+    vga.changed_ = true;
+    const int64_t last_p = (first_byte + n - 1) >> 2;
+    stamp_offsets(vga, static_cast<uint32_t>((first_byte >> 2) + std::min<int64_t>(p_reach, 0)),
+                  static_cast<uint32_t>(last_p + std::max<int64_t>(p_reach, 0)));
+  }
+  vga.polls_ = 0;
+  vga.write_map_mask(next.bits);
+  at = next;
+  return static_cast<int16_t>(n);
 }
 
 void Machine::copy_columns(const ColumnBlit& b) {

@@ -206,6 +206,17 @@ class Machine final : public BusCore, public FrameSink {
   uint16_t copy_column_runs(FarPtr src, Walk walk, FarPtr dst, uint16_t dst_step, uint16_t count);
   template <class Walk, bool kSkipZero>
   void copy_columns_as(const ColumnBlit& blit, const Walk walk);
+  // Where a blit's loop of columns stands: the next column's source and
+  // screen byte, the plane byte and the source accumulator.
+  struct ColumnsAt {
+    FarPtr src, dst;
+    uint8_t bits;
+    int16_t acc;
+  };
+  // Up to `left` columns of the blit from `at` as one band (column_blit.cpp);
+  // returns how many it made (0: none, `at` as it was) and moves `at` on.
+  template <class Walk, bool kSkipZero>
+  int16_t copy_column_band(const ColumnBlit& blit, const Walk& walk, ColumnsAt& at, int16_t left);
   template <class Walk, bool kSkipZero>
   uint16_t copy_column_pieces(FarPtr src, Walk walk, FarPtr dst, uint16_t dst_step, uint16_t count);
   void record(const BusEvent& e) { trace_->add(e); }

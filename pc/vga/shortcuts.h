@@ -31,6 +31,9 @@ struct Shortcuts {
   // A blit's column copy (pc::copy_column) from RAM to the window goes to
   // memory in runs between beam events.
   bool column_runs = true;
+  // Neighbouring columns of a blit that all end before the next beam event
+  // go to memory row by row, the bytes of a row at once (column_blit.cpp).
+  bool column_bands = true;
   // A run that writes only memory the frame does not show goes on past the
   // starts of the lines still to draw.
   bool unseen_runs = true;
@@ -40,10 +43,10 @@ struct Shortcuts {
   bool inline_ports = true;
 
   static Shortcuts none() {
-    return {false, false, false, false, false, false, false, false, false, false};
+    return {false, false, false, false, false, false, false, false, false, false, false};
   }
 };
 // none() names every switch: a new one is added there too.
-static_assert(sizeof(Shortcuts) == 10);
+static_assert(sizeof(Shortcuts) == 11);
 
 }  // namespace pc

@@ -85,6 +85,12 @@
 //   of its time and the epoch only grows (a state copy copies the stamps and
 //   their note, CpuSide::stamped_*, together), so blocks noted stamped in
 //   the current epoch need no stamp again until the epoch moves on.
+// - column_bands: while nothing services the beam (every access of the
+//   columns, their Map Mask writes on the inline path among them, ends
+//   before the next beam event) nothing sees the order of a blit's writes,
+//   only their sum of time and the memory they leave; columns that write
+//   distinct plane bytes (neighbouring planes, rows apart) leave the same
+//   memory row by row as column by column.
 // - inline_ports: a write of the sequencer or graphics controller index, of
 //   the Map Mask while the index selects it, or of a DAC entry's first or
 //   second byte changes the index, the Map Mask and its lanes

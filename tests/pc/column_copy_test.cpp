@@ -426,6 +426,10 @@ struct BlitCase {
   uint16_t src_step = 0;
   int16_t src_add = 0, src_limit = 1, src_acc = 0;
   bool column_runs = true;
+  bool column_bands = true;
+  bool inline_ports = true;
+  bool count_writes = false;  // a trace that counts (and does not keep) accesses
+  pc::Picos stop_after = 0;   // the host's stop this long after the blit starts (0: none)
 };
 
 void PrintTo(const BlitCase& k, std::ostream* os) {
@@ -552,14 +556,108 @@ const BlitCase kBlits[] = {
     {.name = "empty columns, armed",
      .column = {.count = 0, .start_line = 40, .armed = true},
      .columns = 9},
+    // Short columns: several end before the next line start, and go as
+    // bands (row by row) where their sources, planes and write rule allow.
+    {.name = "short sprite, armed",
+     .column = {.count = 24, .start_line = 100, .armed = true},
+     .columns = 45},
+    {.name = "short image, opaque, from plane 2, armed",
+     .column = {.count = 17, .skip_zero = false, .start_line = 100, .armed = true},
+     .columns = 45,
+     .plane_bits = 0x44},
+    {.name = "short sprite mirrored, armed",
+     .column = {.src_off = 0x2000, .count = 24, .start_line = 100, .armed = true},
+     .columns = 45,
+     .src_across = 0xFFFF},
+    {.name = "short sprite turned, armed",
+     .column = {.walk = {1}, .count = 20, .start_line = 100, .armed = true},
+     .columns = 45,
+     .src_across = 80},
+    {.name = "short sprite, latches under the bit mask, armed",
+     .column = {.count = 24, .bit_mask = 0x0F, .start_line = 100, .armed = true},
+     .columns = 45},
+    {.name = "short sprite, set/reset and XOR, armed",
+     .column = {.count = 24,
+                .data_rotate = 0x18,
+                .set_reset = 0x05,
+                .enable_set_reset = 0x03,
+                .start_line = 100,
+                .armed = true},
+     .columns = 45},
+    {.name = "short sprite, rotated, armed",
+     .column = {.count = 24, .data_rotate = 0x03, .start_line = 100, .armed = true},
+     .columns = 45},
+    {.name = "short sprite, write mode 2, armed",
+     .column = {.count = 24, .graphics_mode = 0x42, .start_line = 100, .armed = true},
+     .columns = 45},
+    {.name = "short sprite, rows two offsets apart, armed",
+     .column = {.dst_step = 2, .count = 24, .start_line = 100, .armed = true},
+     .columns = 45},
+    {.name = "short sprite up the screen, armed",
+     .column =
+         {.dst_off = 0x2000, .dst_step = 0xFFB0, .count = 24, .start_line = 100, .armed = true},
+     .columns = 45},
+    {.name = "short sprite to the planes' last offsets, armed",
+     .column = {.dst_off = 0xF880, .count = 24, .start_line = 100, .armed = true},
+     .columns = 45},
+    {.name = "short zoom growing, armed",
+     .column = {.walk = {80, 3, 7, 0}, .count = 21, .start_line = 100, .armed = true},
+     .columns = 60,
+     .src_from_end = true,
+     .src_across = static_cast<uint16_t>(-80 * 9),
+     .src_step = 1,
+     .src_add = 5,
+     .src_limit = 9},
+    {.name = "short zoom shrinking, opaque, armed",
+     .column =
+         {.walk = {80, 9, 4, 0}, .count = 20, .skip_zero = false, .start_line = 100, .armed = true},
+     .columns = 60,
+     .src_from_end = true,
+     .src_across = static_cast<uint16_t>(-80 * 45),
+     .src_step = 1,
+     .src_add = 3,
+     .src_limit = 2},
+    {.name = "short sprite, unarmed", .column = {.count = 24, .start_line = 100}, .columns = 45},
+    {.name = "short sprite, bands off",
+     .column = {.count = 24, .start_line = 100, .armed = true},
+     .columns = 45,
+     .column_bands = false},
+    {.name = "short sprite, inline ports off",
+     .column = {.count = 24, .start_line = 100, .armed = true},
+     .columns = 45,
+     .inline_ports = false},
+    {.name = "short sprite, writes counted",
+     .column = {.count = 24, .start_line = 100, .armed = true},
+     .columns = 45,
+     .count_writes = true},
+    // The host's stop within a band's reach: the columns before it go at
+    // once, the stop comes where the loop reaches it.
+    {.name = "short sprite, the host's stop within",
+     .column = {.count = 24, .start_line = 100, .armed = true},
+     .columns = 45,
+     .stop_after = 7'000'000},
 };
 
 class ColumnBlitCopy : public ::testing::TestWithParam<BlitCase> {};
+
+// Records the time and the planes at each of the host's stops.
+struct StopRecorder : FrameRecorder {
+  struct Stop {
+    pc::Picos now;
+    std::vector<uint32_t> planes;
+  };
+  std::vector<Stop> stops;
+  void stop(pc::Machine& m) override {
+    stops.push_back({m.now(), std::vector<uint32_t>(m.vga.planes(), m.vga.planes() + 0x10000)});
+  }
+};
 
 TEST_P(ColumnBlitCopy, MatchesTheLoopOfColumnsAndMapMaskWrites) {
   const BlitCase& k = GetParam();
   pc::MachineConfig config;
   config.shortcuts.column_runs = k.column_runs;
+  config.shortcuts.column_bands = k.column_bands;
+  config.shortcuts.inline_ports = k.inline_ports;
   auto a = std::make_unique<Rig>(config);
   auto b = std::make_unique<Rig>();
   prepare(a->m, k.column);
@@ -569,12 +667,42 @@ TEST_P(ColumnBlitCopy, MatchesTheLoopOfColumnsAndMapMaskWrites) {
     pc::out8(0x3C4, 0x02);
     pc::out8(0x3C5, k.plane_bits);
   }
+  StopRecorder stops[2];
+  pc::Trace traces[2];
+  for (int i = 0; i < 2; ++i) {
+    pc::Machine& m = i == 0 ? a->m : b->m;
+    stops[i].shots = (i == 0 ? a->frames : b->frames).shots;
+    m.set_host(&stops[i]);
+    if (k.stop_after != 0) m.stop_at(m.now() + k.stop_after);
+    if (k.count_writes) {
+      traces[i].keep_events = false;
+      m.start_trace(&traces[i]);
+    }
+  }
   {
     pc::MachineScope scope(a->m);
     a->m.copy_columns(blit_of(k));
   }
   run_blit_loop(b->m, k);
+  for (Rig* r : {a.get(), b.get()}) {
+    r->m.stop_trace();
+    r->m.stop_at(pc::kNever);
+  }
+  a->frames.shots = stops[0].shots;
+  b->frames.shots = stops[1].shots;
+  a->m.set_host(&a->frames);
+  b->m.set_host(&b->frames);
   expect_same_run(a->m, a->frames, b->m, b->frames);
+  EXPECT_EQ(traces[0].counts.vram_bytes_written, traces[1].counts.vram_bytes_written);
+  if (k.count_writes) {
+    EXPECT_GT(traces[1].counts.vram_bytes_written, 500u);
+  }
+  ASSERT_EQ(stops[0].stops.size(), stops[1].stops.size());
+  EXPECT_EQ(stops[1].stops.size(), k.stop_after != 0 ? 1u : 0u);
+  for (size_t i = 0; i < stops[0].stops.size(); ++i) {
+    EXPECT_EQ(stops[0].stops[i].now, stops[1].stops[i].now);
+    EXPECT_TRUE(stops[0].stops[i].planes == stops[1].stops[i].planes) << "stop " << i;
+  }
   uint8_t masks[2];
   for (int i = 0; i < 2; ++i) {
     pc::MachineScope scope(i == 0 ? a->m : b->m);
