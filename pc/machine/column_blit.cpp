@@ -29,6 +29,11 @@ using column_copy::stamp_offsets;
 using column_copy::StrideWalk;
 using column_copy::walk_stays;
 
+bool Machine::mask_write_inline(uint16_t port) const {
+  return inline_ports && g_bus == this && port == vga::kSeqData &&
+         vga.seq_.index == vga::SeqReg::MapMask;
+}
+
 // The blit's columns under checks made once: the source segment's place
 // in RAM and the walk's kind do not change from column to column; the
 // window, the write path and the switches are looked at again for each
@@ -62,6 +67,25 @@ void Machine::copy_columns_as(const ColumnBlit& b, const Walk walk) {
   FarPtr dst = b.dst;
   uint8_t bits = b.plane_bits;
   int16_t acc = b.src_acc;
+  // The plane offsets of all the blit's columns, as one stretch, and the
+  // time up to which writes there need no service of the beam (run_until).
+  // It holds until the beam is serviced or armed or a register written:
+  // only the common case and bands below keep it.
+  const uint16_t to_first = static_cast<uint16_t>(dst_base - vga.window_base() + dst.off);
+  const int64_t span_from = to_first + std::min<int64_t>(p_reach, 0);
+  const int64_t span_last = to_first + (b.columns + 3) / 4 + std::max<int64_t>(p_reach, 0);
+  const bool span_known = span_from >= 0 && span_last <= 0xFFFF;
+  Picos until = 0;
+  bool until_known = false;
+  const auto beam_until = [&]() {
+    if (!until_known) {
+      until = span_known ? vga.run_until(static_cast<uint32_t>(span_from),
+                                         static_cast<uint32_t>(span_last - span_from + 1))
+                         : clock.next_event;
+      until_known = true;
+    }
+    return until;
+  };
   for (int16_t col = b.columns; col > 0; --col) {
     const uint32_t window = vga.window_base();
     const bool runs = src_in_ram && config_.shortcuts.column_runs && !tracing_each() &&
@@ -70,7 +94,7 @@ void Machine::copy_columns_as(const ColumnBlit& b, const Walk walk) {
     if constexpr (!std::is_same_v<Walk, ColumnWalk>) {
       if (runs) {
         ColumnsAt at{src, dst, bits, acc};
-        const int16_t made = copy_column_band<Walk, kSkipZero>(b, walk, at, col);
+        const int16_t made = copy_column_band<Walk, kSkipZero>(b, walk, at, col, beam_until());
         if (made != 0) {
           src = at.src;
           dst = at.dst;
@@ -84,16 +108,19 @@ void Machine::copy_columns_as(const ColumnBlit& b, const Walk walk) {
     uint16_t end;
     if (!runs) {
       end = copy_column_singly(src, column_walk, dst, dst_step, count, kSkipZero);
+      until_known = false;
     } else if constexpr (std::is_same_v<Walk, ColumnWalk>) {
       end = copy_column_pieces<ColumnWalk, kSkipZero>(src, walk, dst, dst_step, count);
     } else {
       const int32_t plane = single_plane(vga.map_lanes_);
       const uint16_t p = static_cast<uint16_t>(dst_base - window + dst.off);
       const int64_t p_last = p + p_reach;
+      const Picos room_until = beam_until();
       if (!may_run_at_once || !vga.armed() || plane < 0 || p_last < 0 || p_last > 0xFFFF ||
-          powered_off() || clock.next_event <= clock.now ||
-          clock.next_event - clock.now <= column_time || !walk_stays(walk, src.off, count)) {
+          powered_off() || room_until <= clock.now || room_until - clock.now <= column_time ||
+          !walk_stays(walk, src.off, count)) {
         end = copy_column_runs<Walk, kSkipZero>(src, walk, dst, dst_step, count);
+        until_known = false;
       } else {
         const ptrdiff_t lane = lane_byte(static_cast<uint32_t>(plane));
         LaneColumn c{buffer, src.off, reinterpret_cast<uint8_t*>(vga.planes_) + lane,
@@ -114,6 +141,10 @@ void Machine::copy_columns_as(const ColumnBlit& b, const Walk walk) {
     const uint8_t carry = static_cast<uint8_t>(bits >> 7);
     bits = static_cast<uint8_t>((bits << 1) | carry);
     dst.off = static_cast<uint16_t>(dst.off + carry);
+    // A Map Mask write on the full path may service the beam.
+    if (!mask_write_inline(mask_port) || clock.now + out_cost >= clock.next_event) {
+      until_known = false;
+    }
     pc::out8(mask_port, bits);
     src.off = static_cast<uint16_t>((src_from_end ? end : src.off) + src_across);
     acc = static_cast<int16_t>(acc + src_add);
@@ -151,20 +182,19 @@ void Machine::copy_columns_as(const ColumnBlit& b, const Walk walk) {
 // one after another.
 template <class Walk, bool kSkipZero>
 int16_t Machine::copy_column_band(const ColumnBlit& b, const Walk& walk, ColumnsAt& at,
-                                  int16_t left) {
+                                  int16_t left, Picos until) {
   if constexpr (!column_copy::kBands) return 0;
   const uint16_t count = b.count;
   const ptrdiff_t p_step = static_cast<int16_t>(b.dst_step);
-  if (!config_.shortcuts.column_bands || !inline_ports || g_bus != this ||
-      b.mask_port != vga::kSeqData || vga.seq_.index != vga::SeqReg::MapMask || !vga.armed() ||
-      powered_off() || count == 0 || (p_step > -2 && p_step < 2) || clock.next_event <= clock.now) {
+  if (!config_.shortcuts.column_bands || !mask_write_inline(b.mask_port) || !vga.armed() ||
+      powered_off() || count == 0 || (p_step > -2 && p_step < 2) || until <= clock.now) {
     return 0;
   }
   const vga::WriteRule rule = vga.write_rule();
   if (rule.data[1] != 0x01010101u) return 0;
   const Picos column_time = count * timing_.vram_write + out_cost;
   if (column_time == 0) return 0;
-  const Picos fit = (clock.next_event - clock.now - 1) / column_time;
+  const Picos fit = (until - clock.now - 1) / column_time;
   const uint32_t n = static_cast<uint32_t>(
       std::min<Picos>(std::min<Picos>(fit, column_copy::kBandColumns), static_cast<Picos>(left)));
   if (n < 2) return 0;

@@ -213,10 +213,17 @@ class Machine final : public BusCore, public FrameSink {
     uint8_t bits;
     int16_t acc;
   };
-  // Up to `left` columns of the blit from `at` as one band (column_blit.cpp);
+  // Up to `left` columns of the blit from `at` as one band (column_blit.cpp)
+  // whose writes need no service of the beam before `until` (run_until);
   // returns how many it made (0: none, `at` as it was) and moves `at` on.
   template <class Walk, bool kSkipZero>
-  int16_t copy_column_band(const ColumnBlit& blit, const Walk& walk, ColumnsAt& at, int16_t left);
+  int16_t copy_column_band(const ColumnBlit& blit, const Walk& walk, ColumnsAt& at, int16_t left,
+                           Picos until);
+  // Whether the program's write of the Map Mask through `port` has the
+  // inline path's effect (port_access.h) wherever no beam event falls due:
+  // the sequencer's data port on this machine's bus, its index at the Map
+  // Mask, the inline path on.
+  bool mask_write_inline(uint16_t port) const;
   template <class Walk, bool kSkipZero>
   uint16_t copy_column_pieces(FarPtr src, Walk walk, FarPtr dst, uint16_t dst_step, uint16_t count);
   void record(const BusEvent& e) { trace_->add(e); }

@@ -98,9 +98,45 @@ Picos Vga::run_until(uint32_t offset, uint32_t bytes) const {
   const uint32_t from = setup_.start & 0xFFFFu;
   const uint32_t off = offset & 0xFFFFu;
   const bool apart = ((off - from) & 0xFFFFu) >= shown && ((from - off) & 0xFFFFu) >= bytes;
-  if (!apart) return next;
   const Picos beam = delivered_ ? frame_end_ : retrace_;
-  return beam < clock_->stop ? beam : clock_->stop;
+  Picos until = beam < clock_->stop ? beam : clock_->stop;
+  if (!apart) {
+    // The frame shows them, but perhaps not on the lines still to draw
+    // before one that does: those lines are drawn later, the same.
+    if (delivered_ || ((off - from) & 0xFFFFu) + bytes > vga::kPlaneBytes) return next;
+    const Picos line = first_line_fetching((off - from) & 0xFFFFu, bytes);
+    if (line < until) until = line;
+  }
+  return until > next ? until : next;
+}
+
+// Lines fetch as shown_words says: line l the words from start + row(l) x
+// row_advance on, row(l) = ((l >> doubling) + preset) / row_lines, as many
+// as the panned width takes and one more.
+Picos Vga::first_line_fetching(uint32_t rel, uint32_t bytes) const {
+  const vga::DisplaySetup& s = setup_;
+  const uint64_t line_words = (s.shift + s.width + 3) / 4 + 1;
+  const uint64_t advance = s.row_advance;
+  const uint32_t doubling = s.doubling ? 1 : 0;
+  const auto row_of = [&s, doubling](uint32_t line) {
+    return ((line >> doubling) + s.preset) / s.row_lines;
+  };
+  const uint64_t first_row = row_of(drawn_);
+  const uint64_t last_row = row_of(s.lines - 1);
+  // The first row from first_row on whose words reach past rel.
+  uint64_t row = first_row;
+  if (advance != 0 && rel >= line_words) {
+    row = std::max<uint64_t>(row, (rel - line_words) / advance + 1);
+  }
+  if (row > last_row || row * advance >= uint64_t{rel} + bytes ||
+      (advance == 0 && rel >= line_words)) {
+    return kNever;
+  }
+  // Its first scan line, after the lines drawn already.
+  const uint64_t scan = row * s.row_lines;
+  const uint64_t line = (scan > s.preset ? scan - s.preset : 0) << doubling;
+  if (line <= drawn_ || line <= anchor_line_) return clock_->now;
+  return beam_time(static_cast<uint32_t>(line), 0);
 }
 
 void Vga::stamp_range(uint32_t off, uint32_t words) {

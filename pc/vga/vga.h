@@ -56,8 +56,11 @@
 // - string_runs, unseen_runs: a run is cut before the next beam event that
 //   could see it (a line start while armed, the retrace), so the lines below
 //   the beam are drawn from the same memory as with single accesses; a run
-//   whose offsets no line of this frame can fetch may pass the line starts
-//   (those lines are drawn later from the same registers and memory).
+//   whose offsets no line of this frame can fetch may pass the line starts,
+//   and one whose offsets the next lines to draw cannot fetch may pass their
+//   starts up to the first line that can (those lines are drawn later from
+//   the same registers and memory; a line's words as shown_words counts
+//   them).
 // - moved_lines: a linear 256-colour line is the colour table applied to
 //   the planes' byte stream from its first pixel's position on; a line of
 //   either picture drawn with the same colour tables (colors_gen_) from
@@ -301,6 +304,10 @@ class Vga : public vga::CpuSide {
   void skip_idle_polls(Picos change);
   // Time of beam position (line, dot) of this frame.
   Picos beam_time(uint32_t line, uint32_t dot) const;
+  // The start of the first line from drawn_ on that fetches a word of
+  // [start + rel, start + rel + bytes) (run_until; kNever: none; clock.now:
+  // the next line to draw may).
+  Picos first_line_fetching(uint32_t rel, uint32_t bytes) const;
   bool is_status_port(uint16_t port) const;
   void position(Picos t, uint32_t& line, uint32_t& dot) const;
 
