@@ -119,25 +119,25 @@ bool Picture::slide(int32_t d, int32_t dx) {
     origin = middle;
   }
   origin = static_cast<size_t>(static_cast<int64_t>(origin) + delta);
-  const auto gap = static_cast<ptrdiff_t>(step);
-  if (d > 0) {
-    std::copy(tags.begin() + gap, tags.end(), tags.begin());
-    std::fill(tags.end() - gap, tags.end(), LineTag{});
-  } else if (d < 0) {
-    std::copy_backward(tags.begin(), tags.end() - gap, tags.end());
-    std::fill(tags.begin(), tags.begin() + gap, LineTag{});
-  }
-  for (LineTag& t : tags) {
+  // Each line's tag from line n + d, in the order that reads each before it
+  // is written over.
+  for (size_t k = 0; k < room; ++k) {
+    const size_t n = d >= 0 ? k : room - 1 - k;
+    const int64_t from = static_cast<int64_t>(n) + d;
+    LineTag t = from >= 0 && from < static_cast<int64_t>(room) ? tags[static_cast<size_t>(from)]
+                                                               : LineTag{};
     t.gen = t.display = 0;
-    if (dx == 0 || t.moved == 0) continue;
-    if (t.stale != 0) {
-      // Stale pixels at both ends are not followed.
-      t.moved = 0;
-      continue;
+    if (dx != 0 && t.moved != 0) {
+      if (t.stale != 0) {
+        // Stale pixels at both ends are not followed.
+        t.moved = 0;
+      } else {
+        const uint64_t pos = (t.moved + static_cast<uint64_t>(int64_t{dx})) & (kStreamBytes - 1);
+        t.moved = (t.moved & ~uint64_t{kStreamBytes - 1}) | pos;
+        t.stale = dx;
+      }
     }
-    const uint64_t pos = (t.moved + static_cast<uint64_t>(int64_t{dx})) & (kStreamBytes - 1);
-    t.moved = (t.moved & ~uint64_t{kStreamBytes - 1}) | pos;
-    t.stale = dx;
+    tags[n] = t;
   }
   return true;
 }
@@ -298,8 +298,10 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
   LineTag* const tags = b.tags.data();
   const uint32_t pitch = b.width;
   const bool moves = moves_;
-  uint32_t last_line = last_line_;
-  uint64_t last_key = last_key_;
+  // The fetch key of the line above while it can be repeated (drawn, kept
+  // in place or repeated itself); kNoRow otherwise.
+  constexpr uint64_t kNoRow = UINT64_MAX;
+  uint64_t above = repeat_rows_ && from > 0 && last_line_ + 1 == from ? last_key_ : kNoRow;
   // Whether a line drawn with the same display state in epoch `drawn` still
   // shows what it would show now: only linear 256-colour lines are followed
   // block by block (the words the line fetches: ma onward, one per four
@@ -324,8 +326,7 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
     const LineFetch lf = walk.fetch();
     const uint64_t key = fetch_key(lf, scan_matters);
     LineTag& t = tags[n];
-    if (repeat_rows && n > 0 && last_line + 1 == n && last_key == key &&
-        (tags[n - 1].gen == gen || still_shown(tags[n - 1], lf))) {
+    if (above == key && (tags[n - 1].gen == gen || still_shown(tags[n - 1], lf))) {
       // A repeated row: the line above fetched the same words, drawn in
       // this batch or unchanged since. The line may hold them already (a
       // page shown again).
@@ -335,32 +336,29 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
         std::memcpy(out, out - pitch, size_t{width} * sizeof(uint32_t));
       }
       t.moved = shows;
-      last_line = n;
     } else if (reuse_lines && (t.gen == gen || still_shown(t, lf))) {
-      last_line = UINT32_MAX;
+      above = kNoRow;
     } else if (moves && moved_lines &&
                in_place(t, lf, (4 * lf.ma + lf.shift) & (kStreamBytes - 1), out)) {
       // A moved line in its place: the line shows this stretch already (a
       // page shown again, or lines slid with a scroll).
-      last_line = n;
-      last_key = key;
+      above = repeat_rows ? key : kNoRow;
     } else if (from_front && n < front_lines &&
                (front_tags[n].gen == gen || still_shown(front_tags[n], lf))) {
       std::memcpy(out, front_rgb + size_t{n} * pitch, size_t{pitch} * sizeof(uint32_t));
       t.moved = front_tags[n].moved;
-      last_line = UINT32_MAX;
+      above = kNoRow;
     } else {
       draw_line(s, planes, n, lf, out, stamps);
-      last_line = s.format == Format::Black ? UINT32_MAX : n;
-      last_key = key;
+      above = repeat_rows && s.format != Format::Black ? key : kNoRow;
     }
     t.gen = gen;
     t.display = display;
     t.epoch = epoch;
     t.stale = 0;
   }
-  last_line_ = last_line;
-  last_key_ = last_key;
+  last_line_ = above != kNoRow ? to - 1 : UINT32_MAX;
+  last_key_ = above;
 }
 
 const Picture& Scanout::finish(uint32_t lines, uint64_t gen) {
