@@ -47,7 +47,8 @@ struct DisplaySetup {
   // Colours: 16-colour index to RGB, 256-colour byte to RGB.
   const uint32_t* rgb16 = nullptr;
   const uint32_t* rgb256 = nullptr;
-  const PaletteBytes* rgb256_bytes = nullptr;  // rgb256 split, for the vector look-up (or none)
+  // rgb256 split, for the vector look-up (nullptr: the portable one).
+  const PaletteBytes* rgb256_bytes = nullptr;
 
   // Plane offset of address counter value `ma` on row scan `scan`.
   uint32_t address(uint32_t ma, uint32_t scan) const {

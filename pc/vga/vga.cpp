@@ -276,7 +276,8 @@ void Vga::rebuild_colors() {
     const uint32_t lo = attr_.reg[v & enable] & 0x0Fu;
     rgb256_[v] = dac_.host_rgb(((hi << 4) | lo) & mask);
   }
-  rgb256_bytes_.split(rgb256_.data());
+  // Split only for a CPU that has the vector look-up.
+  if (vga::palette_vector_supported()) rgb256_bytes_.split(rgb256_.data());
   colors_stale_ = false;
   ++colors_gen_;
 }
@@ -302,7 +303,7 @@ const vga::DisplaySetup& Vga::setup() {
   if (setup_gen_ != display_gen_) {
     setup_ = vga::decode_display(timing_, seq_, crtc_, gc_, attr_, start_, rgb16_.data(),
                                  rgb256_.data());
-    setup_.rgb256_bytes = &rgb256_bytes_;
+    setup_.rgb256_bytes = vga::palette_vector_supported() ? &rgb256_bytes_ : nullptr;
     setup_shown_ = shown_words(setup_);
     setup_gen_ = display_gen_;
   }
