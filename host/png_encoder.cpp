@@ -137,6 +137,7 @@ bool index_rows(const Picture& picture, std::vector<uint32_t>& palette, std::vec
   // picture (dithered pictures change colour at almost every pixel, runs
   // at every few).
   constexpr size_t kLines = 4096;
+  static_assert(kLines == size_t{1} << 12, "the line is the hash's top 12 bits");
   uint32_t cached[kLines];
   uint8_t cached_index[kLines];
   std::fill(cached, cached + kLines, 0xFFFFFFFFu);  // no colour has the top byte set
@@ -146,7 +147,7 @@ bool index_rows(const Picture& picture, std::vector<uint32_t>& palette, std::vec
     out[0] = 0;
     for (size_t x = 0; x < w; ++x) {
       const uint32_t c = in[x] & 0xFFFFFFu;
-      const size_t line = (c ^ (c >> 12)) & (kLines - 1);
+      const size_t line = (c * 0x9E3779B1u) >> 20;  // 12 bits: kLines
       if (cached[line] != c) {
         const int index = lookup(c);
         if (index < 0) return false;
