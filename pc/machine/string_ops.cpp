@@ -24,8 +24,59 @@ uint32_t Machine::window_run(FarPtr p, uint32_t count, uint32_t size, Picos cost
   return room < n ? static_cast<uint32_t>(room) : n;
 }
 
+namespace {
+
+// Plain word stores with the beam armed (CpuSide::fast_write_): `words`
+// words of `value`, low byte first, at plane offsets [off, off + 2 x words),
+// which do not wrap. One pass: a store that changes nothing leaves the word
+// as it was. Any change sets the flag and stamps every block of the run, as
+// Vga::store_words does. Kept out of line: inlined, its loops are not
+// vectorised.
+__attribute__((noinline)) void store_armed(vga::CpuSide& w, uint32_t off, uint32_t words,
+                                           uint16_t value) {
+  const uint32_t lanes = w.map_lanes_;
+  const uint32_t keep = ~lanes;
+  const uint32_t lo = vga::spread(static_cast<uint8_t>(value)) & lanes;
+  const uint32_t hi = vga::spread(static_cast<uint8_t>(value >> 8)) & lanes;
+  uint32_t* p = w.planes_ + off;
+  uint32_t diff = 0;
+  if (lo == hi && keep == 0) {
+    // Compared first, then stored: both loops vectorise.
+    const size_t n = 2 * size_t{words};
+    for (size_t k = 0; k < n; ++k) diff |= p[k] ^ lo;
+    if (diff != 0) std::fill_n(p, n, lo);
+  } else {
+    for (uint32_t k = 0; k < words; ++k) {
+      const uint32_t a = (p[2 * k] & keep) | lo;
+      const uint32_t b = (p[2 * k + 1] & keep) | hi;
+      diff |= (a ^ p[2 * k]) | (b ^ p[2 * k + 1]);
+      p[2 * k] = a;
+      p[2 * k + 1] = b;
+    }
+  }
+  if (diff == 0) return;
+  w.changed_ = true;
+  const uint32_t last = (off + 2 * words - 1) >> vga::kStampShift;
+  for (uint32_t b = off >> vga::kStampShift; b <= last; ++b) w.stamps_[b] = w.epoch_;
+}
+
+}  // namespace
+
 void Machine::store_words(FarPtr dst, uint16_t count, uint16_t value) {
   const Picos cost = timing_.vram_word;
+  // The common run (a span's middle): in the window, one segment and one
+  // pass over the planes, every store before the next beam event, the beam
+  // armed and writes plain. It needs none of the checks of the pieces below.
+  const uint32_t rel = dst.linear() - vga.window_base();
+  const uint32_t bytes = 2u * count;
+  if (count != 0 && vga.fast_write_ && trace_ == nullptr && config_.shortcuts.string_runs &&
+      !powered_off() && dst.off + bytes <= 0x10000u && rel < vga.window_size() &&
+      vga.window_size() - rel >= bytes && (rel & 0xFFFFu) + bytes <= vga::kPlaneBytes &&
+      clock.now + Picos{count} * cost < clock.next_event) {
+    store_armed(vga, rel & 0xFFFFu, count, value);
+    clock.now += Picos{count} * cost;
+    return;
+  }
   uint32_t left = count;
   while (left != 0) {
     const bool runs = !tracing_each() && !powered_off() && config_.shortcuts.string_runs;

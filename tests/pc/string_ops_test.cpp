@@ -43,6 +43,7 @@ struct Case {
   bool same_bytes = false;         // memory already holds what the run writes up to mid-run
   pc::BusClass bus = pc::kDefaultBus;
   uint8_t crtc_offset = 0;  // CRTC Offset, if not 0 (mode 13h unchained: 28h)
+  bool armed = false;       // a store that changes memory comes first (the beam is armed)
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -87,6 +88,8 @@ void prepare(pc::Machine& m, const Case& c) {
   // Two whole frames, then the start line of the next.
   for (int f = 0; f < 2; ++f) m.idle_until(m.vga.next_retrace());
   m.idle_until(m.vga.next_frame_start() + m.vga.timing().span(c.start_line));
+  if (c.armed)
+    m.write8(pc::FarPtr(0xA000, 0xFFFF), static_cast<uint8_t>(~m.vga.plane_byte(0, 0xFFFF)));
 }
 
 void run_string(pc::Machine& m, const Case& c) {
@@ -222,6 +225,37 @@ const Case kCases[] = {
      .start_line = 397,
      .bus = pc::BusClass::Isa8,
      .crtc_offset = 0x50},
+    // Short runs while the beam is armed: a span's middle.
+    {.name = "short run armed",
+     .op = Op::Store,
+     .off = 0x0400,
+     .count = 40,
+     .value = 0x1717,
+     .start_line = 120,
+     .armed = true},
+    {.name = "short run armed, two colours, some planes",
+     .op = Op::Store,
+     .off = 0x0401,
+     .count = 41,
+     .value = 0x12AB,
+     .map_mask = 0x06,
+     .start_line = 121,
+     .armed = true},
+    {.name = "short run armed, no-op first half",
+     .op = Op::Store,
+     .off = 0x1000,
+     .count = 64,
+     .value = 0x2E2E,
+     .start_line = 60,
+     .same_bytes = true,
+     .armed = true},
+    {.name = "short run armed, across the shown page's end",
+     .op = Op::Store,
+     .off = 15990,
+     .count = 30,
+     .value = 0x6161,
+     .start_line = 398,
+     .armed = true},
     {.name = "during retrace",
      .op = Op::Store,
      .off = 0x0000,
