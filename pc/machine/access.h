@@ -49,7 +49,7 @@ struct CpuSide {
   // Copies of the display memory's decoded paths (VideoMemory::decode).
   bool plain_read_ = false;     // unchained read mode 0
   bool plain_write_ = false;    // unchained write mode 0, Map Mask alone
-  uint32_t read_shift_ = 0;     // 8 x Read Map Select
+  uint32_t read_shift_ = 0;     // 8 x Read Map Select (the display memory's own)
   uint32_t* planes_ = nullptr;  // one word per plane offset, byte p = plane p
   uint32_t* latch_ = nullptr;
   // Running state.
@@ -84,6 +84,13 @@ struct CpuSide {
     const uint8_t mask = static_cast<uint8_t>(value & Sequencer::kWritable[Sequencer::MapMask]);
     seq_.reg[Sequencer::MapMask] = mask;
     map_lanes_ = kLaneMasks[mask];
+  }
+  // A data port write of `value` to the Read Map Select: the register and
+  // the read shift, nothing else (it changes no picture, no other path).
+  void write_read_map(uint8_t value) {
+    using G = GraphicsController;
+    gc_.reg[G::ReadMapSelect] = static_cast<uint8_t>(value & G::kWritable[G::ReadMapSelect]);
+    read_shift_ = 8u * get(gc_.reg, G::kReadMap);
   }
 };
 

@@ -1,8 +1,10 @@
 // The inline path of a program's port writes (pc.h): the sequencer index,
 // the Map Mask through the sequencer data port while the index selects it
-// (as two byte OUTs or one word OUT), the graphics controller index, and
+// (as two byte OUTs or one word OUT), the graphics controller index, the
+// Read Map Select through its data port while the index selects it, and
 // the first two bytes of a DAC entry. A planar library writes the Map Mask
-// before nearly every span, column and pixel, and a palette fade writes
+// before nearly every span, column and pixel, the Read Map Select before
+// each plane it reads, and a palette fade writes
 // thousands of DAC bytes a frame; such a write changes no picture (nothing
 // to catch up) and no other access path, so while no beam event falls due,
 // no trace records it and the power is on it needs nothing of the machine's
@@ -42,6 +44,10 @@ inline bool inline_out8(BusCore& b, uint16_t port, uint8_t v) {
     case vga::kGcIndex:
       if (!charge_port(b)) return false;
       w.gc_.index = v;
+      break;
+    case vga::kGcData:
+      if (w.gc_.index != vga::GcReg::ReadMapSelect || !charge_port(b)) return false;
+      w.write_read_map(v);
       break;
     case vga::kDacData:
       if (w.dac_.write_phase >= 2 || !charge_port(b)) return false;

@@ -28,7 +28,7 @@ namespace {
 
 // Plain word stores with the beam armed (CpuSide::fast_write_): `words`
 // words of `value`, low byte first, at plane offsets [off, off + 2 x words),
-// which do not wrap. One pass: a store that changes nothing leaves the word
+// which do not wrap, all at once: a store that changes nothing leaves the word
 // as it was. Any change sets the flag and stamps every block of the run, as
 // Vga::store_words does. Kept out of line: inlined, its loops are not
 // vectorised.

@@ -63,6 +63,10 @@ class VideoMemory {
   // A Map Mask write changes only the plane lanes, which live in the CPU
   // side (CpuSide::write_map_mask); publish_access comes first.
   void decode(const Sequencer& seq, const GraphicsController& gc);
+  // The part of decode that the write rule's own registers (Set/Reset,
+  // Enable Set/Reset, Data Rotate, Bit Mask) reach; the Read Map Select
+  // reaches only the CPU side's read shift (CpuSide::write_read_map).
+  void decode_write(const GraphicsController& gc);
   void clear();
 
   // Computes the word that a CPU write of `value` at `addr` leaves at
@@ -125,7 +129,7 @@ class VideoMemory {
 
   uint8_t read(uint32_t addr) {
     uint32_t off = addr & 0xFFFFu;
-    uint32_t plane = read_plane_;
+    uint32_t plane = side_->read_shift_ >> 3;
     if (chain4_) {
       plane = addr & 3u;
       off &= ~3u;
@@ -176,7 +180,6 @@ class VideoMemory {
   uint32_t compare_ = 0;           // Color Compare as lane masks
   uint32_t dont_care_ = 0;         // Color Don't Care as lane masks
   uint32_t rotate_ = 0;            // 0-7
-  uint32_t read_plane_ = 0;        // Read Map Select
   uint8_t write_mode_ = 0;
   uint8_t function_ = 0;
   // The write rule (decode_rule): its masks and data table, and what the

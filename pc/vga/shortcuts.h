@@ -37,8 +37,9 @@ struct Shortcuts {
   // A run that writes only memory the frame does not show goes on past the
   // starts of the lines still to draw.
   bool unseen_runs = true;
-  // Writes of the sequencer and graphics controller indices, the Map Mask
-  // and a DAC entry's first two bytes take the program's inline port path
+  // Writes of the sequencer and graphics controller indices, the Map Mask,
+  // the Read Map Select and a DAC entry's first two bytes take the
+  // program's inline port path
   // (pc/machine/port_access.h) instead of the machine's.
   bool inline_ports = true;
 

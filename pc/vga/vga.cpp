@@ -194,8 +194,21 @@ void Vga::write_crtc(uint8_t value) {
 
 void Vga::write_graphics(uint8_t value) {
   // The graphics controller shapes CPU accesses only; the attribute
-  // controller decides the pixel format.
+  // controller decides the pixel format. A library writes the Read Map
+  // Select before each plane it reads and the write rule's registers around
+  // latch operations: each of those decodes only what it reaches.
+  using G = GraphicsController;
+  const uint8_t i = gc_.index;
+  if (i == G::ReadMapSelect) {
+    write_read_map(value);
+    return;
+  }
   if (!gc_.write(value)) return;
+  if (i == G::SetReset || i == G::EnableSetReset || i == G::DataRotate || i == G::BitMask) {
+    memory_.decode_write(gc_);
+    set_armed(armed_);
+    return;
+  }
   decode_memory();
 }
 

@@ -95,9 +95,10 @@
 //   distinct plane bytes (neighbouring planes, rows apart) leave the same
 //   memory row by row as column by column.
 // - inline_ports: a write of the sequencer or graphics controller index, of
-//   the Map Mask while the index selects it, or of a DAC entry's first or
-//   second byte changes the index, the Map Mask and its lanes
-//   (CpuSide::write_map_mask) or the held DAC bytes (Dac::hold) and ends a
+//   the Map Mask or the Read Map Select while the index selects it, or of a
+//   DAC entry's first or second byte changes the index, the Map Mask and its
+//   lanes (CpuSide::write_map_mask), the Read Map Select and the read shift
+//   (CpuSide::write_read_map) or the held DAC bytes (Dac::hold) and ends a
 //   run of status polls, nothing else: no picture, no catch-up, no other
 //   decoded path. While no beam event or
 //   stop falls due, no trace records it and the power is on, the program's

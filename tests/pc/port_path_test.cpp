@@ -1,6 +1,6 @@
 // The program's port writes (pc::out8, pc::out16) take an inline path for
-// the sequencer index, the Map Mask, the graphics controller index and a DAC
-// entry's first two bytes (pc/machine/port_access.h); with the
+// the sequencer index, the Map Mask, the graphics controller index, the Read
+// Map Select and a DAC entry's first two bytes (pc/machine/port_access.h); with the
 // inline_ports shortcut off every write takes the machine's full path. Both
 // must agree in every respect: registers, lanes, planes, latches, time,
 // status polling and frames, for byte and word writes, for the Map Mask and
@@ -134,7 +134,8 @@ void gc_index_and_data(uint32_t r) {
   pc::out8(kGcIndex, kIndices[r % 5]);
   if (r & 8) {
     const uint8_t index = pc::in8(kGcIndex);
-    const uint8_t value = index == pc::vga::GcReg::ReadMapSelect ? (r >> 4) & 3
+    // The Read Map Select keeps two bits of what is written.
+    const uint8_t value = index == pc::vga::GcReg::ReadMapSelect ? static_cast<uint8_t>(r >> 4)
                           : index == pc::vga::GcReg::BitMask     ? static_cast<uint8_t>(r >> 4)
                                                                  : 0x00;
     pc::out8(kGcData, value);
@@ -282,6 +283,7 @@ TEST(PortPathStops, AStopAtTheEndOfAWriteIsReachedByIt) {
       [] { pc::out8(kSeqData, 0x05); },
       [] { pc::out16(kSeqIndex, word(SeqReg::MapMask, 0x0A)); },
       [] { pc::out8(kGcIndex, pc::vga::GcReg::BitMask); },
+      [] { pc::out8(kGcData, 0x02); },  // the Read Map Select
       [] { pc::out8(kDacData, 0x21); },
   };
   for (const bool inline_ports : {true, false}) {
@@ -294,6 +296,7 @@ TEST(PortPathStops, AStopAtTheEndOfAWriteIsReachedByIt) {
       VgaTest::set_unchained();
       pc::out8(kSeqIndex, SeqReg::MapMask);
       pc::out8(kDacWriteIndex, 0x10);
+      pc::out8(kGcIndex, pc::vga::GcReg::ReadMapSelect);
       const pc::Picos end = m.now() + m.timing_.port_out;
       m.stop_at(end);
       kWrites[w]();
