@@ -14,19 +14,13 @@ void get_image(uint16_t row, int16_t x, uint16_t screen_stride, int16_t width, i
   uint8_t plane = static_cast<uint8_t>(static_cast<uint16_t>(x) & 3u);
   pc::out8(kGcIndex, GcReg::ReadMapSelect);
   pc::out8(kGcData, plane);
-  const uint16_t src_span = u16(height * screen_stride);
-  const uint16_t dst_span = u16(height * buf_stride);
   for (int16_t col = width; col > 0; --col) {
-    for (int16_t r = height; r > 0; --r) {
-      pc::poke8(dst, pc::peek8(src));
-      src += screen_stride;
-      dst += buf_stride;
-    }
+    // `height` times a byte from the screen to the buffer, both walking on
+    // by their strides; the next column starts beside this one.
+    pc::read_column(src, screen_stride, dst, buf_stride, static_cast<uint16_t>(height));
     plane = static_cast<uint8_t>((plane + 1) & 3u);
     pc::out8(kGcData, plane);
     if (plane == 0) src += 1;
-    src -= src_span;
-    dst -= dst_span;
     dst += 1;
   }
 }

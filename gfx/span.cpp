@@ -87,7 +87,7 @@ void vspan(uint16_t row, int16_t x, uint16_t stride, uint16_t count, uint16_t co
     }
     return;
   }
-  for (uint16_t i = count; i != 0; --i, at += stride) pc::poke8(at, c);
+  pc::store_column(at, stride, count, c);
 }
 
 void hline(int16_t x1, int16_t y, int16_t x2, uint16_t colour) {

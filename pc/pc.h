@@ -87,6 +87,16 @@ uint16_t copy_column(FarPtr src, ColumnWalk walk, FarPtr dst, uint16_t dst_step,
 // A blit's loop of columns (ColumnBlit): its copy_column calls and Map Mask
 // writes in their order, with the same memory, ports, time and trace.
 void copy_columns(const ColumnBlit& blit);
+// A library's columns down the screen, each with the same memory, latches,
+// time and trace as its loop:
+// `count` times poke8(dst, value), dst.off += step;
+void store_column(FarPtr dst, uint16_t step, uint16_t count, uint8_t value);
+// `rows` times: set = (peek8(src) & bit) != 0; `repeat` times
+// { if (set) poke8(dst, value); dst.off += dst_step; } src.off += src_step;
+void glyph_column(FarPtr src, uint16_t src_step, uint8_t bit, FarPtr dst, uint16_t dst_step,
+                  uint16_t rows, uint16_t repeat, uint8_t value);
+// `count` times poke8(dst, peek8(src)), src.off += src_step, dst.off += dst_step.
+void read_column(FarPtr src, uint16_t src_step, FarPtr dst, uint16_t dst_step, uint16_t count);
 inline uint8_t peek8(uint16_t seg, uint16_t off) {
   return peek8(FarPtr(seg, off));
 }

@@ -89,6 +89,18 @@ class Machine final : public BusCore, public FrameSink {
   // and the walk's dispatch made once for the blit where they cannot change.
   void copy_columns(const ColumnBlit& blit);
 
+  // The library's pixel columns (pixel_columns.cpp), each equal in every
+  // respect to its loop of single accesses:
+  // `count` times write8(dst, value), dst.off += step;
+  void store_column(FarPtr dst, uint16_t step, uint16_t count, uint8_t value);
+  // `rows` times: set = read8(src) & bit; `repeat` times { write8(dst,
+  // value) if set; dst.off += dst_step }; src.off += src_step;
+  void glyph_column(FarPtr src, uint16_t src_step, uint8_t bit, FarPtr dst, uint16_t dst_step,
+                    uint16_t rows, uint16_t repeat, uint8_t value);
+  // `count` times write8(dst, read8(src)), src.off += src_step, dst.off +=
+  // dst_step.
+  void read_column(FarPtr src, uint16_t src_step, FarPtr dst, uint16_t dst_step, uint16_t count);
+
   // --- CPU side: ports ----------------------------------------------------
   uint8_t port_in(uint16_t port);
   // A loop of port_in(port) that ends at the first value whose AND with
@@ -226,6 +238,7 @@ class Machine final : public BusCore, public FrameSink {
   bool mask_write_inline(uint16_t port) const;
   template <class Walk, bool kSkipZero>
   uint16_t copy_column_pieces(FarPtr src, Walk walk, FarPtr dst, uint16_t dst_step, uint16_t count);
+  struct ColumnBus;
   void record(const BusEvent& e) { trace_->add(e); }
   // Whether every access must be made singly, to be recorded in order.
   bool tracing_each() const { return trace_ != nullptr && trace_->keep_events; }

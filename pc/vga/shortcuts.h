@@ -43,11 +43,17 @@ struct Shortcuts {
   // (pc/machine/port_access.h) instead of the machine's.
   bool inline_ports = true;
 
+  // The library's pixel columns (pc::store_column, pc::glyph_column,
+  // pc::read_column) make their plain accesses in one loop that keeps the
+  // bus's state in locals, instead of each through the program's inline
+  // path.
+  bool library_columns = true;
+
   static Shortcuts none() {
-    return {false, false, false, false, false, false, false, false, false, false, false};
+    return {false, false, false, false, false, false, false, false, false, false, false, false};
   }
 };
 // none() names every switch: a new one is added there too.
-static_assert(sizeof(Shortcuts) == 11);
+static_assert(sizeof(Shortcuts) == 12);
 
 }  // namespace pc

@@ -1,0 +1,306 @@
+// The library's pixel columns (pc::store_column, pc::read_column,
+// pc::glyph_column) against the program's loops of single accesses they
+// stand for: two machines in the same state, one runs the column, the other
+// the loop of pc::poke8 / pc::peek8; planes, latches, RAM, time, status
+// polls, trace and every delivered picture must agree.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "vga_fixture.h"
+
+namespace vga_test {
+namespace {
+
+using pc::FarPtr;
+
+enum class Op { Store, Read, Glyph };
+
+struct Case {
+  const char* name = "";
+  Op op = Op::Store;
+  uint16_t seg = 0xA000, off = 0, step = 80;  // the screen column (store: the only one)
+  uint16_t count = 0;                         // accesses (glyph: rows)
+  uint16_t buf_seg = 0x2000, buf_off = 0x0100, buf_step = 7;  // the buffer column
+  uint8_t value = 0x5A;                                       // store, glyph: the byte
+  uint8_t bit = 0x10;                                         // glyph: the bit tested
+  uint16_t repeat = 1;                                        // glyph: lines per row
+  uint8_t map_mask = 0x0F;
+  uint8_t bit_mask = 0xFF;    // GC Bit Mask (not FFh: not a plain write path)
+  bool compare_read = false;  // read mode 1 (not a plain read path)
+  uint8_t memory_map = 0;     // GC Miscellaneous bits 2-3
+  uint32_t start_line = 0;    // beam line of the first access
+  bool armed = false;         // a store that changes memory comes first
+  pc::BusClass bus = pc::kDefaultBus;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+struct Rig {
+  pc::Machine m;
+  FrameRecorder frames;
+  explicit Rig(pc::BusClass bus)
+      : m([bus] {
+          pc::MachineConfig c;
+          c.bus = bus;
+          return c;
+        }()) {
+    m.set_host(&frames);
+  }
+  ~Rig() { m.set_host(nullptr); }
+};
+
+// Mode 13h unchained, a pattern in every plane and in RAM around the
+// buffer, the registers of the case; then the beam moved on to
+// `c.start_line` of a later frame.
+void prepare(pc::Machine& m, const Case& c) {
+  pc::MachineScope scope(m);
+  VgaTest::set_unchained();
+  VgaTest::fill_planes([](uint32_t o, uint32_t p) { return (o * 2654435761u) >> (8 + 3 * p); });
+  for (uint32_t i = 0; i < 0x20000; ++i) m.ram()[0x10000 + i] = static_cast<uint8_t>(i * 37 >> 3);
+  VgaTest::seq(pc::vga::SeqReg::MapMask, c.map_mask);
+  VgaTest::gc(pc::vga::GcReg::BitMask, c.bit_mask);
+  VgaTest::gc(pc::vga::GcReg::ReadMapSelect, 2);
+  if (c.compare_read) {
+    VgaTest::gc(pc::vga::GcReg::ColorCompare, 0x05);
+    VgaTest::gc(pc::vga::GcReg::GraphicsMode, 0x48);
+  }
+  const uint8_t misc = VgaTest::read_gc(pc::vga::GcReg::Miscellaneous);
+  VgaTest::gc(pc::vga::GcReg::Miscellaneous,
+              static_cast<uint8_t>((misc & 0xF3) | (c.memory_map << 2)));
+  for (int f = 0; f < 2; ++f) m.idle_until(m.vga.next_retrace());
+  m.idle_until(m.vga.next_frame_start() + m.vga.timing().span(c.start_line));
+  if (c.armed) pc::poke8(0xA000, 0xFFFF, static_cast<uint8_t>(~m.vga.plane_byte(0, 0xFFFF)));
+}
+
+void run_column(pc::Machine& m, const Case& c) {
+  pc::MachineScope scope(m);
+  const FarPtr screen(c.seg, c.off);
+  const FarPtr buffer(c.buf_seg, c.buf_off);
+  switch (c.op) {
+    case Op::Store: pc::store_column(screen, c.step, c.count, c.value); break;
+    case Op::Read: pc::read_column(screen, c.step, buffer, c.buf_step, c.count); break;
+    case Op::Glyph:
+      pc::glyph_column(buffer, c.buf_step, c.bit, screen, c.step, c.count, c.repeat, c.value);
+      break;
+  }
+}
+
+void run_loop(pc::Machine& m, const Case& c) {
+  pc::MachineScope scope(m);
+  FarPtr screen(c.seg, c.off);
+  FarPtr buffer(c.buf_seg, c.buf_off);
+  for (uint32_t i = 0; i < c.count; ++i) {
+    switch (c.op) {
+      case Op::Store:
+        pc::poke8(screen, c.value);
+        screen += c.step;
+        break;
+      case Op::Read:
+        pc::poke8(buffer, pc::peek8(screen));
+        screen += c.step;
+        buffer += c.buf_step;
+        break;
+      case Op::Glyph: {
+        const bool set = (pc::peek8(buffer) & c.bit) != 0;
+        for (uint32_t k = 0; k < c.repeat; ++k) {
+          if (set) pc::poke8(screen, c.value);
+          screen += c.step;
+        }
+        buffer += c.buf_step;
+        break;
+      }
+    }
+  }
+}
+
+void expect_same(Rig& a, Rig& b) {
+  expect_same_run(a.m, a.frames, b.m, b.frames);
+  EXPECT_EQ(0, std::memcmp(a.m.ram(), b.m.ram(), pc::kRamTop)) << "RAM";
+  EXPECT_EQ(a.m.vga.polls_, b.m.vga.polls_);
+}
+
+const Case kCases[] = {
+    // Stores: vspan's column.
+    {.name = "store down the shown page, armed", .count = 200, .start_line = 100, .armed = true},
+    {.name = "store down the shown page, the first change arms", .count = 200, .start_line = 100},
+    {.name = "store some planes",
+     .off = 3,
+     .count = 150,
+     .map_mask = 0x04,
+     .start_line = 20,
+     .armed = true},
+    {.name = "store under a Bit Mask",
+     .off = 7,
+     .count = 120,
+     .bit_mask = 0x3C,
+     .start_line = 50,
+     .armed = true},
+    {.name = "store wraps at FFFFh",
+     .off = 0xFF00,
+     .step = 83,
+     .count = 40,
+     .start_line = 10,
+     .armed = true},
+    {.name = "store leaves the 64K window",
+     .seg = 0xA800,
+     .off = 0x7E00,
+     .step = 0x40,
+     .count = 40,
+     .memory_map = 1,
+     .start_line = 5,
+     .armed = true},
+    {.name = "store into RAM", .seg = 0x1800, .off = 0x0010, .count = 100, .start_line = 5},
+    {.name = "store on a slow bus through retrace",
+     .count = 300,
+     .start_line = 390,
+     .armed = true,
+     .bus = pc::BusClass::Isa8},
+    // Along a row (mode 13h: 80 bytes, shown on lines 200 and 201) as the
+    // beam starts its lines: the store at each line start must come after
+    // that line is drawn.
+    {.name = "store along a row as the beam starts it",
+     .off = 100 * 80,
+     .step = 1,
+     .count = 160,
+     .start_line = 199,
+     .armed = true,
+     .bus = pc::BusClass::Isa8},
+    {.name = "glyph along a row as the beam starts it",
+     .op = Op::Glyph,
+     .off = 100 * 80,
+     .step = 1,
+     .count = 160,
+     .bit = 0x02,
+     .start_line = 199,
+     .armed = true,
+     .bus = pc::BusClass::Isa8},
+    // Reads: get_image's column.
+    {.name = "read the shown page into RAM",
+     .op = Op::Read,
+     .off = 5,
+     .count = 200,
+     .start_line = 60},
+    {.name = "read under colour compare",
+     .op = Op::Read,
+     .off = 6,
+     .count = 100,
+     .compare_read = true,
+     .start_line = 60},
+    {.name = "read wraps at FFFFh",
+     .op = Op::Read,
+     .off = 0xFFA0,
+     .step = 81,
+     .count = 50,
+     .buf_off = 0xFFF0,
+     .buf_step = 3,
+     .start_line = 30},
+    {.name = "read into the window",
+     .op = Op::Read,
+     .off = 0x100,
+     .count = 100,
+     .buf_seg = 0xA000,
+     .buf_off = 0x8000,
+     .buf_step = 80,
+     .start_line = 30,
+     .armed = true},
+    {.name = "read on a slow bus",
+     .op = Op::Read,
+     .count = 250,
+     .start_line = 380,
+     .bus = pc::BusClass::Isa8},
+    // Glyphs: a column of a bitmap in RAM onto the screen.
+    {.name = "glyph column, armed",
+     .op = Op::Glyph,
+     .off = 9,
+     .count = 100,
+     .start_line = 40,
+     .armed = true},
+    {.name = "glyph column, the first set bit arms",
+     .op = Op::Glyph,
+     .off = 9,
+     .count = 100,
+     .bit = 0x01,
+     .start_line = 40},
+    {.name = "glyph column scaled",
+     .op = Op::Glyph,
+     .off = 11,
+     .count = 40,
+     .repeat = 3,
+     .start_line = 70,
+     .armed = true},
+    {.name = "glyph column from the window",
+     .op = Op::Glyph,
+     .off = 12,
+     .count = 60,
+     .buf_seg = 0xA000,
+     .buf_off = 0x9000,
+     .buf_step = 40,
+     .start_line = 70,
+     .armed = true},
+    {.name = "glyph column from ROM",
+     .op = Op::Glyph,
+     .off = 13,
+     .count = 60,
+     .buf_seg = 0xF000,
+     .buf_off = 0xFA6E,
+     .buf_step = 1,
+     .start_line = 70,
+     .armed = true},
+};
+
+class PixelColumns : public ::testing::TestWithParam<Case> {};
+
+TEST_P(PixelColumns, MatchTheLoopOfSingleAccesses) {
+  const Case& c = GetParam();
+  auto a = std::make_unique<Rig>(c.bus);
+  auto b = std::make_unique<Rig>(c.bus);
+  prepare(a->m, c);
+  prepare(b->m, c);
+  run_column(a->m, c);
+  run_loop(b->m, c);
+  expect_same(*a, *b);
+  // The pictures that follow show the same tearing and the same result.
+  for (int f = 0; f < 2; ++f) {
+    a->m.idle_until(a->m.vga.next_retrace());
+    b->m.idle_until(b->m.vga.next_retrace());
+  }
+  expect_same(*a, *b);
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, PixelColumns, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                           std::string n = i.param.name;
+                           for (char& ch : n) {
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return n;
+                         });
+
+TEST(PixelColumnsTrace, RecordTheSingleAccesses) {
+  for (const Op op : {Op::Store, Op::Read, Op::Glyph}) {
+    const Case c{.op = op, .off = 0xFF00, .count = 64, .start_line = 100, .armed = true};
+    Rig a(pc::kDefaultBus), b(pc::kDefaultBus);
+    prepare(a.m, c);
+    prepare(b.m, c);
+    pc::Trace ta, tb;
+    a.m.start_trace(&ta);
+    b.m.start_trace(&tb);
+    run_column(a.m, c);
+    run_loop(b.m, c);
+    a.m.stop_trace();
+    b.m.stop_trace();
+    EXPECT_EQ(ta.events, tb.events);
+    EXPECT_FALSE(ta.events.empty());
+    expect_same(a, b);
+  }
+}
+
+}  // namespace
+}  // namespace vga_test
