@@ -24,43 +24,27 @@ bool drawable(uint16_t bytes_per_row, uint16_t rows, uint16_t x_factor, uint16_t
   return columns * rows * y_factor <= kMaxFootprint;
 }
 
-// The walk of zoom_glyphs; kUnit: both factors are 1 (put_glyphs), so that
-// the repeat loops fold away. The same accesses in the same order either way.
-template <bool kUnit>
+// The walk of zoom_glyphs: the Map Mask of the first column, then the
+// columns (pc::GlyphWalk says the loop): for each source byte and each of
+// its bits from the top, x_factor screen columns down the rows, y_factor
+// lines a row, stored where the bit is set; after each column the plane
+// byte rotates on, carrying into the next video byte, and the Map Mask is
+// written again.
 void walk_glyphs(FarPtr source, uint16_t bytes_per_row, uint16_t rows, uint16_t row, int16_t x,
                  uint16_t stride, uint16_t colour, uint16_t x_factor, uint16_t y_factor) {
-  if constexpr (kUnit) {
-    x_factor = 1;
-    y_factor = 1;
-  }
-  const uint16_t src_span = u16(rows * bytes_per_row);
-  const uint16_t dst_span = u16(rows * stride * y_factor);
-  const uint8_t c = static_cast<uint8_t>(colour);
-  uint16_t dst = pixel_offset(row, x);
-  PlaneByte plane = PlaneByte::of_column(x);
+  const PlaneByte plane = PlaneByte::of_column(x);
   select_map_mask(plane.bits);
-  // A local copy: the compiler cannot keep a global across the stores.
-  const uint16_t seg = video_seg;
-  FarPtr src = source;
-  for (uint16_t byte_col = 0; byte_col < bytes_per_row; ++byte_col) {
-    for (uint8_t bit = 0x80; bit != 0; bit = static_cast<uint8_t>(bit >> 1)) {
-      for (uint16_t rep = 0; rep < x_factor; ++rep) {
-        for (uint16_t r = 0; r < rows; ++r) {
-          const bool set = (pc::peek8(src) & bit) != 0;
-          for (uint16_t line = 0; line < y_factor; ++line) {
-            if (set) pc::poke8(seg, dst, c);
-            dst = u16(dst + stride);
-          }
-          src += bytes_per_row;
-        }
-        dst = u16(dst + plane.rotate());
-        rewrite_map_mask(plane.bits);
-        src -= src_span;
-        dst = u16(dst - dst_span);
-      }
-    }
-    src += 1;
-  }
+  pc::GlyphWalk walk;
+  walk.src = source;
+  walk.bytes_per_row = bytes_per_row;
+  walk.rows = rows;
+  walk.dst = FarPtr(video_seg, pixel_offset(row, x));
+  walk.stride = stride;
+  walk.x_factor = x_factor;
+  walk.y_factor = y_factor;
+  walk.plane_bits = plane.bits;
+  walk.colour = static_cast<uint8_t>(colour);
+  pc::glyph_walk(walk);
 }
 
 }  // namespace
@@ -73,9 +57,5 @@ void put_glyphs(FarPtr source, uint16_t bytes_per_row, uint16_t rows, uint16_t r
 void zoom_glyphs(FarPtr source, uint16_t bytes_per_row, uint16_t rows, uint16_t row, int16_t x,
                  uint16_t stride, uint16_t colour, uint16_t x_factor, uint16_t y_factor) {
   if (!drawable(bytes_per_row, rows, x_factor, y_factor)) return;
-  if (x_factor == 1 && y_factor == 1) {
-    walk_glyphs<true>(source, bytes_per_row, rows, row, x, stride, colour, 1, 1);
-  } else {
-    walk_glyphs<false>(source, bytes_per_row, rows, row, x, stride, colour, x_factor, y_factor);
-  }
+  walk_glyphs(source, bytes_per_row, rows, row, x, stride, colour, x_factor, y_factor);
 }

@@ -10,6 +10,7 @@
 
 #include "pc/machine/access.h"
 #include "pc/machine/column_walk.h"
+#include "pc/machine/glyph_walk.h"
 #include "pc/machine/port_access.h"
 #include "pc/memory/far_ptr.h"
 
@@ -97,6 +98,9 @@ void glyph_column(FarPtr src, uint16_t src_step, uint8_t bit, FarPtr dst, uint16
                   uint16_t rows, uint16_t repeat, uint8_t value);
 // `count` times poke8(dst, peek8(src)), src.off += src_step, dst.off += dst_step.
 void read_column(FarPtr src, uint16_t src_step, FarPtr dst, uint16_t dst_step, uint16_t count);
+// A bitmap's loop of columns (GlyphWalk): its glyph_column calls and Map
+// Mask writes in their order, with the same memory, ports, time and trace.
+void glyph_walk(const GlyphWalk& walk);
 inline uint8_t peek8(uint16_t seg, uint16_t off) {
   return peek8(FarPtr(seg, off));
 }

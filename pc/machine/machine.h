@@ -14,6 +14,7 @@
 #include "pc/machine/access.h"
 #include "pc/machine/column_walk.h"
 #include "pc/machine/config.h"
+#include "pc/machine/glyph_walk.h"
 #include "pc/machine/host.h"
 #include "pc/machine/trace.h"
 #include "pc/memory/far_ptr.h"
@@ -100,6 +101,9 @@ class Machine final : public BusCore, public FrameSink {
   // `count` times write8(dst, read8(src)), src.off += src_step, dst.off +=
   // dst_step.
   void read_column(FarPtr src, uint16_t src_step, FarPtr dst, uint16_t dst_step, uint16_t count);
+  // A bitmap's columns (GlyphWalk): its glyph_column calls and Map Mask
+  // writes (pc::out8) in their order.
+  void glyph_walk(const GlyphWalk& walk);
 
   // --- CPU side: ports ----------------------------------------------------
   uint8_t port_in(uint16_t port);
@@ -239,6 +243,8 @@ class Machine final : public BusCore, public FrameSink {
   template <class Walk, bool kSkipZero>
   uint16_t copy_column_pieces(FarPtr src, Walk walk, FarPtr dst, uint16_t dst_step, uint16_t count);
   struct ColumnBus;
+  template <bool kUnit>
+  void glyph_walk_as(const GlyphWalk& walk);
   void record(const BusEvent& e) { trace_->add(e); }
   // Whether every access must be made singly, to be recorded in order.
   bool tracing_each() const { return trace_ != nullptr && trace_->keep_events; }

@@ -24,6 +24,7 @@ struct Machine::ColumnBus {
   Picos now, next, write_cost, read_cost;
   bool changed = false;  // a store changed a plane word
   bool read = false;     // a read was made: the latches hold `latch`, polls end
+  bool ported = false;   // a port write was made: polls end
   uint32_t latch = 0;
 
   explicit ColumnBus(Machine& machine) : m(machine) { load(); }
@@ -47,14 +48,13 @@ struct Machine::ColumnBus {
     read_cost = m.read_cost;
     changed = false;
     read = false;
+    ported = false;
   }
   void save() {
     m.clock.now = now;
     if (changed) m.vga.changed_ = true;
-    if (read) {
-      *m.vga.latch_ = latch;
-      m.vga.polls_ = 0;
-    }
+    if (read) *m.vga.latch_ = latch;
+    if (read || ported) m.vga.polls_ = 0;
   }
 
   // inline_write8: makes the write and returns true where the plain path
@@ -111,6 +111,87 @@ struct Machine::ColumnBus {
     const uint32_t hi = (uint32_t{seg} << 4) + 0xFFFFu;
     return hi < kRamTop && hi < base;
   }
+  // Whether every offset of segment `seg` reads as plain memory (RAM or
+  // ROM, outside the window): a read of ram[linear], no time, no effect.
+  bool reads_plain(uint16_t seg) const {
+    const uint32_t lo = uint32_t{seg} << 4;
+    const uint32_t hi = lo + 0xFFFFu;
+    return (hi < kRamTop || (lo >= kRomBase && hi <= 0xFFFFFu)) && (hi < base || lo >= base + size);
+  }
+
+  // The Map Mask write of pc::out8(kSeqData, v) where the inline port path
+  // takes it (port_access.h), else the single way.
+  void write_map_mask(uint8_t v) {
+    if (on && m.inline_ports && m.vga.seq_.index == vga::SeqReg::MapMask &&
+        now + m.out_cost < next) {
+      now += m.out_cost;
+      m.vga.write_map_mask(v);
+      lanes = m.vga.map_lanes_;
+      ported = true;
+      return;
+    }
+    save();
+    m.port_out8(vga::kSeqData, v);
+    load();
+  }
+
+  // Machine::glyph_column's loop. The common column, from plain memory onto
+  // the window with the beam armed and the path plain, reads its bytes and
+  // makes its stores directly while each store is before the next event.
+  // kUnit: one line a row (repeat is 1), so that the repeat loop folds away.
+  template <bool kUnit>
+  void glyph_column(FarPtr src, uint16_t src_step, uint8_t bit, FarPtr dst, uint16_t dst_step,
+                    uint16_t rows, uint16_t repeat, uint8_t value) {
+    if (kUnit) repeat = 1;
+    if (!on || !reads_plain(src.seg) || !in_window(dst.seg)) {
+      glyph_column_singly(src, src_step, bit, dst, dst_step, rows, repeat, value);
+      return;
+    }
+    const uint8_t* const from = ram + (uint32_t{src.seg} << 4);
+    const uint32_t rel = (uint32_t{dst.seg} << 4) - base;
+    const uint32_t spread = value * 0x01010101u;
+    uint16_t s = src.off;
+    uint16_t d = dst.off;
+    const uint16_t skip = static_cast<uint16_t>(repeat * dst_step);
+    for (uint32_t r = rows; r != 0; --r) {
+      const bool set = (from[s] & bit) != 0;
+      s = static_cast<uint16_t>(s + src_step);
+      if (!set) {
+        d = static_cast<uint16_t>(d + skip);
+        continue;
+      }
+      for (uint32_t k = repeat; k != 0; --k) {
+        if (fast && now + write_cost < next) {
+          const uint32_t at = (rel + d) & 0xFFFFu;
+          const uint32_t old = planes[at];
+          const uint32_t word = (old & ~lanes) | (spread & lanes);
+          now += write_cost;
+          if (word != old) {
+            planes[at] = word;
+            changed = true;
+            stamps[at >> vga::kStampShift] = epoch;
+          }
+        } else {
+          const FarPtr p(dst.seg, d);
+          if (!write8(p, value)) write8_single(p, value);
+        }
+        d = static_cast<uint16_t>(d + dst_step);
+      }
+    }
+  }
+  void glyph_column_singly(FarPtr src, uint16_t src_step, uint8_t bit, FarPtr dst,
+                           uint16_t dst_step, uint16_t rows, uint16_t repeat, uint8_t value) {
+    for (uint32_t r = rows; r != 0; --r) {
+      uint8_t byte;
+      if (!read8(src, byte)) byte = read8_single(src);
+      const bool set = (byte & bit) != 0;
+      for (uint32_t k = repeat; k != 0; --k) {
+        if (set && !write8(dst, value)) write8_single(dst, value);
+        dst.off = static_cast<uint16_t>(dst.off + dst_step);
+      }
+      src.off = static_cast<uint16_t>(src.off + src_step);
+    }
+  }
 
   // The single ways, between a save and a load.
   void write8_single(FarPtr p, uint8_t v) {
@@ -165,17 +246,39 @@ void Machine::store_column(FarPtr dst, uint16_t step, uint16_t count, uint8_t va
 void Machine::glyph_column(FarPtr src, uint16_t src_step, uint8_t bit, FarPtr dst,
                            uint16_t dst_step, uint16_t rows, uint16_t repeat, uint8_t value) {
   ColumnBus bus(*this);
-  for (uint32_t r = rows; r != 0; --r) {
-    uint8_t byte;
-    if (!bus.read8(src, byte)) byte = bus.read8_single(src);
-    const bool set = (byte & bit) != 0;
-    for (uint32_t k = repeat; k != 0; --k) {
-      if (set && !bus.write8(dst, value)) bus.write8_single(dst, value);
-      dst.off = static_cast<uint16_t>(dst.off + dst_step);
+  bus.glyph_column<false>(src, src_step, bit, dst, dst_step, rows, repeat, value);
+  bus.save();
+}
+
+template <bool kUnit>
+void Machine::glyph_walk_as(const GlyphWalk& g) {
+  ColumnBus bus(*this);
+  FarPtr src = g.src;
+  FarPtr dst = g.dst;
+  uint8_t bits = g.plane_bits;
+  const uint16_t x_factor = kUnit ? 1 : g.x_factor;
+  for (uint32_t byte_col = g.bytes_per_row; byte_col != 0; --byte_col) {
+    for (uint8_t bit = 0x80; bit != 0; bit = static_cast<uint8_t>(bit >> 1)) {
+      for (uint32_t rep = x_factor; rep != 0; --rep) {
+        bus.glyph_column<kUnit>(src, g.bytes_per_row, bit, dst, g.stride, g.rows, g.y_factor,
+                                g.colour);
+        const uint8_t carry = static_cast<uint8_t>(bits >> 7);
+        bits = static_cast<uint8_t>((bits << 1) | carry);
+        dst.off = static_cast<uint16_t>(dst.off + carry);
+        bus.write_map_mask(bits);
+      }
     }
-    src.off = static_cast<uint16_t>(src.off + src_step);
+    src.off = static_cast<uint16_t>(src.off + 1);
   }
   bus.save();
+}
+
+void Machine::glyph_walk(const GlyphWalk& walk) {
+  if (walk.x_factor == 1 && walk.y_factor == 1) {
+    glyph_walk_as<true>(walk);
+  } else {
+    glyph_walk_as<false>(walk);
+  }
 }
 
 void Machine::read_column(FarPtr src, uint16_t src_step, FarPtr dst, uint16_t dst_step,
@@ -228,6 +331,9 @@ void glyph_column(FarPtr src, uint16_t src_step, uint8_t bit, FarPtr dst, uint16
 }
 void read_column(FarPtr src, uint16_t src_step, FarPtr dst, uint16_t dst_step, uint16_t count) {
   g_machine->read_column(src, src_step, dst, dst_step, count);
+}
+void glyph_walk(const GlyphWalk& walk) {
+  g_machine->glyph_walk(walk);
 }
 
 }  // namespace pc

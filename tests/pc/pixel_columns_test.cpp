@@ -45,10 +45,11 @@ void PrintTo(const Case& c, std::ostream* os) {
 struct Rig {
   pc::Machine m;
   FrameRecorder frames;
-  explicit Rig(pc::BusClass bus)
-      : m([bus] {
+  explicit Rig(pc::BusClass bus, const pc::Shortcuts& shortcuts = {})
+      : m([&] {
           pc::MachineConfig c;
           c.bus = bus;
+          c.shortcuts = shortcuts;
           return c;
         }()) {
     m.set_host(&frames);
@@ -282,6 +283,99 @@ INSTANTIATE_TEST_SUITE_P(Columns, PixelColumns, ::testing::ValuesIn(kCases),
                            }
                            return n;
                          });
+
+// A bitmap's whole walk (pc::glyph_walk) against the loop it stands for:
+// its columns, and the Map Mask written again after each.
+struct WalkCase {
+  const char* name;
+  uint16_t src_seg, src_off;
+  uint16_t bytes_per_row, rows;
+  uint16_t dst_off;
+  uint8_t plane_bits;
+  uint16_t x_factor, y_factor;
+  uint32_t start_line;
+  bool armed;
+  pc::BusClass bus;
+};
+
+void walk_loop(const pc::GlyphWalk& g) {
+  pc::FarPtr src = g.src;
+  uint16_t dst = g.dst.off;
+  uint8_t bits = g.plane_bits;
+  for (uint16_t byte_col = 0; byte_col < g.bytes_per_row; ++byte_col) {
+    for (uint8_t bit = 0x80; bit != 0; bit = static_cast<uint8_t>(bit >> 1)) {
+      for (uint16_t rep = 0; rep < g.x_factor; ++rep) {
+        pc::FarPtr s = src;
+        uint16_t d = dst;
+        for (uint16_t r = 0; r < g.rows; ++r) {
+          const bool set = (pc::peek8(s) & bit) != 0;
+          for (uint16_t line = 0; line < g.y_factor; ++line) {
+            if (set) pc::poke8(g.dst.seg, d, g.colour);
+            d = static_cast<uint16_t>(d + g.stride);
+          }
+          s += g.bytes_per_row;
+        }
+        const uint8_t carry = bits >> 7;
+        bits = static_cast<uint8_t>(bits << 1 | carry);
+        dst = static_cast<uint16_t>(dst + carry);
+        pc::out8(pc::vga::kSeqData, bits);
+      }
+    }
+    src += 1;
+  }
+}
+
+TEST(PixelColumnsWalk, MatchesTheLoopOfColumnsAndMapMaskWrites) {
+  const WalkCase kWalks[] = {
+      {"text from ROM", 0xF000, 0xFA6E, 1, 8, 0x1F40, 0x22, 1, 1, 120, true, pc::kDefaultBus},
+      {"a wide bitmap from RAM, the first store arms", 0x2000, 0x0040, 5, 30, 0x0A00, 0x88, 1, 1,
+       30, false, pc::kDefaultBus},
+      {"scaled", 0x2000, 0x0300, 2, 12, 0x1000, 0x11, 3, 2, 60, true, pc::kDefaultBus},
+      {"from the window", 0xA000, 0xC000, 2, 16, 0x2000, 0x44, 1, 1, 60, true, pc::kDefaultBus},
+      {"wraps at FFFFh on a slow bus", 0x2000, 0xFFF0, 3, 20, 0xFF00, 0x11, 1, 2, 200, true,
+       pc::BusClass::Isa8},
+  };
+  for (const WalkCase& w : kWalks) {
+    for (const bool inline_ports : {true, false}) {
+      SCOPED_TRACE(testing::Message() << w.name << (inline_ports ? "" : ", ports the full way"));
+      const Case c{.start_line = w.start_line, .armed = w.armed, .bus = w.bus};
+      pc::Shortcuts shortcuts;
+      shortcuts.inline_ports = inline_ports;
+      auto a = std::make_unique<Rig>(w.bus, shortcuts);
+      auto b = std::make_unique<Rig>(w.bus, shortcuts);
+      pc::GlyphWalk g;
+      g.src = FarPtr(w.src_seg, w.src_off);
+      g.bytes_per_row = w.bytes_per_row;
+      g.rows = w.rows;
+      g.dst = FarPtr(0xA000, w.dst_off);
+      g.stride = 80;
+      g.x_factor = w.x_factor;
+      g.y_factor = w.y_factor;
+      g.plane_bits = w.plane_bits;
+      g.colour = 0x3C;
+      for (Rig* r : {a.get(), b.get()}) {
+        prepare(r->m, c);
+        pc::MachineScope scope(r->m);
+        VgaTest::seq(pc::vga::SeqReg::MapMask, w.plane_bits & 0x0F);
+      }
+      {
+        pc::MachineScope scope(a->m);
+        pc::glyph_walk(g);
+      }
+      {
+        pc::MachineScope scope(b->m);
+        walk_loop(g);
+      }
+      expect_same(*a, *b);
+      EXPECT_EQ(a->m.vga.map_lanes_, b->m.vga.map_lanes_);
+      for (int f = 0; f < 2; ++f) {
+        a->m.idle_until(a->m.vga.next_retrace());
+        b->m.idle_until(b->m.vga.next_retrace());
+      }
+      expect_same(*a, *b);
+    }
+  }
+}
 
 TEST(PixelColumnsTrace, RecordTheSingleAccesses) {
   for (const Op op : {Op::Store, Op::Read, Op::Glyph}) {
