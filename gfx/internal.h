@@ -67,6 +67,19 @@ inline pc::FarPtr vram(uint16_t offset) {
   return pc::FarPtr(video_seg, offset);
 }
 
+// --- Pixels --------------------------------------------------------------------
+// plot_pixel's body, inline for the loops that plot pixel after pixel: the
+// Map Mask of x's plane and the store (pixel.cpp: with the read first when
+// read_before_write is set).
+void plot_read_first(uint16_t row, int16_t x, uint8_t colour);
+__attribute__((always_inline)) inline void plot_at(uint16_t row, int16_t x, uint8_t colour) {
+  if (read_before_write) {
+    plot_read_first(row, x, colour);
+    return;
+  }
+  pc::plot8(vram(pixel_offset(row, x)), pixel_mask(x), colour);
+}
+
 // --- Indexed registers: index to the index port, then the data port ---------
 inline uint8_t crtc_read(uint8_t index) {
   pc::out8(kCrtcIndex, index);

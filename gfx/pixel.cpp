@@ -5,11 +5,15 @@
 
 using namespace gfx_internal;
 
-void plot_pixel(uint16_t row, int16_t x, uint16_t colour) {
+void gfx_internal::plot_read_first(uint16_t row, int16_t x, uint8_t colour) {
   const pc::FarPtr at = vram(pixel_offset(row, x));
   pc::out16(kSeqIndex, static_cast<uint16_t>(SeqReg::MapMask | pixel_mask(x) << 8));
-  if (read_before_write) pc::peek8(at);
-  pc::poke8(at, lo8(colour));
+  pc::peek8(at);
+  pc::poke8(at, colour);
+}
+
+void plot_pixel(uint16_t row, int16_t x, uint16_t colour) {
+  plot_at(row, x, lo8(colour));
 }
 
 void put_pixel(int16_t x, int16_t y, uint16_t colour) {

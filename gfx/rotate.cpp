@@ -32,6 +32,68 @@ Quadrant quadrant(int16_t a) {
   return {t(a - 270), t(360 - a), 1, -1};
 }
 
+// The turned picture's box and where its first column starts in the image.
+struct Box {
+  FarPtr image;
+  int16_t w, h;
+  int16_t left, top;
+  int32_t box_w, box_h;
+  uint16_t cstep, sstep;
+  int16_t sx, sy;  // source position of the box's top-left corner
+  uint16_t off;    // its offset, sy x w + sx
+};
+
+// Each accumulator steps by its fraction and carries whole source pixels
+// out: (acc + step) mod 65536, then as many 8192s as it holds (at most 7)
+// taken off one by one, each moving the position by one pixel.
+int16_t carry(uint16_t& acc, uint16_t step) {
+  acc = u16(acc + step);
+  const int16_t whole = static_cast<int16_t>(acc / kOne);
+  acc = static_cast<uint16_t>(acc % kOne);
+  return whole;
+}
+
+// The box column by column, each down its rows, with the quadrant's signs
+// P (of cos) and Q (of sin): each pixel of the box inside the image and the
+// clip plots its source pixel unless that is 0; a column ends where its
+// source position leaves the image.
+template <int P, int Q>
+void turn_columns(const Box& b) {
+  const int16_t w = b.w, h = b.h;
+  const uint16_t row_step = static_cast<uint16_t>(w);
+  const int16_t row_move = s16(P * row_step);  // the offset of one row, signed by P
+  const int16_t col_move = s16(Q * row_step);
+  int16_t col_sx = b.sx, col_sy = b.sy;
+  uint16_t col_off = b.off;
+  uint16_t fx = 0, fy = 0;
+  for (int32_t cx = b.left; cx < b.left + b.box_w; ++cx) {
+    int16_t sx = col_sx, sy = col_sy;
+    uint16_t off = col_off;
+    uint16_t gx = 0, gy = 0;
+    int32_t cy = b.top;
+    for (int32_t j = 0; j < b.box_h && cx >= clip_x1; ++j, ++cy) {
+      if (sx >= 0 && sx < w && sy >= 0 && sy < h && cy >= clip_y1) {
+        const uint8_t v = pc::peek8(b.image.seg, u16(b.image.off + off));
+        if (v != 0) plot_at(draw_page[cy], static_cast<int16_t>(cx), v);
+      }
+      const int16_t across = carry(gx, b.sstep);
+      sx = s16(sx - Q * across);
+      off = u16(off - Q * across);
+      if ((Q > 0 && sx < 0) || (Q < 0 && sx > w)) break;
+      const int16_t down = carry(gy, b.cstep);
+      sy = s16(sy + P * down);
+      off = u16(off + row_move * down);
+      if ((P > 0 && sy >= h) || (P < 0 && sy <= 0)) break;
+    }
+    const int16_t right = carry(fx, b.cstep);
+    col_sx = s16(col_sx + P * right);
+    col_off = u16(col_off + P * right);
+    const int16_t below = carry(fy, b.sstep);
+    col_sy = s16(col_sy + Q * below);
+    col_off = u16(col_off + col_move * below);
+  }
+}
+
 }  // namespace
 
 void rotate_sprite(int16_t x, int16_t y, FarPtr image, int16_t width, int16_t height, int16_t scale,
@@ -72,38 +134,23 @@ void rotate_sprite(int16_t x, int16_t y, FarPtr image, int16_t width, int16_t he
   if (top + box_h > clip_y2) box_h = int32_t{clip_y2} + 1 - top;
 
   // The column start: source position and offset (off = sy x w + sx).
-  int16_t col_sx = x0, col_sy = y0;
-  uint16_t col_off = u16(mul16(w, y0) + x0);
-  uint16_t fx = 0, fy = 0;
-  const uint16_t row_step = static_cast<uint16_t>(w);
-  for (int32_t cx = left; cx < left + box_w; ++cx) {
-    int16_t sx = col_sx, sy = col_sy;
-    uint16_t off = col_off;
-    uint16_t gx = 0, gy = 0;
-    int32_t cy = top;
-    for (int32_t j = 0; j < box_h && cx >= clip_x1; ++j, ++cy) {
-      if (sx >= 0 && sx < w && sy >= 0 && sy < h && cy >= clip_y1) {
-        const uint8_t v = pc::peek8(image.seg, u16(image.off + off));
-        if (v != 0) plot_pixel(draw_page[cy], static_cast<int16_t>(cx), v);
-      }
-      for (gx = u16(gx + sstep); gx >= kOne; gx = u16(gx - kOne)) {
-        sx = s16(sx - k.q);
-        off = u16(off - k.q);
-      }
-      if ((k.q > 0 && sx < 0) || (k.q < 0 && sx > w)) break;
-      for (gy = u16(gy + cstep); gy >= kOne; gy = u16(gy - kOne)) {
-        sy = s16(sy + k.p);
-        off = u16(off + k.p * row_step);
-      }
-      if ((k.p > 0 && sy >= h) || (k.p < 0 && sy <= 0)) break;
-    }
-    for (fx = u16(fx + cstep); fx >= kOne; fx = u16(fx - kOne)) {
-      col_sx = s16(col_sx + k.p);
-      col_off = u16(col_off + k.p);
-    }
-    for (fy = u16(fy + sstep); fy >= kOne; fy = u16(fy - kOne)) {
-      col_sy = s16(col_sy + k.q);
-      col_off = u16(col_off + k.q * row_step);
-    }
+  Box b;
+  b.image = image;
+  b.w = w;
+  b.h = h;
+  b.left = left;
+  b.top = top;
+  b.box_w = box_w;
+  b.box_h = box_h;
+  b.cstep = cstep;
+  b.sstep = sstep;
+  b.sx = x0;
+  b.sy = y0;
+  b.off = u16(mul16(w, y0) + x0);
+  // The quadrant's signs as constants, so that the stepping folds them in.
+  if (k.p > 0) {
+    k.q > 0 ? turn_columns<1, 1>(b) : turn_columns<1, -1>(b);
+  } else {
+    k.q > 0 ? turn_columns<-1, 1>(b) : turn_columns<-1, -1>(b);
   }
 }

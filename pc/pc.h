@@ -101,6 +101,12 @@ void read_column(FarPtr src, uint16_t src_step, FarPtr dst, uint16_t dst_step, u
 // A bitmap's loop of columns (GlyphWalk): its glyph_column calls and Map
 // Mask writes in their order, with the same memory, ports, time and trace.
 void glyph_walk(const GlyphWalk& walk);
+// One planar pixel: out16(kSeqIndex, MapMask | mask << 8), then poke8(at, v),
+// inline as one step where it can (port_access.h), else the two one by one.
+void plot8_apart(FarPtr at, uint8_t mask, uint8_t v);
+inline void plot8(FarPtr at, uint8_t mask, uint8_t v) {
+  if (!inline_plot(*g_bus, at, mask, v)) plot8_apart(at, mask, v);
+}
 inline uint8_t peek8(uint16_t seg, uint16_t off) {
   return peek8(FarPtr(seg, off));
 }

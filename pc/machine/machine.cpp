@@ -240,5 +240,9 @@ uint16_t peek16_full(FarPtr p) {
 void poke16(FarPtr p, uint16_t v) {
   g_machine->write16(p, v);
 }
+void plot8_apart(FarPtr at, uint8_t mask, uint8_t v) {
+  out16(vga::kSeqIndex, static_cast<uint16_t>(vga::SeqReg::MapMask | mask << 8));
+  poke8(at, v);
+}
 
 }  // namespace pc

@@ -74,4 +74,26 @@ inline bool inline_out16(BusCore& b, uint16_t port, uint16_t v) {
   return true;
 }
 
+// One pixel of a planar library: the word OUT of the Map Mask (its index,
+// then `mask`) and the store of `v` at `at` in display memory. Returns true
+// when both take their inline paths, here as one step: the store on the
+// plain path with the beam armed, both before the next beam event.
+// Otherwise nothing is done (the caller makes the two accesses one by one).
+inline bool inline_plot(BusCore& b, FarPtr at, uint8_t mask, uint8_t v) {
+  const uint32_t off = at.linear() - b.window_base;
+  if (off >= b.window_size || !b.inline_ports || b.powered_off()) return false;
+  vga::CpuSide& w = *b.vga_side;
+  // The OUT ends at now + out_cost, the store out_cost + write_cost later.
+  const Picos end = b.clock.now + b.out_cost + b.write_cost;
+  if (!w.fast_write_ || end >= b.clock.next_event) return false;
+  b.clock.now = end;
+  w.polls_ = 0;
+  w.seq_.index = vga::SeqReg::MapMask;
+  w.write_map_mask(mask);
+  uint32_t* slot = w.plain_slot(off);
+  const uint32_t word = w.plain_word(*slot, v);
+  if (word != *slot) w.plain_store(slot, word, off);
+  return true;
+}
+
 }  // namespace pc

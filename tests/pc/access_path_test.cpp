@@ -1,7 +1,8 @@
-// The program's byte accesses (pc::peek8, pc::poke8) and word reads
-// (pc::peek16) take an inline path where they can; a machine under a trace takes the full path for
-// every access. Both must agree in every respect: values read, planes, latches, time, frames and
-// RAM, across adapter setups and register changes made between the accesses.
+// The program's byte accesses (pc::peek8, pc::poke8), word reads
+// (pc::peek16) and pixels (pc::plot8) take an inline path where they can; a machine under a trace
+// takes the full path for every access. Both must agree in every respect: values read, planes,
+// latches, time, frames and RAM, across adapter setups and register changes made between the
+// accesses.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -93,6 +94,10 @@ struct AccessRun {
         // Often the byte already there, so that writes that change nothing
         // (which leave the beam unarmed) come too.
         pc::poke8(p, (s & 0x80) ? pc::peek8(p) : static_cast<uint8_t>(s >> 16));
+        // Now and then a pixel there as well: a Map Mask word OUT and a
+        // store, which the inline path makes as one step.
+        if ((s & 0x700) == 0x700)
+          pc::plot8(p, static_cast<uint8_t>(s >> 20), static_cast<uint8_t>(s >> 8));
       }
     }
     m.stop_trace();
