@@ -231,7 +231,7 @@ class FetchWalk {
         doubling_(s.doubling) {
     restart();
   }
-  LineFetch fetch() const { return f_; }
+  const LineFetch& fetch() const { return f_; }
   void next() {
     if (n_++ == split_) {
       restart();
@@ -323,7 +323,7 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
   FetchWalk walk(s, from);
   uint32_t* out = b.line(from);
   for (uint32_t n = from; n < to; ++n, walk.next(), out += pitch) {
-    const LineFetch lf = walk.fetch();
+    const LineFetch& lf = walk.fetch();
     const uint64_t key = fetch_key(lf, scan_matters);
     LineTag& t = tags[n];
     if (above == key && (tags[n - 1].gen == gen || still_shown(tags[n - 1], lf))) {
@@ -696,8 +696,8 @@ bool Scanout::draw_moved(const DisplaySetup& s, const uint32_t* planes, uint32_t
          taken(b, n);
 }
 
-void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n, LineFetch f,
-                        uint32_t* out, const MemoryStamps& stamps) {
+void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n,
+                        const LineFetch& f, uint32_t* out, const MemoryStamps& stamps) {
   Picture& b = back();
   if (s.format == Format::Black) {
     std::fill(out, out + std::min(s.width, kMaxWidth), 0u);

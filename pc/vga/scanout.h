@@ -184,7 +184,7 @@ class Scanout {
   Picture& back() { return pic_[front_ ^ 1]; }
   // Draws line n, which fetches from `f`, into `out` (line n of the back
   // picture) from memory or from a moved line.
-  void draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n, LineFetch f,
+  void draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n, const LineFetch& f,
                  uint32_t* out, const MemoryStamps& stamps);
   // At a frame's first line: when the back picture showed this frame's
   // lines a whole number of rows and a few pixels away (a scroll), its
