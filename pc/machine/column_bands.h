@@ -3,7 +3,7 @@
 // same). Neighbouring columns go to neighbouring planes and, after plane 3,
 // to the next plane offset, so as the host stores the plane words (plane p
 // in byte p of a word, on a little-endian host) a row of the band is a run
-// of neighbouring bytes: one 8-byte load, merge and store a row, with the
+// of neighbouring bytes: one or two 8-byte loads, merges and stores a row, with the
 // write rule applied to all its bytes at once (a rule that works lane by
 // lane: no rotation, no write mode 2).
 #pragma once
@@ -24,16 +24,19 @@ inline constexpr bool kBands = true;
 inline constexpr bool kBands = false;
 #endif
 
-inline constexpr uint32_t kBandColumns = 8;
+// At most 16 columns: two 8-byte words a row.
+inline constexpr uint32_t kBandColumns = 16;
 
 // Row r of the band: column c reads src[c][o_r] (o_0 = 0, then as the walk
-// goes) and writes byte c of the 8 at dst + r * dst_step when `bytes` has
-// FFh there; the other bytes are stored back as they were.
+// goes) and writes byte c of the 16 at dst + r * dst_step when `bytes` has
+// FFh there (byte c of word c / 8); the other bytes are stored back as they
+// were.
 struct Band {
   const uint8_t* src[kBandColumns];
   uint8_t* dst;
   ptrdiff_t dst_step;
-  uint64_t bytes;
+  uint64_t bytes[2];
+  uint32_t word_columns[2];  // the band's bytes in each word
   // The write rule for each byte: (v & and_mask) ^ xor_mask.
   uint64_t and_mask, xor_mask;
   uint32_t columns;
@@ -54,22 +57,24 @@ inline void store_bytes(uint8_t* p, uint64_t v) {
   std::memcpy(p, &v, sizeof v);
 }
 
-// The band's bytes of row offset `o`, byte c from column c (kColumns of
-// them when the sources lie apart).
-template <BandSource kSource, uint32_t kColumns>
+// Word `kWord` of the band's bytes of row offset `o`, byte c from column
+// 8 kWord + c (kColumns columns in all when the sources lie apart).
+template <BandSource kSource, uint32_t kColumns, uint32_t kWord>
 [[gnu::always_inline]] inline uint64_t band_row(const Band& b, ptrdiff_t o) {
   if constexpr (kSource == BandSource::kAlong) {
-    return load_bytes(b.src[0] + o) & b.bytes;
+    return load_bytes(b.src[0] + o + 8 * kWord) & b.bytes[kWord];
   } else if constexpr (kSource == BandSource::kBack) {
-    return __builtin_bswap64(load_bytes(b.src[0] + o - 7)) & b.bytes;
+    return __builtin_bswap64(load_bytes(b.src[0] + o - 7 - 8 * kWord)) & b.bytes[kWord];
   } else {
     uint64_t v = 0;
-    for (uint32_t c = 0; c < kColumns; ++c) v |= uint64_t{b.src[c][o]} << (8 * c);
+    for (uint32_t c = 8 * kWord; c < kColumns && c < 8 * kWord + 8; ++c) {
+      v |= uint64_t{b.src[c][o]} << (8 * (c - 8 * kWord));
+    }
     return v;
   }
 }
 
-// A row's bytes as stored and the bytes they replace: FFh in each byte
+// A word's bytes as stored and the bytes they replace: FFh in each byte
 // written (all the band's, or its non-zero ones when 0 is left out), and
 // how many those are.
 struct BandWrite {
@@ -78,7 +83,8 @@ struct BandWrite {
 };
 
 template <bool kSkipZero>
-[[gnu::always_inline]] inline BandWrite band_write(const Band& b, uint64_t v) {
+[[gnu::always_inline]] inline BandWrite band_write(const Band& b, uint64_t v, uint64_t bytes,
+                                                   uint32_t columns) {
   BandWrite w;
   w.value = (v & b.and_mask) ^ b.xor_mask;
   if constexpr (kSkipZero) {
@@ -89,13 +95,13 @@ template <bool kSkipZero>
     w.mask = set * 0xFF;
     w.writes = static_cast<uint32_t>((set * kOnes) >> 56);
   } else {
-    w.mask = b.bytes;
-    w.writes = b.columns;
+    w.mask = bytes;
+    w.writes = columns;
   }
   return w;
 }
 
-// Merges a row into the plane words at `d`; returns the bits it changed.
+// Merges a word into the plane words at `d`; returns the bits it changed.
 [[gnu::always_inline]] inline uint64_t band_store(uint8_t* d, const BandWrite& w) {
   const uint64_t old = load_bytes(d);
   const uint64_t diff = (old ^ w.value) & w.mask;
@@ -103,9 +109,32 @@ template <bool kSkipZero>
   return diff;
 }
 
+// A row's words, ruled.
+template <BandSource kSource, uint32_t kColumns, uint32_t kWords, bool kSkipZero>
+struct BandRow {
+  BandWrite w[kWords];
+  [[gnu::always_inline]] void read(const Band& b, ptrdiff_t o) {
+    w[0] = band_write<kSkipZero>(b, band_row<kSource, kColumns, 0>(b, o), b.bytes[0],
+                                 b.word_columns[0]);
+    if constexpr (kWords == 2) {
+      w[1] = band_write<kSkipZero>(b, band_row<kSource, kColumns, 1>(b, o), b.bytes[1],
+                                   b.word_columns[1]);
+    }
+  }
+  [[gnu::always_inline]] uint64_t store(uint8_t* d, uint32_t& writes) const {
+    uint64_t diff = band_store(d, w[0]);
+    writes += w[0].writes;
+    if constexpr (kWords == 2) {
+      diff |= band_store(d + 8, w[1]);
+      writes += w[1].writes;
+    }
+    return diff;
+  }
+};
+
 // Makes the band's `count` rows; returns the number of writes and sets
 // `changed` when any changed memory.
-template <BandSource kSource, uint32_t kColumns, class Walk, bool kSkipZero>
+template <BandSource kSource, uint32_t kColumns, uint32_t kWords, class Walk, bool kSkipZero>
 [[gnu::noinline]] uint32_t band_rows(const Band& band, Walk walk, uint32_t count, bool& changed) {
   // A copy of its own: the stores below may alias what a reference reads.
   const Band b = band;
@@ -114,26 +143,25 @@ template <BandSource kSource, uint32_t kColumns, class Walk, bool kSkipZero>
   ptrdiff_t o = 0;
   uint64_t diff = 0;
   uint32_t writes = 0;
+  BandRow<kSource, kColumns, kWords, kSkipZero> row;
   if constexpr (std::is_same_v<Walk, GrowWalk>) {
     // A source row for one or more screen rows: read and ruled once.
-    BandWrite w = band_write<kSkipZero>(b, band_row<kSource, kColumns>(b, o));
+    row.read(b, o);
     for (uint32_t r = 0;;) {
-      diff |= band_store(d, w);
-      writes += w.writes;
+      diff |= row.store(d, writes);
       d += d_step;
       if (++r == count) break;
       const ptrdiff_t next = walk.ahead(o);
       if (next != o) {
         o = next;
-        w = band_write<kSkipZero>(b, band_row<kSource, kColumns>(b, o));
+        row.read(b, o);
       }
     }
   } else {
     for (uint32_t r = 0; r < count; ++r) {
-      const BandWrite w = band_write<kSkipZero>(b, band_row<kSource, kColumns>(b, o));
+      row.read(b, o);
       o = walk.ahead(o);
-      diff |= band_store(d, w);
-      writes += w.writes;
+      diff |= row.store(d, writes);
       d += d_step;
     }
   }
@@ -141,25 +169,31 @@ template <BandSource kSource, uint32_t kColumns, class Walk, bool kSkipZero>
   return writes;
 }
 
-// band_rows for the band's sources and width.
+// band_rows for the band's sources and width: any width up to 16 for
+// sources along or back, 2 to 8 or 16 for sources apart.
 template <class Walk, bool kSkipZero>
 uint32_t make_band(const Band& b, BandSource source, const Walk& walk, uint32_t count,
                    bool& changed) {
+  const bool two = b.columns > 8;
   switch (source) {
     case BandSource::kAlong:
-      return band_rows<BandSource::kAlong, 0, Walk, kSkipZero>(b, walk, count, changed);
+      return two ? band_rows<BandSource::kAlong, 0, 2, Walk, kSkipZero>(b, walk, count, changed)
+                 : band_rows<BandSource::kAlong, 0, 1, Walk, kSkipZero>(b, walk, count, changed);
     case BandSource::kBack:
-      return band_rows<BandSource::kBack, 0, Walk, kSkipZero>(b, walk, count, changed);
+      return two ? band_rows<BandSource::kBack, 0, 2, Walk, kSkipZero>(b, walk, count, changed)
+                 : band_rows<BandSource::kBack, 0, 1, Walk, kSkipZero>(b, walk, count, changed);
     case BandSource::kApart: break;
   }
+  constexpr BandSource kApart = BandSource::kApart;
   switch (b.columns) {
-    case 2: return band_rows<BandSource::kApart, 2, Walk, kSkipZero>(b, walk, count, changed);
-    case 3: return band_rows<BandSource::kApart, 3, Walk, kSkipZero>(b, walk, count, changed);
-    case 4: return band_rows<BandSource::kApart, 4, Walk, kSkipZero>(b, walk, count, changed);
-    case 5: return band_rows<BandSource::kApart, 5, Walk, kSkipZero>(b, walk, count, changed);
-    case 6: return band_rows<BandSource::kApart, 6, Walk, kSkipZero>(b, walk, count, changed);
-    case 7: return band_rows<BandSource::kApart, 7, Walk, kSkipZero>(b, walk, count, changed);
-    default: return band_rows<BandSource::kApart, 8, Walk, kSkipZero>(b, walk, count, changed);
+    case 2: return band_rows<kApart, 2, 1, Walk, kSkipZero>(b, walk, count, changed);
+    case 3: return band_rows<kApart, 3, 1, Walk, kSkipZero>(b, walk, count, changed);
+    case 4: return band_rows<kApart, 4, 1, Walk, kSkipZero>(b, walk, count, changed);
+    case 5: return band_rows<kApart, 5, 1, Walk, kSkipZero>(b, walk, count, changed);
+    case 6: return band_rows<kApart, 6, 1, Walk, kSkipZero>(b, walk, count, changed);
+    case 7: return band_rows<kApart, 7, 1, Walk, kSkipZero>(b, walk, count, changed);
+    case 8: return band_rows<kApart, 8, 1, Walk, kSkipZero>(b, walk, count, changed);
+    default: return band_rows<kApart, 16, 2, Walk, kSkipZero>(b, walk, count, changed);
   }
 }
 

@@ -195,52 +195,74 @@ int16_t Machine::copy_column_band(const ColumnBlit& b, const Walk& walk, Columns
   const Picos column_time = count * timing_.vram_write + out_cost;
   if (column_time == 0) return 0;
   const Picos fit = (until - clock.now - 1) / column_time;
-  const uint32_t n = static_cast<uint32_t>(
+  uint32_t n = static_cast<uint32_t>(
       std::min<Picos>(std::min<Picos>(fit, column_copy::kBandColumns), static_cast<Picos>(left)));
   if (n < 2) return 0;
 
-  // The columns one after another, as the loop below moves on between them.
+  // The columns one after another, as the loop below moves on between
+  // them: column c writes plane (plane + c) & 3 of the offset after
+  // (plane + c) / 4 carries, when the plane byte is that of the Map Mask's
+  // one plane (it moves on as the Map Mask does).
+  const int32_t plane = single_plane(vga.map_lanes_);
+  if (plane < 0 || at.bits != (0x11u << plane)) return 0;
   const uint32_t to_plane = (uint32_t{b.dst.seg} << 4) - vga.window_base();
   const int64_t p_reach = p_step * int64_t{count - 1};
+  const int64_t p_first = static_cast<uint16_t>(to_plane + at.dst.off);
+  const int64_t p_last = p_first + (plane + n - 1) / 4;
+  if (p_last + std::max<int64_t>(p_reach, 0) > 0xFFFF ||
+      p_first + std::min<int64_t>(p_reach, 0) < 0) {
+    return 0;
+  }
   const int16_t step = static_cast<int16_t>(walk.step);
   const int64_t column_steps = step * walk.steps(count);
-  uint32_t lanes = vga.map_lanes_;
-  ColumnsAt next = at;
-  uint16_t first_src[column_copy::kBandColumns];
-  int64_t first_byte = 0;
+  uint16_t src_at[column_copy::kBandColumns + 1];
+  int16_t acc_at[column_copy::kBandColumns + 1];
+  uint16_t s = at.src.off;
+  int16_t acc = at.acc;
+  bool along = true, back = b.src.seg != 0;
   for (uint32_t c = 0; c < n; ++c) {
-    const int32_t plane = single_plane(lanes);
-    const int64_t p = static_cast<uint16_t>(to_plane + next.dst.off);
-    const int64_t byte = 4 * p + plane;
-    if (c == 0) first_byte = byte;
-    if (plane < 0 || byte != first_byte + c || p + p_reach < 0 || p + p_reach > 0xFFFF ||
-        !walk_stays(walk, next.src.off, count)) {
-      return 0;
-    }
-    first_src[c] = next.src.off;
-    const uint16_t end = static_cast<uint16_t>(next.src.off + column_steps);
-    const uint8_t carry = static_cast<uint8_t>(next.bits >> 7);
-    next.bits = static_cast<uint8_t>((next.bits << 1) | carry);
-    next.dst.off = static_cast<uint16_t>(next.dst.off + carry);
-    lanes = vga::kLaneMasks[next.bits & vga::Sequencer::kWritable[vga::Sequencer::MapMask]];
-    next.src.off = static_cast<uint16_t>((b.src_from_end ? end : next.src.off) + b.src_across);
-    next.acc = static_cast<int16_t>(next.acc + b.src_add);
-    while (next.acc >= b.src_limit) {
-      next.src.off = static_cast<uint16_t>(next.src.off + b.src_step);
-      next.acc = static_cast<int16_t>(next.acc - b.src_limit);
+    if (!walk_stays(walk, s, count)) return 0;
+    src_at[c] = s;
+    acc_at[c] = acc;
+    along = along && s == src_at[0] + c;
+    back = back && s + c == src_at[0];
+    const uint16_t from = b.src_from_end ? static_cast<uint16_t>(s + column_steps) : s;
+    s = static_cast<uint16_t>(from + b.src_across);
+    acc = static_cast<int16_t>(acc + b.src_add);
+    while (acc >= b.src_limit) {
+      s = static_cast<uint16_t>(s + b.src_step);
+      acc = static_cast<int16_t>(acc - b.src_limit);
     }
   }
-  // Each row's 8 bytes lie within the planes.
-  if (first_byte + 4 * std::max<int64_t>(p_reach, 0) + 8 > int64_t{4} * vga::kPlaneBytes) return 0;
+  src_at[n] = s;
+  acc_at[n] = acc;
+  const BandSource source = along  ? BandSource::kAlong
+                            : back ? BandSource::kBack
+                                   : BandSource::kApart;
+  // Two words a row need rows four offsets apart; sources apart go 8 or 16
+  // columns wide.
+  uint32_t width = n;
+  if (width > 8 && ((p_step > -4 && p_step < 4) || (source == BandSource::kApart && width < 16))) {
+    width = 8;
+  }
+  const uint32_t words = width > 8 ? 2 : 1;
+  const int64_t first_byte = 4 * p_first + plane;
+  // Each row's words lie within the planes.
+  if (first_byte + 4 * std::max<int64_t>(p_reach, 0) + 8 * words > int64_t{4} * vga::kPlaneBytes) {
+    return 0;
+  }
 
   const uint8_t* const buffer = ram_.get() + (uint32_t{b.src.seg} << 4);
   Band band{};
-  band.columns = n;
-  band.bytes = ~uint64_t{0} >> (64 - 8 * n);
+  band.columns = width;
+  band.word_columns[0] = std::min<uint32_t>(width, 8);
+  band.word_columns[1] = width - band.word_columns[0];
+  band.bytes[0] = ~uint64_t{0} >> (64 - 8 * band.word_columns[0]);
+  band.bytes[1] = band.word_columns[1] == 0 ? 0 : ~uint64_t{0} >> (64 - 8 * band.word_columns[1]);
   band.dst = reinterpret_cast<uint8_t*>(vga.planes_) + first_byte;
   band.dst_step = 4 * p_step;
   const uint32_t latch = vga.latches();
-  const uint32_t shift = 8 * static_cast<uint32_t>(first_byte & 3);
+  const uint32_t shift = 8 * static_cast<uint32_t>(plane);
   const auto spread = [shift](uint32_t lanes_mask) {
     const uint32_t from_first =
         shift == 0 ? lanes_mask : (lanes_mask >> shift) | (lanes_mask << (32 - shift));
@@ -248,15 +270,13 @@ int16_t Machine::copy_column_band(const ColumnBlit& b, const Walk& walk, Columns
   };
   band.and_mask = spread(rule.a ^ (rule.b & latch));
   band.xor_mask = spread(rule.c ^ (rule.d & latch));
-  bool along = true, back = b.src.seg != 0;
-  for (uint32_t c = 0; c < n; ++c) {
-    band.src[c] = buffer + first_src[c];
-    along = along && first_src[c] == first_src[0] + c;
-    back = back && first_src[c] + c == first_src[0];
-  }
-  const BandSource source = along  ? BandSource::kAlong
-                            : back ? BandSource::kBack
-                                   : BandSource::kApart;
+  for (uint32_t c = 0; c < width; ++c) band.src[c] = buffer + src_at[c];
+  ColumnsAt next = at;
+  next.src.off = src_at[width];
+  next.acc = acc_at[width];
+  next.bits = static_cast<uint8_t>(0x11u << ((plane + width) & 3));
+  next.dst.off = static_cast<uint16_t>(at.dst.off + (plane + width) / 4);
+  n = width;
   bool changed = false;
   const uint32_t writes =
       column_copy::make_band<Walk, kSkipZero>(band, source, walk, count, changed);

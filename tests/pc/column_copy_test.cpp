@@ -613,8 +613,8 @@ const BlitCase kBlits[] = {
      .column =
          {.dst_off = 0x2000, .dst_step = 0xFFB0, .count = 24, .start_line = 100, .armed = true},
      .columns = 45},
-    {.name = "short sprite to the planes' last offsets, armed",
-     .column = {.dst_off = 0xF880, .count = 24, .start_line = 100, .armed = true},
+    {.name = "short sprite to the planes' last offset, armed",
+     .column = {.dst_off = 0xF8C4, .count = 24, .start_line = 100, .armed = true},
      .columns = 45},
     {.name = "short zoom growing, armed",
      .column = {.walk = {80, 3, 7, 0}, .count = 21, .start_line = 100, .armed = true},
