@@ -47,6 +47,36 @@ struct Band {
 // or anywhere (a turned source, a zoom's).
 enum class BandSource { kAlong, kBack, kApart };
 
+// 8 rows of 8 columns at once where the columns lie apart but each
+// column's rows are neighbouring bytes (a turned source: a plain stride of
+// one byte, forward or back): a word a column, turned into a word a row.
+// m[c] holds rows 0-7 of column c (byte k: row k); afterwards m[k] holds
+// row k (byte c: column c).
+[[gnu::always_inline]] inline void turn_pair(uint64_t& a, uint64_t& b, uint32_t shift,
+                                             uint64_t mask) {
+  const uint64_t t = ((a >> shift) ^ b) & mask;
+  b ^= t;
+  a ^= t << shift;
+}
+
+[[gnu::always_inline]] inline void turn_bytes(uint64_t m[8]) {
+  constexpr uint64_t kHalves = 0x00000000FFFFFFFFull;
+  constexpr uint64_t kPairs = 0x0000FFFF0000FFFFull;
+  constexpr uint64_t kBytes = 0x00FF00FF00FF00FFull;
+  turn_pair(m[0], m[4], 32, kHalves);
+  turn_pair(m[1], m[5], 32, kHalves);
+  turn_pair(m[2], m[6], 32, kHalves);
+  turn_pair(m[3], m[7], 32, kHalves);
+  turn_pair(m[0], m[2], 16, kPairs);
+  turn_pair(m[1], m[3], 16, kPairs);
+  turn_pair(m[4], m[6], 16, kPairs);
+  turn_pair(m[5], m[7], 16, kPairs);
+  turn_pair(m[0], m[1], 8, kBytes);
+  turn_pair(m[2], m[3], 8, kBytes);
+  turn_pair(m[4], m[5], 8, kBytes);
+  turn_pair(m[6], m[7], 8, kBytes);
+}
+
 inline uint64_t load_bytes(const uint8_t* p) {
   uint64_t v;
   std::memcpy(&v, p, sizeof v);
@@ -144,10 +174,40 @@ template <BandSource kSource, uint32_t kColumns, uint32_t kWords, class Walk, bo
   uint64_t diff = 0;
   uint32_t writes = 0;
   BandRow<kSource, kColumns, kWords, kSkipZero> row;
+  uint32_t r = 0;
+  if constexpr (std::is_same_v<Walk, StrideWalk> && kSource == BandSource::kApart) {
+    // A source turned: rows eight at a time while eight are left.
+    const bool forward = walk.step == 1;
+    if (forward || walk.step == 0xFFFF) {
+      for (; r + 8 <= count; r += 8) {
+        uint64_t rows[kWords][8];
+        for (uint32_t w = 0; w < kWords; ++w) {
+          uint64_t* const m = rows[w];
+          for (uint32_t c = 0; c < 8; ++c) {
+            const uint32_t column = 8 * w + c;
+            m[c] = column >= kColumns ? 0
+                   : forward          ? load_bytes(b.src[column] + o)
+                                      : __builtin_bswap64(load_bytes(b.src[column] + o - 7));
+          }
+          turn_bytes(m);
+        }
+        for (uint32_t k = 0; k < 8; ++k) {
+          for (uint32_t w = 0; w < kWords; ++w) {
+            const BandWrite bw =
+                band_write<kSkipZero>(b, rows[w][k] & b.bytes[w], b.bytes[w], b.word_columns[w]);
+            diff |= band_store(d + 8 * w, bw);
+            writes += bw.writes;
+          }
+          d += d_step;
+        }
+        o += forward ? 8 : -8;
+      }
+    }
+  }
   if constexpr (std::is_same_v<Walk, GrowWalk>) {
     // A source row for one or more screen rows: read and ruled once.
     row.read(b, o);
-    for (uint32_t r = 0;;) {
+    for (;;) {
       diff |= row.store(d, writes);
       d += d_step;
       if (++r == count) break;
@@ -158,7 +218,7 @@ template <BandSource kSource, uint32_t kColumns, uint32_t kWords, class Walk, bo
       }
     }
   } else {
-    for (uint32_t r = 0; r < count; ++r) {
+    for (; r < count; ++r) {
       row.read(b, o);
       o = walk.ahead(o);
       diff |= row.store(d, writes);
