@@ -692,8 +692,11 @@ bool Scanout::draw_moved(const DisplaySetup& s, const uint32_t* planes, uint32_t
     // A horizontal scroll: the same line a few pixels along.
     if (take_moved(s, planes, f, n, pos, out, stamps)) return taken(f, n);
   }
-  return (b.tags[n].moved >> 20) == colors && take_moved(s, planes, b, n, pos, out, stamps) &&
-         taken(b, n);
+  // The back picture's line a few pixels along (at this very place its
+  // memory has changed: it would have been kept in place).
+  const uint64_t here = b.tags[n].moved;
+  return (here >> 20) == colors && here != moved_key(pos, stamps) &&
+         take_moved(s, planes, b, n, pos, out, stamps) && taken(b, n);
 }
 
 void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n,
