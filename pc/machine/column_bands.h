@@ -15,6 +15,12 @@
 
 #include "pc/machine/column_walks.h"
 
+#if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
+#include <immintrin.h>
+#define WXL_BAND_SHUFFLE 1
+#define WXL_SSSE3 __attribute__((target("ssse3")))
+#endif
+
 namespace pc::column_copy {
 
 // Bands need the plane words' bytes in plane order.
@@ -40,12 +46,19 @@ struct Band {
   // The write rule for each byte: (v & and_mask) ^ xor_mask.
   uint64_t and_mask, xor_mask;
   uint32_t columns;
+  // Sources within 16 bytes of the first column's (kWindow): column c's
+  // byte is byte window[c] of the 16 from src[0] on (80h: none).
+  alignas(16) uint8_t window[16];
 };
+
+// Whether this host shuffles a window's bytes in one instruction
+// (column_bands.cpp).
+bool band_shuffles();
 
 // How the columns' sources lie: neighbouring bytes (a blit's usual source,
 // one column a byte on), neighbouring bytes backwards (a mirrored source),
 // or anywhere (a turned source, a zoom's).
-enum class BandSource { kAlong, kBack, kApart };
+enum class BandSource { kAlong, kBack, kApart, kWindow };
 
 // 8 rows of 8 columns at once where the columns lie apart but each
 // column's rows are neighbouring bytes (a turned source: a plain stride of
@@ -229,6 +242,49 @@ template <BandSource kSource, uint32_t kColumns, uint32_t kWords, class Walk, bo
   return writes;
 }
 
+#ifdef WXL_BAND_SHUFFLE
+// band_rows for sources within a window of 16 bytes (a zoom's): one load
+// and one byte shuffle a source row.
+template <class Walk, bool kSkipZero>
+[[gnu::noinline]] WXL_SSSE3 uint32_t band_window_rows(const Band& band, Walk walk, uint32_t count,
+                                                      bool& changed) {
+  const Band b = band;
+  const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(b.window));
+  uint8_t* d = b.dst;
+  const ptrdiff_t d_step = b.dst_step;
+  ptrdiff_t o = 0;
+  uint64_t diff = 0;
+  uint32_t writes = 0;
+  BandWrite w[2];
+  const auto read = [&](ptrdiff_t at) WXL_SSSE3 {
+    const __m128i bytes =
+        _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b.src[0] + at)), order);
+    w[0] = band_write<kSkipZero>(b, static_cast<uint64_t>(_mm_cvtsi128_si64(bytes)), b.bytes[0],
+                                 b.word_columns[0]);
+    w[1] = band_write<kSkipZero>(
+        b, static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(bytes, bytes))), b.bytes[1],
+        b.word_columns[1]);
+  };
+  const auto store = [&] {
+    diff |= band_store(d, w[0]) | band_store(d + 8, w[1]);
+    writes += w[0].writes + w[1].writes;
+    d += d_step;
+  };
+  read(o);
+  for (uint32_t r = 0;;) {
+    store();
+    if (++r == count) break;
+    const ptrdiff_t next = walk.ahead(o);
+    if (next != o) {
+      o = next;
+      read(o);
+    }
+  }
+  changed = diff != 0;
+  return writes;
+}
+#endif
+
 // band_rows for the band's sources and width: any width up to 16 for
 // sources along or back, 2 to 8 or 16 for sources apart.
 template <class Walk, bool kSkipZero>
@@ -242,6 +298,11 @@ uint32_t make_band(const Band& b, BandSource source, const Walk& walk, uint32_t 
     case BandSource::kBack:
       return two ? band_rows<BandSource::kBack, 0, 2, Walk, kSkipZero>(b, walk, count, changed)
                  : band_rows<BandSource::kBack, 0, 1, Walk, kSkipZero>(b, walk, count, changed);
+    case BandSource::kWindow:
+#ifdef WXL_BAND_SHUFFLE
+      if (band_shuffles()) return band_window_rows<Walk, kSkipZero>(b, walk, count, changed);
+#endif
+      break;
     case BandSource::kApart: break;
   }
   constexpr BandSource kApart = BandSource::kApart;

@@ -236,9 +236,8 @@ int16_t Machine::copy_column_band(const ColumnBlit& b, const Walk& walk, Columns
   }
   src_at[n] = s;
   acc_at[n] = acc;
-  const BandSource source = along  ? BandSource::kAlong
-                            : back ? BandSource::kBack
-                                   : BandSource::kApart;
+  BandSource source = along ? BandSource::kAlong : back ? BandSource::kBack : BandSource::kApart;
+  Band band{};
   // Two words a row need rows four offsets apart; sources apart go 8 or 16
   // columns wide.
   uint32_t width = n;
@@ -246,6 +245,16 @@ int16_t Machine::copy_column_band(const ColumnBlit& b, const Walk& walk, Columns
     width = 8;
   }
   const uint32_t words = width > 8 ? 2 : 1;
+  if (source == BandSource::kApart && width == column_copy::kBandColumns) {
+    // Sources within 16 bytes of the first column's (a zoom's).
+    bool window = true;
+    for (uint32_t c = 0; c < width; ++c) {
+      const int32_t d = int32_t{src_at[c]} - int32_t{src_at[0]};
+      window = window && d >= 0 && d < 16;
+      band.window[c] = static_cast<uint8_t>(d);
+    }
+    if (window) source = BandSource::kWindow;
+  }
   const int64_t first_byte = 4 * p_first + plane;
   // Each row's words lie within the planes.
   if (first_byte + 4 * std::max<int64_t>(p_reach, 0) + 8 * words > int64_t{4} * vga::kPlaneBytes) {
@@ -253,7 +262,6 @@ int16_t Machine::copy_column_band(const ColumnBlit& b, const Walk& walk, Columns
   }
 
   const uint8_t* const buffer = ram_.get() + (uint32_t{b.src.seg} << 4);
-  Band band{};
   band.columns = width;
   band.word_columns[0] = std::min<uint32_t>(width, 8);
   band.word_columns[1] = width - band.word_columns[0];
