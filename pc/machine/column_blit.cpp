@@ -92,7 +92,7 @@ void Machine::copy_columns_as(const ColumnBlit& b, const Walk walk) {
                       dst_base >= window && dst_base + 0xFFFFu - window < vga.window_size() &&
                       vga.unchained_write();
     if constexpr (!std::is_same_v<Walk, ColumnWalk>) {
-      if (runs) {
+      if (runs && vga.armed()) {
         ColumnsAt at{src, dst, bits, acc};
         const int16_t made = copy_column_band<Walk, kSkipZero>(b, walk, at, col, beam_until());
         if (made != 0) {
@@ -115,9 +115,8 @@ void Machine::copy_columns_as(const ColumnBlit& b, const Walk walk) {
       const int32_t plane = single_plane(vga.map_lanes_);
       const uint16_t p = static_cast<uint16_t>(dst_base - window + dst.off);
       const int64_t p_last = p + p_reach;
-      const Picos room_until = beam_until();
       if (!may_run_at_once || !vga.armed() || plane < 0 || p_last < 0 || p_last > 0xFFFF ||
-          powered_off() || room_until <= clock.now || room_until - clock.now <= column_time ||
+          powered_off() || beam_until() <= clock.now || until - clock.now <= column_time ||
           !walk_stays(walk, src.off, count)) {
         end = copy_column_runs<Walk, kSkipZero>(src, walk, dst, dst_step, count);
         until_known = false;
