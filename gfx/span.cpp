@@ -9,17 +9,6 @@ using namespace gfx_internal;
 
 namespace {
 
-// Fills `count` bytes upward from `at` on the enabled planes: one byte store
-// first when the count is odd, then words holding the colour twice.
-void fill_middle(pc::FarPtr at, uint16_t count, uint8_t colour) {
-  if (count & 1) {
-    pc::poke8(at, colour);
-    at += 1;
-  }
-  const uint16_t word = static_cast<uint16_t>(colour | colour << 8);
-  pc::store_words(at, static_cast<uint16_t>(count / 2), word);
-}
-
 void read_write(pc::FarPtr at, uint8_t colour) {
   pc::peek8(at);
   pc::poke8(at, colour);
@@ -45,6 +34,13 @@ void write_span(uint16_t row, int16_t x1, int16_t x2, uint8_t c) {
     store(vram(l));
     return;
   }
+  if constexpr (!kReadFirst) {
+    // The same steps as below, with the middle in word stores: one byte
+    // store first when its length is odd, then words holding the colour
+    // twice (pc::span_row).
+    pc::span_row(video_seg, l, r, left, right, c);
+    return;
+  }
   select_map_mask(left);
   store(vram(l));
   rewrite_map_mask(right);
@@ -52,11 +48,7 @@ void write_span(uint16_t row, int16_t x1, int16_t x2, uint8_t c) {
   rewrite_map_mask(0x0F);
   pc::FarPtr at = vram(static_cast<uint16_t>(l + 1));
   const uint16_t middle = static_cast<uint16_t>(r - l - 1);
-  if constexpr (kReadFirst) {
-    for (uint16_t i = middle; i != 0; --i, at += 1) read_write(at, c);
-  } else {
-    fill_middle(at, middle, c);
-  }
+  for (uint16_t i = middle; i != 0; --i, at += 1) read_write(at, c);
 }
 
 }  // namespace

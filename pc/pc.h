@@ -101,6 +101,13 @@ void read_column(FarPtr src, uint16_t src_step, FarPtr dst, uint16_t dst_step, u
 // A bitmap's loop of columns (GlyphWalk): its glyph_column calls and Map
 // Mask writes in their order, with the same memory, ports, time and trace.
 void glyph_walk(const GlyphWalk& walk);
+// A span's row from offset l on to r (16-bit wraps) of segment `seg`:
+//   out8(kSeqIndex, MapMask); out8(kSeqData, left); poke8(seg:l, colour);
+//   out8(kSeqData, right); poke8(seg:r, colour); out8(kSeqData, 0Fh);
+//   the middle from l + 1: one poke8 first when its length is odd, then
+//   store_words of the colour twice;
+// with the same memory, ports, time and trace as those calls.
+void span_row(uint16_t seg, uint16_t l, uint16_t r, uint8_t left, uint8_t right, uint8_t colour);
 // One planar pixel: out16(kSeqIndex, MapMask | mask << 8), then poke8(at, v),
 // inline as one step where it can (port_access.h), else the two one by one.
 void plot8_apart(FarPtr at, uint8_t mask, uint8_t v);

@@ -104,6 +104,10 @@ class Machine final : public BusCore, public FrameSink {
   // A bitmap's columns (GlyphWalk): its glyph_column calls and Map Mask
   // writes (pc::out8) in their order.
   void glyph_walk(const GlyphWalk& walk);
+  // A span's row (pc::span_row, span_row.cpp) made at once where that
+  // equals making its accesses one by one; returns whether it was.
+  bool span_row_at_once(uint16_t seg, uint16_t l, uint16_t r, uint8_t left, uint8_t right,
+                        uint8_t colour);
 
   // --- CPU side: ports ----------------------------------------------------
   uint8_t port_in(uint16_t port);
@@ -265,5 +269,12 @@ class Machine final : public BusCore, public FrameSink {
   uint64_t empty_key_polls_ = 0;
   Frame last_frame_{};
 };
+
+// `words` plain word stores of `value` (low byte first) at plane offsets
+// [off, off + 2 x words), which do not wrap, with the beam armed
+// (CpuSide::fast_write_): the stores, and the flag and stamps of a change
+// (string_ops.cpp). Kept out of line: inlined, its loops are not vectorised.
+__attribute__((noinline)) void store_armed(vga::CpuSide& w, uint32_t off, uint32_t words,
+                                           uint16_t value);
 
 }  // namespace pc

@@ -30,7 +30,7 @@ struct Machine::ColumnBus {
   explicit ColumnBus(Machine& machine) : m(machine) { load(); }
 
   void load() {
-    on = m.config_.shortcuts.library_columns && m.trace_ == nullptr && !m.powered_off();
+    on = m.config_.shortcuts.library_loops && m.trace_ == nullptr && !m.powered_off();
     base = m.vga.window_base_;
     size = m.vga.window_size_;
     lanes = m.vga.map_lanes_;

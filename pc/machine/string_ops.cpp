@@ -24,16 +24,10 @@ uint32_t Machine::window_run(FarPtr p, uint32_t count, uint32_t size, Picos cost
   return room < n ? static_cast<uint32_t>(room) : n;
 }
 
-namespace {
-
-// Plain word stores with the beam armed (CpuSide::fast_write_): `words`
-// words of `value`, low byte first, at plane offsets [off, off + 2 x words),
-// which do not wrap, all at once: a store that changes nothing leaves the word
-// as it was. Any change sets the flag and stamps every block of the run, as
-// Vga::store_words does. Kept out of line: inlined, its loops are not
-// vectorised.
-__attribute__((noinline)) void store_armed(vga::CpuSide& w, uint32_t off, uint32_t words,
-                                           uint16_t value) {
+// All at once: a store that changes nothing leaves the word as it was. Any
+// change sets the flag and stamps every block of the run, as
+// Vga::store_words does.
+void store_armed(vga::CpuSide& w, uint32_t off, uint32_t words, uint16_t value) {
   const uint32_t lanes = w.map_lanes_;
   const uint32_t keep = ~lanes;
   const uint32_t lo = vga::spread(static_cast<uint8_t>(value)) & lanes;
@@ -59,8 +53,6 @@ __attribute__((noinline)) void store_armed(vga::CpuSide& w, uint32_t off, uint32
   const uint32_t last = (off + 2 * words - 1) >> vga::kStampShift;
   for (uint32_t b = off >> vga::kStampShift; b <= last; ++b) w.stamps_[b] = w.epoch_;
 }
-
-}  // namespace
 
 void Machine::store_words(FarPtr dst, uint16_t count, uint16_t value) {
   const Picos cost = timing_.vram_word;

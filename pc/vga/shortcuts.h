@@ -43,11 +43,11 @@ struct Shortcuts {
   // (pc/machine/port_access.h) instead of the machine's.
   bool inline_ports = true;
 
-  // The library's pixel columns (pc::store_column, pc::glyph_column,
-  // pc::read_column) make their plain accesses in one loop that keeps the
-  // bus's state in locals, instead of each through the program's inline
-  // path.
-  bool library_columns = true;
+  // The library's loops of accesses (pc::store_column, pc::glyph_column,
+  // pc::glyph_walk, pc::read_column, pc::span_row) make their plain accesses
+  // with the bus's state in locals, instead of each through the program's
+  // inline path.
+  bool library_loops = true;
 
   static Shortcuts none() {
     return {false, false, false, false, false, false, false, false, false, false, false, false};

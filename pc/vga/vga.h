@@ -103,13 +103,15 @@
 //   decoded path. While no beam event or
 //   stop falls due, no trace records it and the power is on, the program's
 //   inline path (pc/machine/port_access.h) makes it with the same effect.
-// - library_columns: nothing but the machine's own single accesses changes
+// - library_loops: nothing but the machine's own single accesses changes
 //   the bus's state (window, lanes, read shift, write and read paths, the
 //   clock's next event, the stamps' epoch), so a loop of plain accesses may
 //   keep it in locals, saved back before each access made the single way
 //   and reloaded after it. Each access still tests its own window, path and
 //   time, as the inline path does; only a power-off request from a signal
-//   is seen at the next single access or loop rather than at once.
+//   is seen at the next single access or loop rather than at once. A span's
+//   row (pc::span_row) is made at once only when all of its accesses end
+//   before the next beam event: none of them then needs the beam serviced.
 #pragma once
 
 #include <array>

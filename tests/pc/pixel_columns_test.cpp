@@ -1,5 +1,5 @@
-// The library's pixel columns (pc::store_column, pc::read_column,
-// pc::glyph_column) against the program's loops of single accesses they
+// The library's loops (pc::store_column, pc::read_column, pc::glyph_column,
+// pc::glyph_walk, pc::span_row) against the program's single accesses they
 // stand for: two machines in the same state, one runs the column, the other
 // the loop of pc::poke8 / pc::peek8; planes, latches, RAM, time, status
 // polls, trace and every delivered picture must agree.
@@ -18,7 +18,7 @@ namespace {
 
 using pc::FarPtr;
 
-enum class Op { Store, Read, Glyph };
+enum class Op { Store, Read, Glyph, Span };
 
 struct Case {
   const char* name = "";
@@ -29,6 +29,7 @@ struct Case {
   uint8_t value = 0x5A;                                       // store, glyph: the byte
   uint8_t bit = 0x10;                                         // glyph: the bit tested
   uint16_t repeat = 1;                                        // glyph: lines per row
+  uint8_t left = 0x0E, right = 0x03;                          // span: the edges' Map Masks
   uint8_t map_mask = 0x0F;
   uint8_t bit_mask = 0xFF;    // GC Bit Mask (not FFh: not a plain write path)
   bool compare_read = false;  // read mode 1 (not a plain read path)
@@ -78,6 +79,8 @@ void prepare(pc::Machine& m, const Case& c) {
   for (int f = 0; f < 2; ++f) m.idle_until(m.vga.next_retrace());
   m.idle_until(m.vga.next_frame_start() + m.vga.timing().span(c.start_line));
   if (c.armed) pc::poke8(0xA000, 0xFFFF, static_cast<uint8_t>(~m.vga.plane_byte(0, 0xFFFF)));
+  // A run of status polls that the accesses' reads and OUTs must end.
+  for (int k = 0; k < 3; ++k) pc::in8(pc::vga::kInputStatus1);
 }
 
 void run_column(pc::Machine& m, const Case& c) {
@@ -90,11 +93,39 @@ void run_column(pc::Machine& m, const Case& c) {
     case Op::Glyph:
       pc::glyph_column(buffer, c.buf_step, c.bit, screen, c.step, c.count, c.repeat, c.value);
       break;
+    case Op::Span:
+      pc::span_row(c.seg, c.off, static_cast<uint16_t>(c.off + c.count), c.left, c.right, c.value);
+      break;
+  }
+}
+
+// pc::span_row's steps: from c.off to c.off + c.count.
+void span_loop(const Case& c) {
+  const uint16_t l = c.off;
+  const uint16_t r = static_cast<uint16_t>(c.off + c.count);
+  pc::out8(pc::vga::kSeqIndex, pc::vga::SeqReg::MapMask);
+  pc::out8(pc::vga::kSeqData, c.left);
+  pc::poke8(c.seg, l, c.value);
+  pc::out8(pc::vga::kSeqData, c.right);
+  pc::poke8(c.seg, r, c.value);
+  pc::out8(pc::vga::kSeqData, 0x0F);
+  FarPtr at(c.seg, static_cast<uint16_t>(l + 1));
+  const uint16_t middle = static_cast<uint16_t>(r - l - 1);
+  if (middle & 1) {
+    pc::poke8(at, c.value);
+    at += 1;
+  }
+  for (uint16_t i = middle / 2; i != 0; --i, at += 2) {
+    pc::poke16(at, static_cast<uint16_t>(c.value | c.value << 8));
   }
 }
 
 void run_loop(pc::Machine& m, const Case& c) {
   pc::MachineScope scope(m);
+  if (c.op == Op::Span) {
+    span_loop(c);
+    return;
+  }
   FarPtr screen(c.seg, c.off);
   FarPtr buffer(c.buf_seg, c.buf_off);
   for (uint32_t i = 0; i < c.count; ++i) {
@@ -108,6 +139,7 @@ void run_loop(pc::Machine& m, const Case& c) {
         screen += c.step;
         buffer += c.buf_step;
         break;
+      case Op::Span: break;
       case Op::Glyph: {
         const bool set = (pc::peek8(buffer) & c.bit) != 0;
         for (uint32_t k = 0; k < c.repeat; ++k) {
@@ -125,6 +157,9 @@ void expect_same(Rig& a, Rig& b) {
   expect_same_run(a.m, a.frames, b.m, b.frames);
   EXPECT_EQ(0, std::memcmp(a.m.ram(), b.m.ram(), pc::kRamTop)) << "RAM";
   EXPECT_EQ(a.m.vga.polls_, b.m.vga.polls_);
+  EXPECT_EQ(a.m.vga.sequencer().reg, b.m.vga.sequencer().reg);
+  EXPECT_EQ(a.m.vga.sequencer().index, b.m.vga.sequencer().index);
+  EXPECT_EQ(a.m.vga.map_lanes_, b.m.vga.map_lanes_);
 }
 
 const Case kCases[] = {
@@ -254,6 +289,67 @@ const Case kCases[] = {
      .buf_step = 1,
      .start_line = 70,
      .armed = true},
+    // Spans: hspan's row, its Map Mask OUTs, edges and middle.
+    {.name = "span, armed, odd middle",
+     .op = Op::Span,
+     .off = 80 * 50 + 3,
+     .count = 62,
+     .start_line = 20,
+     .armed = true},
+    {.name = "span, armed, even middle",
+     .op = Op::Span,
+     .off = 80 * 50 + 3,
+     .count = 61,
+     .start_line = 20,
+     .armed = true},
+    {.name = "span, the first store arms",
+     .op = Op::Span,
+     .off = 80 * 50 + 3,
+     .count = 62,
+     .start_line = 20},
+    {.name = "span of two bytes",
+     .op = Op::Span,
+     .off = 80 * 60 + 9,
+     .count = 1,
+     .left = 0x08,
+     .right = 0x0F,
+     .start_line = 20,
+     .armed = true},
+    {.name = "span on the row the beam starts",
+     .op = Op::Span,
+     .off = 100 * 80,
+     .count = 79,
+     .start_line = 199,
+     .armed = true,
+     .bus = pc::BusClass::Isa8},
+    {.name = "span under a Bit Mask",
+     .op = Op::Span,
+     .off = 80 * 70,
+     .count = 40,
+     .bit_mask = 0x81,
+     .start_line = 20,
+     .armed = true},
+    {.name = "span wraps at FFFFh",
+     .op = Op::Span,
+     .off = 0xFFF0,
+     .count = 0x30,
+     .start_line = 20,
+     .armed = true},
+    {.name = "span in the 64K window's second half",
+     .op = Op::Span,
+     .seg = 0xA800,
+     .off = 0x1000,
+     .count = 50,
+     .memory_map = 1,
+     .start_line = 20,
+     .armed = true},
+    {.name = "span in RAM",
+     .op = Op::Span,
+     .seg = 0x1800,
+     .off = 0x0100,
+     .count = 50,
+     .start_line = 20,
+     .armed = true},
 };
 
 class PixelColumns : public ::testing::TestWithParam<Case> {};
@@ -378,7 +474,7 @@ TEST(PixelColumnsWalk, MatchesTheLoopOfColumnsAndMapMaskWrites) {
 }
 
 TEST(PixelColumnsTrace, RecordTheSingleAccesses) {
-  for (const Op op : {Op::Store, Op::Read, Op::Glyph}) {
+  for (const Op op : {Op::Store, Op::Read, Op::Glyph, Op::Span}) {
     const Case c{.op = op, .off = 0xFF00, .count = 64, .start_line = 100, .armed = true};
     Rig a(pc::kDefaultBus), b(pc::kDefaultBus);
     prepare(a.m, c);
