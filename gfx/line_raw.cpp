@@ -23,10 +23,7 @@ struct Pen {
     select_map_mask(mask);
   }
   // Every pixel write is preceded by a word read, which loads the latches.
-  void put() const {
-    pc::peek16(at);
-    pc::poke8(at, colour);
-  }
+  void put() const { pc::read_store(at, colour); }
   void right() {
     const bool carry = (mask & 0x80) != 0;
     mask = rotl8(mask, 1);

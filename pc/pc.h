@@ -72,6 +72,12 @@ inline uint16_t peek16(FarPtr p) {
   return inline_read16(*g_bus, p, v) ? v : peek16_full(p);
 }
 void poke16(FarPtr p, uint16_t v);
+// peek16(at), its value dropped (it loads the latches), then poke8(at, v):
+// inline as one step where it can (access.h), else the two one by one.
+void read_store_apart(FarPtr at, uint8_t v);
+inline void read_store(FarPtr at, uint8_t v) {
+  if (!inline_read_store(*g_bus, at, v)) read_store_apart(at, v);
+}
 // String instructions, as rep stosw and rep movsb make them: the same
 // memory, latches, time and trace as the loops of single accesses.
 // `count` poke16 of `value` upward from `dst`.

@@ -240,6 +240,10 @@ uint16_t peek16_full(FarPtr p) {
 void poke16(FarPtr p, uint16_t v) {
   g_machine->write16(p, v);
 }
+void read_store_apart(FarPtr at, uint8_t v) {
+  peek16(at);
+  poke8(at, v);
+}
 void plot8_apart(FarPtr at, uint8_t mask, uint8_t v) {
   out16(vga::kSeqIndex, static_cast<uint16_t>(vga::SeqReg::MapMask | mask << 8));
   poke8(at, v);

@@ -1,5 +1,6 @@
 // The program's byte accesses (pc::peek8, pc::poke8), word reads
-// (pc::peek16) and pixels (pc::plot8) take an inline path where they can; a machine under a trace
+// (pc::peek16) and pixels (pc::plot8, pc::read_store) take an inline path
+// where they can; a machine under a trace
 // takes the full path for every access. Both must agree in every respect: values read, planes,
 // latches, time, frames and RAM, across adapter setups and register changes made between the
 // accesses.
@@ -96,6 +97,9 @@ struct AccessRun {
         pc::poke8(p, (s & 0x80) ? pc::peek8(p) : static_cast<uint8_t>(s >> 16));
         // Now and then a pixel there as well: a Map Mask word OUT and a
         // store, which the inline path makes as one step.
+        // And a line's pixel: a word read that loads the latches, then the
+        // store, also one inline step.
+        if ((s & 0x700) == 0x300) pc::read_store(p, static_cast<uint8_t>(s >> 9));
         if ((s & 0x700) == 0x700)
           pc::plot8(p, static_cast<uint8_t>(s >> 20), static_cast<uint8_t>(s >> 8));
       }
@@ -157,6 +161,37 @@ INSTANTIATE_TEST_SUITE_P(Setups, InlineAccess, ::testing::ValuesIn(kSetups),
                          [](const ::testing::TestParamInfo<Setup>& i) {
                            return std::string(i.param.name);
                          });
+
+}  // namespace
+}  // namespace vga_test
+
+namespace vga_test {
+namespace {
+
+// A line's pixel (pc::read_store) as the word read and the store make it:
+// the latches keep the word of the read's second byte (offset FFFFh wraps
+// to 0000h; with host odd/even reads, the even word of the pair), the store
+// goes where the Map Mask says, both with the beam armed.
+TEST_F(VgaTest, ReadStoreLoadsTheLatchesOfTheReadsSecondByte) {
+  struct Step {
+    uint16_t off;
+    bool odd_even_reads;
+    uint16_t latched;  // the offset whose word the latches then hold
+  };
+  const Step kSteps[] = {{0x1234, false, 0x1235}, {0xFFFF, false, 0x0000}, {0x2000, true, 0x2000}};
+  set_unchained();
+  fill_planes([](uint32_t o, uint32_t p) { return o * 7 + p * 61; });
+  for (const Step& s : kSteps) {
+    gc(pc::vga::GcReg::GraphicsMode, s.odd_even_reads ? 0x50 : 0x40);
+    seq(pc::vga::SeqReg::MapMask, 0x05);
+    pc::poke8(0xA000, 0x8000, static_cast<uint8_t>(~vga().plane_byte(0, 0x8000)));  // arms
+    const uint32_t before = word_at(s.off);
+    const uint32_t expected_latch = word_at(s.latched);
+    pc::read_store(pc::FarPtr(0xA000, s.off), 0xC3);
+    EXPECT_EQ(vga().latches(), expected_latch) << s.off;
+    EXPECT_EQ(word_at(s.off), (before & 0xFF00FF00u) | 0x00C300C3u) << s.off;
+  }
+}
 
 }  // namespace
 }  // namespace vga_test
