@@ -139,11 +139,13 @@ struct Machine::ColumnBus {
   // the window with the beam armed and the path plain, reads its bytes and
   // makes its stores directly while each store is before the next event.
   // kUnit: one line a row (repeat is 1), so that the repeat loop folds away.
+  // `direct`: reads_plain(src.seg) and in_window(dst.seg), which hold for
+  // a whole walk (no access of it moves the window).
   template <bool kUnit>
-  void glyph_column(FarPtr src, uint16_t src_step, uint8_t bit, FarPtr dst, uint16_t dst_step,
-                    uint16_t rows, uint16_t repeat, uint8_t value) {
+  void glyph_column(bool direct, FarPtr src, uint16_t src_step, uint8_t bit, FarPtr dst,
+                    uint16_t dst_step, uint16_t rows, uint16_t repeat, uint8_t value) {
     if (kUnit) repeat = 1;
-    if (!on || !reads_plain(src.seg) || !in_window(dst.seg)) {
+    if (!on || !direct) {
       glyph_column_singly(src, src_step, bit, dst, dst_step, rows, repeat, value);
       return;
     }
@@ -246,7 +248,8 @@ void Machine::store_column(FarPtr dst, uint16_t step, uint16_t count, uint8_t va
 void Machine::glyph_column(FarPtr src, uint16_t src_step, uint8_t bit, FarPtr dst,
                            uint16_t dst_step, uint16_t rows, uint16_t repeat, uint8_t value) {
   ColumnBus bus(*this);
-  bus.glyph_column<false>(src, src_step, bit, dst, dst_step, rows, repeat, value);
+  const bool direct = bus.reads_plain(src.seg) && bus.in_window(dst.seg);
+  bus.glyph_column<false>(direct, src, src_step, bit, dst, dst_step, rows, repeat, value);
   bus.save();
 }
 
@@ -257,11 +260,12 @@ void Machine::glyph_walk_as(const GlyphWalk& g) {
   FarPtr dst = g.dst;
   uint8_t bits = g.plane_bits;
   const uint16_t x_factor = kUnit ? 1 : g.x_factor;
+  const bool direct = bus.reads_plain(src.seg) && bus.in_window(dst.seg);
   for (uint32_t byte_col = g.bytes_per_row; byte_col != 0; --byte_col) {
     for (uint8_t bit = 0x80; bit != 0; bit = static_cast<uint8_t>(bit >> 1)) {
       for (uint32_t rep = x_factor; rep != 0; --rep) {
-        bus.glyph_column<kUnit>(src, g.bytes_per_row, bit, dst, g.stride, g.rows, g.y_factor,
-                                g.colour);
+        bus.glyph_column<kUnit>(direct, src, g.bytes_per_row, bit, dst, g.stride, g.rows,
+                                g.y_factor, g.colour);
         const uint8_t carry = static_cast<uint8_t>(bits >> 7);
         bits = static_cast<uint8_t>((bits << 1) | carry);
         dst.off = static_cast<uint16_t>(dst.off + carry);
