@@ -35,10 +35,14 @@ void store_armed(vga::CpuSide& w, uint32_t off, uint32_t words, uint16_t value) 
   uint32_t* p = w.planes_ + off;
   uint32_t diff = 0;
   if (lo == hi && keep == 0) {
-    // Compared first, then stored: both loops vectorise.
+    // The stores up to the first that changes a word leave memory as it
+    // is; from there on every word takes the colour (a fill).
     const size_t n = 2 * size_t{words};
-    for (size_t k = 0; k < n; ++k) diff |= p[k] ^ lo;
-    if (diff != 0) std::fill_n(p, n, lo);
+    size_t k = 0;
+    while (k < n && p[k] == lo) ++k;
+    if (k == n) return;
+    std::fill(p + k, p + n, lo);
+    diff = 1;
   } else {
     for (uint32_t k = 0; k < words; ++k) {
       const uint32_t a = (p[2 * k] & keep) | lo;
