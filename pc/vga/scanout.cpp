@@ -273,8 +273,21 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
   const Picture& f = pic_[front_];
   // Room for the whole frame at once, not line by line.
   const uint32_t need = std::max(to, s.lines);
-  if (b.width != s.width || b.lines < need) b.reshape(s.width, need, drawn_ ? from : 0);
+  // (A new width leaves none of the lines' tags.)
+  const bool new_width = b.width != s.width;
+  if (new_width || b.lines < need) b.reshape(s.width, need, drawn_ ? from : 0);
   const bool first = !drawn_;
+  // Every line of the batch is tagged with `gen`: the run of lines so
+  // tagged in this frame grows when the batch has its generation and meets
+  // it, else starts again here.
+  if (first || new_width || gen != tagged_gen_ || from > tagged_to_ || to < tagged_from_) {
+    tagged_from_ = from;
+    tagged_to_ = to;
+    tagged_gen_ = gen;
+  } else {
+    tagged_from_ = std::min(tagged_from_, from);
+    tagged_to_ = std::max(tagged_to_, to);
+  }
   drawn_ = true;
   last_gen_ = gen;
   ++batch_;
@@ -365,9 +378,16 @@ const Picture& Scanout::finish(uint32_t lines, uint64_t gen) {
   Picture& b = back();
   if (b.lines != lines || b.width == 0) b.reshape(b.width, lines, lines);
   b.lines = lines;
+  // What this frame's draws tagged tells without a look at the tags when
+  // it covers every line, or when a line of it has another generation;
+  // otherwise lines kept from an earlier frame may carry `gen` too.
   uint64_t uniform = gen;
-  for (uint32_t n = 0; n < lines; ++n) {
-    if (b.tags[n].gen != gen) uniform = 0;
+  if (drawn_ && tagged_gen_ != gen && tagged_from_ < std::min(tagged_to_, lines)) {
+    uniform = 0;
+  } else if (!(drawn_ && tagged_gen_ == gen && tagged_from_ == 0 && tagged_to_ >= lines)) {
+    for (uint32_t n = 0; n < lines; ++n) {
+      if (b.tags[n].gen != gen) uniform = 0;
+    }
   }
   front_ ^= 1u;
   front_gen_ = uniform;

@@ -218,6 +218,10 @@ class Scanout {
   const Picture* guess_ = nullptr;
   int64_t guess_lines_ = 0;
   uint64_t batch_ = 0;  // draw calls so far: the memory and registers of one stay as they are
+  // Lines [tagged_from_, tagged_to_) of the back picture, drawn in this
+  // frame, carry generation tagged_gen_ (finish need not look at them).
+  uint64_t tagged_gen_ = 0;
+  uint32_t tagged_from_ = 0, tagged_to_ = 0;
   TextRow text_row_;
 };
 
