@@ -197,8 +197,9 @@ inline bool inline_write8(BusCore& b, FarPtr p, uint8_t v) {
 
 // A word read at `at` whose value is dropped (it loads the latches), then a
 // store of `v` there: returns true when both take their inline paths, here
-// as one step (reads plain, the store on the plain path with the beam
-// armed, both before the next beam event). Otherwise nothing is done.
+// as one step (reads plain, the store on the plain path: unarmed, only one
+// that changes nothing; both before the next beam event). Otherwise nothing
+// is done.
 inline bool inline_read_store(BusCore& b, FarPtr at, uint8_t v) {
   const uint32_t lo = at.linear() - b.window_base;
   const uint32_t hi = (at + 1).linear() - b.window_base;
@@ -206,13 +207,16 @@ inline bool inline_read_store(BusCore& b, FarPtr at, uint8_t v) {
   vga::CpuSide& w = *b.vga_side;
   // The read ends at now + word_cost, the store write_cost later.
   const Picos end = b.clock.now + b.word_cost + b.write_cost;
-  if (!w.plain_read_ || !w.fast_write_ || end >= b.clock.next_event) return false;
+  if (!w.plain_read_ || end >= b.clock.next_event) return false;
+  uint32_t* slot = w.plain_slot(lo);
+  const uint32_t word = w.plain_word(*slot, v);
+  const bool change = word != *slot;
+  // Unarmed, only a store that changes nothing stays here (inline_write8).
+  if (!w.fast_write_ && (!w.plain_write_ || change)) return false;
   b.clock.now = end;
   w.polls_ = 0;
   *w.latch_ = w.planes_[hi & 0xFFFFu];
-  uint32_t* slot = w.plain_slot(lo);
-  const uint32_t word = w.plain_word(*slot, v);
-  if (word != *slot) w.plain_store(slot, word, lo);
+  if (change) w.plain_store(slot, word, lo);
   return true;
 }
 

@@ -77,7 +77,8 @@ inline bool inline_out16(BusCore& b, uint16_t port, uint16_t v) {
 // One pixel of a planar library: the word OUT of the Map Mask (its index,
 // then `mask`) and the store of `v` at `at` in display memory. Returns true
 // when both take their inline paths, here as one step: the store on the
-// plain path with the beam armed, both before the next beam event.
+// plain path (unarmed, only one that changes nothing), both before the next
+// beam event.
 // Otherwise nothing is done (the caller makes the two accesses one by one).
 inline bool inline_plot(BusCore& b, FarPtr at, uint8_t mask, uint8_t v) {
   const uint32_t off = at.linear() - b.window_base;
@@ -85,14 +86,19 @@ inline bool inline_plot(BusCore& b, FarPtr at, uint8_t mask, uint8_t v) {
   vga::CpuSide& w = *b.vga_side;
   // The OUT ends at now + out_cost, the store out_cost + write_cost later.
   const Picos end = b.clock.now + b.out_cost + b.write_cost;
-  if (!w.fast_write_ || end >= b.clock.next_event) return false;
+  if (end >= b.clock.next_event) return false;
+  // The store under the new Map Mask; unarmed, only one that changes
+  // nothing stays here (inline_write8).
+  const uint32_t lanes = vga::kLaneMasks[mask & vga::Sequencer::kWritable[vga::SeqReg::MapMask]];
+  uint32_t* slot = w.plain_slot(off);
+  const uint32_t word = (*slot & ~lanes) | ((v * 0x01010101u) & lanes);
+  const bool change = word != *slot;
+  if (!w.fast_write_ && (!w.plain_write_ || change)) return false;
   b.clock.now = end;
   w.polls_ = 0;
   w.seq_.index = vga::SeqReg::MapMask;
   w.write_map_mask(mask);
-  uint32_t* slot = w.plain_slot(off);
-  const uint32_t word = w.plain_word(*slot, v);
-  if (word != *slot) w.plain_store(slot, word, off);
+  if (change) w.plain_store(slot, word, off);
   return true;
 }
 

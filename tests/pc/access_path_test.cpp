@@ -195,3 +195,61 @@ TEST_F(VgaTest, ReadStoreLoadsTheLatchesOfTheReadsSecondByte) {
 
 }  // namespace
 }  // namespace vga_test
+
+namespace vga_test {
+namespace {
+
+// Pixels of unarmed frames: a store that changes memory first draws the
+// lines the beam has passed (the full path arms the beam), and a write mode
+// other than the plain one stores what it stores, even where the plain rule
+// would change nothing. The inline steps (pc::plot8, pc::read_store) must
+// leave both to the full path: the same frames as under a trace.
+TEST(InlinePixels, UnarmedChangesAndOtherWriteModesTakeTheFullPath) {
+  struct Run {
+    pc::Machine m{slow_bus()};
+    FrameRecorder frames;
+  };
+  const auto run = [](bool traced) {
+    auto r = std::make_unique<Run>();
+    pc::Machine& m = r->m;
+    m.set_host(&r->frames);
+    pc::MachineScope scope(m);
+    VgaTest::set_unchained();
+    pc::Trace trace;
+    trace.memory = false;
+    if (traced) m.start_trace(&trace);
+    const auto at_line = [&m](uint32_t line) {
+      m.idle_until(m.vga.next_frame_start() + m.vga.timing().span(line));
+    };
+    for (int f = 0; f < 3; ++f) {
+      // Mid-frame, below rows already shown: a line pixel and a plotted one.
+      at_line(300);
+      pc::read_store(pc::FarPtr(0xA000, static_cast<uint16_t>(80 * 20 + f)),
+                     static_cast<uint8_t>(0x40 + f));
+      at_line(300);
+      pc::plot8(pc::FarPtr(0xA000, static_cast<uint16_t>(80 * 30 + f)), 0x03,
+                static_cast<uint8_t>(0x50 + f));
+      // Write mode 1 stores the latches (loaded from elsewhere) at a byte
+      // that already holds the plotted value in every plane.
+      at_line(300);
+      VgaTest::seq(pc::vga::SeqReg::MapMask, 0x0F);
+      const pc::FarPtr at(0xA000, static_cast<uint16_t>(80 * 40 + f));
+      pc::poke8(at, 0x66);
+      at_line(300);
+      pc::peek8(0xA000, 80 * 60);
+      VgaTest::gc(pc::vga::GcReg::GraphicsMode, 0x41);
+      pc::plot8(at, 0x0F, 0x66);
+      VgaTest::gc(pc::vga::GcReg::GraphicsMode, 0x40);
+    }
+    m.idle_until(m.vga.next_retrace());
+    m.stop_trace();
+    m.set_host(nullptr);
+    return r;
+  };
+  const auto inline_run = run(false);
+  const auto full_run = run(true);
+  expect_same_run(inline_run->m, inline_run->frames, full_run->m, full_run->frames);
+}
+
+}  // namespace
+}  // namespace vga_test
