@@ -328,11 +328,19 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
   // Whether the line already shows the stretch from `pos` with these
   // colours (a page shown again, or lines slid with a scroll): the pixels a
   // slide brought from the next line are drawn.
-  const auto in_place = [&](const LineTag& t, const LineFetch& lf, uint32_t pos, uint32_t* out) {
-    if (t.moved != (colors_key | pos) || !unchanged(lf, t.epoch)) return false;
+  // (`clean`: no block of the line's words has a stamp later than it.)
+  const auto in_place = [&](const LineTag& t, const LineFetch& lf, uint32_t pos, uint32_t* out,
+                            uint64_t clean) {
+    if (t.moved != (colors_key | pos) || !(t.epoch >= clean || unchanged(lf, t.epoch))) {
+      return false;
+    }
     if (t.stale != 0) draw_stale(s, planes, pos, t.stale, out);
     return true;
   };
+  // Where the memory of the line above was found unchanged, an epoch no
+  // stamp of the words it fetched is later than (kNoRow otherwise): a
+  // repeated row drawn in that epoch or later needs no look at the stamps.
+  uint64_t clean = kNoRow;
   FetchWalk walk(s, from);
   uint32_t* out = b.line(from);
   for (uint32_t n = from; n < to; ++n, walk.next(), out += pitch) {
@@ -345,17 +353,20 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
       // page shown again).
       const uint32_t pos = (4 * lf.ma + lf.shift) & (kStreamBytes - 1);
       const uint64_t shows = moves ? colors_key | pos : 0;
-      if (!(moves && moved_lines && in_place(t, lf, pos, out))) {
+      if (moves && moved_lines && in_place(t, lf, pos, out, clean)) {
+        clean = std::min(clean, t.epoch);
+      } else {
         std::memcpy(out, out - pitch, size_t{width} * sizeof(uint32_t));
       }
       t.moved = shows;
     } else if (reuse_lines && (t.gen == gen || still_shown(t, lf))) {
       above = kNoRow;
     } else if (moves && moved_lines &&
-               in_place(t, lf, (4 * lf.ma + lf.shift) & (kStreamBytes - 1), out)) {
+               in_place(t, lf, (4 * lf.ma + lf.shift) & (kStreamBytes - 1), out, kNoRow)) {
       // A moved line in its place: the line shows this stretch already (a
       // page shown again, or lines slid with a scroll).
       above = repeat_rows ? key : kNoRow;
+      clean = t.epoch;
     } else if (from_front && n < front_lines &&
                (front_tags[n].gen == gen || still_shown(front_tags[n], lf))) {
       std::memcpy(out, front_rgb + size_t{n} * pitch, size_t{pitch} * sizeof(uint32_t));
@@ -364,6 +375,7 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
     } else {
       draw_line(s, planes, n, lf, out, stamps);
       above = repeat_rows && s.format != Format::Black ? key : kNoRow;
+      clean = kNoRow;
     }
     t.gen = gen;
     t.display = display;

@@ -49,6 +49,8 @@
 // - repeated_rows: two lines with the same fetch key (address, row scan when
 //   it matters, panning) in the same batch or unchanged since, show the same
 //   pixels: a scan line is a function of the registers, memory and its key.
+//   They read the same stamp blocks too: where a line's memory was found
+//   unchanged since epoch e, a repeated row of it drawn in e or later is.
 // - idle_polls, status_cache, status_waits: Input Status 1 is a function of
 //   the timing registers and the beam position alone; between two of its
 //   changes (Timing::next_change) every read gives the same value, and no

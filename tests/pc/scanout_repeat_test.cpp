@@ -1,9 +1,11 @@
 // A finished picture counts as showing one generation (and a frame that
 // changed nothing keeps it) exactly when every one of its lines carries that
 // generation, whatever order and generations the frame's batches came in,
-// and whatever lines the picture kept from the frame before last.
+// and whatever lines the picture kept from the frame before last; and a
+// repeated row of a picture shown again is kept only where its memory is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -106,6 +108,56 @@ TEST_P(ScanoutRepeat, APictureShowsOneGenerationWhenEveryLineCarriesIt) {
   for (uint32_t n = 0; n < last.lines; ++n) every = every && p.tags[n].gen == last.gen;
   EXPECT_EQ(every, c.uniform) << "the lines' own tags";
   EXPECT_EQ(scanout.reusable(last.gen, width, last.lines), c.uniform);
+}
+
+// Lines 0 and 1 fetch the same words (a doubled row). In the picture that
+// is shown again, line 0 was drawn after a store into those words and line 1
+// before it: line 0 still holds, line 1 must not be kept as it was.
+TEST(ScanoutRepeatedRow, IsKeptOnlyWhereItsOwnLineIsNoOlderThanTheMemory) {
+  std::vector<uint32_t> planes(0x10000, 0x04030201u);
+  std::vector<uint32_t> rgb256(256);
+  for (uint32_t i = 0; i < 256; ++i) rgb256[i] = i * 0x010101u;
+  DisplaySetup s;
+  s.format = Format::Color256;
+  s.chars = 80;
+  s.width = 320;
+  s.lines = 4;
+  s.row_advance = 80;
+  s.row_lines = 2;
+  s.address_shift = 0;
+  s.rgb256 = rgb256.data();
+  std::vector<uint64_t> blocks(pc::vga::kStampBlocks, 0);
+  // A new display generation each frame: only the memory decides.
+  pc::vga::MemoryStamps stamps{blocks.data(), 1, 1, 1};
+  pc::vga::Scanout scanout;
+  const auto batch = [&](uint32_t from, uint32_t to, uint64_t gen) {
+    scanout.draw(s, planes.data(), from, to, gen, stamps);
+    ++stamps.epoch;
+  };
+  // Frame 1: lines 1-3, then a store into the row's words, then line 0.
+  scanout.begin_frame();
+  batch(1, 4, 1);
+  planes[5] = 0x0A0B0C0Du;
+  blocks[5 >> pc::vga::kStampShift] = stamps.epoch++;
+  batch(0, 1, 2);
+  scanout.finish(4, 2);
+  // Frame 2 in the other picture; frame 3 back in the first one.
+  for (const uint64_t gen : {3u, 4u}) {
+    ++stamps.display;
+    scanout.begin_frame();
+    batch(0, 4, gen);
+    scanout.finish(4, gen);
+  }
+  // What every line shows, drawn afresh.
+  pc::vga::Scanout fresh;
+  fresh.set_shortcuts(false, false, false);
+  fresh.begin_frame();
+  fresh.draw(s, planes.data(), 0, 4, 1, stamps);
+  const pc::vga::Picture& want = fresh.finish(4, 1);
+  const pc::vga::Picture& got = scanout.front();
+  for (uint32_t n = 0; n < 4; ++n) {
+    EXPECT_TRUE(std::equal(got.line(n), got.line(n) + s.width, want.line(n))) << "line " << n;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, ScanoutRepeat, ::testing::ValuesIn(kCases),
