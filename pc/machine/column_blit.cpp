@@ -127,13 +127,7 @@ void Machine::copy_columns_as(const ColumnBlit& b, const Walk walk) {
         Walk w = walk;
         bool stored = false;
         const uint32_t writes = lane_column_apart<Walk, kSkipZero>(c, w, count, stored);
-        clock.now += writes * cost;
-        if (stored) {
-          vga.changed_ = true;
-          stamp_offsets(vga, std::min<uint32_t>(p, static_cast<uint32_t>(p_last)),
-                        std::max<uint32_t>(p, static_cast<uint32_t>(p_last)));
-        }
-        if (trace_ != nullptr && trace_->memory) trace_->counts.vram_bytes_written += writes;
+        lane_column_done(writes, cost, stored, p, static_cast<uint32_t>(p_last));
         end = static_cast<uint16_t>(c.s);
       }
     }

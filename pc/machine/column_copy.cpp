@@ -79,13 +79,7 @@ template <class Walk, bool kSkipZero>
   }
   bool stored = false;
   const uint32_t writes = lane_column<Walk, kSkipZero>(c, walk, count, stored);
-  clock.now += writes * cost;
-  if (stored) {
-    vga.changed_ = true;
-    stamp_offsets(vga, std::min<uint32_t>(p, static_cast<uint32_t>(p_last)),
-                  std::max<uint32_t>(p, static_cast<uint32_t>(p_last)));
-  }
-  if (trace_ != nullptr && trace_->memory) trace_->counts.vram_bytes_written += writes;
+  lane_column_done(writes, cost, stored, p, static_cast<uint32_t>(p_last));
   return static_cast<uint16_t>(c.s);
 }
 
@@ -143,13 +137,7 @@ template <class Walk, bool kSkipZero>
                      p,      p_step, reinterpret_cast<const uint8_t*>(bytes) + lane};
         bool changed = false;
         const uint32_t writes = lane_column<Walk, kSkipZero>(c, walk, n, changed);
-        clock.now += writes * cost;
-        if (changed) {
-          vga.changed_ = true;
-          stamp_offsets(vga, std::min<uint32_t>(p, static_cast<uint32_t>(p_last)),
-                        std::max<uint32_t>(p, static_cast<uint32_t>(p_last)));
-        }
-        if (trace_ != nullptr && trace_->memory) trace_->counts.vram_bytes_written += writes;
+        lane_column_done(writes, cost, changed, p, static_cast<uint32_t>(p_last));
         s = static_cast<uint16_t>(c.s);
         p = static_cast<uint16_t>(c.p);
         left -= n;

@@ -3,9 +3,11 @@
 // epoch left alone (vga.h, column_runs).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "pc/machine/access.h"
+#include "pc/machine/machine.h"
 
 namespace pc::column_copy {
 
@@ -26,3 +28,18 @@ void stamp_more_blocks(vga::CpuSide& side, uint32_t first, uint32_t last);
 }
 
 }  // namespace pc::column_copy
+
+namespace pc {
+
+[[gnu::always_inline]] inline void Machine::lane_column_done(uint32_t writes, Picos cost,
+                                                             bool changed, uint32_t p,
+                                                             uint32_t p_last) {
+  clock.now += writes * cost;
+  if (changed) {
+    vga.changed_ = true;
+    column_copy::stamp_offsets(vga, std::min(p, p_last), std::max(p, p_last));
+  }
+  if (trace_ != nullptr && trace_->memory) trace_->counts.vram_bytes_written += writes;
+}
+
+}  // namespace pc

@@ -246,6 +246,11 @@ class Machine final : public BusCore, public FrameSink {
   bool mask_write_inline(uint16_t port) const;
   template <class Walk, bool kSkipZero>
   uint16_t copy_column_pieces(FarPtr src, Walk walk, FarPtr dst, uint16_t dst_step, uint16_t count);
+  // After a lane loop's `writes` stores down plane offsets p to p_last: their
+  // time, the blocks between stamped if any store changed memory, and the
+  // trace's count (column_copy.cpp, column_blit.cpp).
+  inline void lane_column_done(uint32_t writes, Picos cost, bool changed, uint32_t p,
+                               uint32_t p_last);
   struct ColumnBus;
   template <bool kUnit>
   void glyph_walk_as(const GlyphWalk& walk);
