@@ -18,12 +18,7 @@ namespace {
 using pc::vga::GcReg;
 using pc::vga::SeqReg;
 
-struct Rig {
-  pc::Machine m;
-  FrameRecorder frames;
-  explicit Rig(const pc::MachineConfig& config = {}) : m(config) { m.set_host(&frames); }
-  ~Rig() { m.set_host(nullptr); }
-};
+using Rig = RecordedMachine;
 
 struct Case {
   const char* name = "";
@@ -335,14 +330,7 @@ TEST_P(ColumnCopy, MatchesTheLoopOfSingleAccesses) {
   expect_same_run(a->m, a->frames, b->m, b->frames);
 }
 
-INSTANTIATE_TEST_SUITE_P(Columns, ColumnCopy, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& i) {
-                           std::string n = i.param.name;
-                           for (char& ch : n) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Columns, ColumnCopy, ::testing::ValuesIn(kCases), CaseName());
 
 // Columns in turn, with new latches or a new Bit Mask between them: each
 // column writes by the latches and registers of its own time.
@@ -756,14 +744,7 @@ TEST_P(ColumnBlitCopy, MatchesTheLoopOfColumnsAndMapMaskWrites) {
   expect_same_run(a->m, a->frames, b->m, b->frames);
 }
 
-INSTANTIATE_TEST_SUITE_P(Blits, ColumnBlitCopy, ::testing::ValuesIn(kBlits),
-                         [](const ::testing::TestParamInfo<BlitCase>& i) {
-                           std::string n = i.param.name;
-                           for (char& ch : n) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Blits, ColumnBlitCopy, ::testing::ValuesIn(kBlits), CaseName());
 
 // A column drawn again in a later frame: unarmed, its writes change nothing
 // until one does (a few bytes of the buffer changed in between), which arms

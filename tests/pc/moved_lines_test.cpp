@@ -17,12 +17,7 @@ using pc::vga::AttrReg;
 using pc::vga::CrtcReg;
 using pc::vga::SeqReg;
 
-struct Rig {
-  pc::Machine m;
-  FrameRecorder frames;
-  explicit Rig(const pc::MachineConfig& config) : m(config) { m.set_host(&frames); }
-  ~Rig() { m.set_host(nullptr); }
-};
+using Rig = RecordedMachine;
 
 // Frame f shows the picture from pixel x = f x pixel_step of row
 // f x row_step (a row is 80 bytes), or, flipping, page f AND 1.
@@ -134,14 +129,7 @@ TEST_P(MovedLines, ShowWhatTheLinesDrawnAgainShow) {
   expect_same_run(a->m, a->frames, b->m, b->frames);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scrolls, MovedLines, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& i) {
-                           std::string n = i.param.name;
-                           for (char& ch : n) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Scrolls, MovedLines, ::testing::ValuesIn(kCases), CaseName());
 
 }  // namespace
 }  // namespace vga_test

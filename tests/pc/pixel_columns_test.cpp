@@ -43,20 +43,7 @@ void PrintTo(const Case& c, std::ostream* os) {
   *os << c.name;
 }
 
-struct Rig {
-  pc::Machine m;
-  FrameRecorder frames;
-  explicit Rig(pc::BusClass bus, const pc::Shortcuts& shortcuts = {})
-      : m([&] {
-          pc::MachineConfig c;
-          c.bus = bus;
-          c.shortcuts = shortcuts;
-          return c;
-        }()) {
-    m.set_host(&frames);
-  }
-  ~Rig() { m.set_host(nullptr); }
-};
+using Rig = RecordedMachine;
 
 // Mode 13h unchained, a pattern in every plane and in RAM around the
 // buffer, the registers of the case; then the beam moved on to
@@ -356,8 +343,8 @@ class PixelColumns : public ::testing::TestWithParam<Case> {};
 
 TEST_P(PixelColumns, MatchTheLoopOfSingleAccesses) {
   const Case& c = GetParam();
-  auto a = std::make_unique<Rig>(c.bus);
-  auto b = std::make_unique<Rig>(c.bus);
+  auto a = std::make_unique<Rig>(on_bus(c.bus));
+  auto b = std::make_unique<Rig>(on_bus(c.bus));
   prepare(a->m, c);
   prepare(b->m, c);
   run_column(a->m, c);
@@ -371,14 +358,7 @@ TEST_P(PixelColumns, MatchTheLoopOfSingleAccesses) {
   expect_same(*a, *b);
 }
 
-INSTANTIATE_TEST_SUITE_P(Columns, PixelColumns, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& i) {
-                           std::string n = i.param.name;
-                           for (char& ch : n) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Columns, PixelColumns, ::testing::ValuesIn(kCases), CaseName());
 
 // A bitmap's whole walk (pc::glyph_walk) against the loop it stands for:
 // its columns, and the Map Mask written again after each.
@@ -437,8 +417,8 @@ TEST(PixelColumnsWalk, MatchesTheLoopOfColumnsAndMapMaskWrites) {
       const Case c{.start_line = w.start_line, .armed = w.armed, .bus = w.bus};
       pc::Shortcuts shortcuts;
       shortcuts.inline_ports = inline_ports;
-      auto a = std::make_unique<Rig>(w.bus, shortcuts);
-      auto b = std::make_unique<Rig>(w.bus, shortcuts);
+      auto a = std::make_unique<Rig>(on_bus(w.bus, shortcuts));
+      auto b = std::make_unique<Rig>(on_bus(w.bus, shortcuts));
       pc::GlyphWalk g;
       g.src = FarPtr(w.src_seg, w.src_off);
       g.bytes_per_row = w.bytes_per_row;
@@ -476,7 +456,7 @@ TEST(PixelColumnsWalk, MatchesTheLoopOfColumnsAndMapMaskWrites) {
 TEST(PixelColumnsTrace, RecordTheSingleAccesses) {
   for (const Op op : {Op::Store, Op::Read, Op::Glyph, Op::Span}) {
     const Case c{.op = op, .off = 0xFF00, .count = 64, .start_line = 100, .armed = true};
-    Rig a(pc::kDefaultBus), b(pc::kDefaultBus);
+    Rig a, b;
     prepare(a.m, c);
     prepare(b.m, c);
     pc::Trace ta, tb;

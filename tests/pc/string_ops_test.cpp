@@ -15,18 +15,7 @@
 namespace vga_test {
 namespace {
 
-pc::MachineConfig on_bus(pc::BusClass bus) {
-  pc::MachineConfig c;
-  c.bus = bus;
-  return c;
-}
-
-struct Rig {
-  pc::Machine m;
-  FrameRecorder frames;
-  explicit Rig(pc::BusClass bus = pc::kDefaultBus) : m(on_bus(bus)) { m.set_host(&frames); }
-  ~Rig() { m.set_host(nullptr); }
-};
+using Rig = RecordedMachine;
 
 enum class Op { Store, Copy };
 
@@ -347,8 +336,8 @@ class StringOps : public ::testing::TestWithParam<Case> {};
 
 TEST_P(StringOps, MatchTheLoopOfSingleAccesses) {
   const Case& c = GetParam();
-  auto a = std::make_unique<Rig>(c.bus);
-  auto b = std::make_unique<Rig>(c.bus);
+  auto a = std::make_unique<Rig>(on_bus(c.bus));
+  auto b = std::make_unique<Rig>(on_bus(c.bus));
   prepare(a->m, c);
   prepare(b->m, c);
   run_string(a->m, c);
@@ -362,14 +351,7 @@ TEST_P(StringOps, MatchTheLoopOfSingleAccesses) {
   expect_same(*a, *b);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, StringOps, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& i) {
-                           std::string n = i.param.name;
-                           for (char& ch : n) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Runs, StringOps, ::testing::ValuesIn(kCases), CaseName());
 
 TEST(StringOpsTrace, RecordTheSingleAccesses) {
   for (const Op op : {Op::Store, Op::Copy}) {

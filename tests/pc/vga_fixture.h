@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "pc/machine/machine.h"
@@ -30,6 +32,37 @@ class FrameRecorder : public pc::Host {
   }
   void wait_key(pc::Machine& m) override { m.power_off(); }
   void console_output(std::string_view) override {}
+};
+
+// A machine whose delivered frames are recorded: one of a pair of machines
+// whose runs are compared.
+struct RecordedMachine {
+  pc::Machine m;
+  FrameRecorder frames;
+  explicit RecordedMachine(const pc::MachineConfig& config = {}) : m(config) {
+    m.set_host(&frames);
+  }
+  ~RecordedMachine() { m.set_host(nullptr); }
+};
+
+inline pc::MachineConfig on_bus(pc::BusClass bus, const pc::Shortcuts& shortcuts = {}) {
+  pc::MachineConfig c;
+  c.bus = bus;
+  c.shortcuts = shortcuts;
+  return c;
+}
+
+// A table case's test name: its `name` with every character but letters and
+// digits as '_'.
+struct CaseName {
+  template <class Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& i) const {
+    std::string n = i.param.name;
+    for (char& ch : n) {
+      if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    return n;
+  }
 };
 
 // Two machines that ran the same accesses agree: time, latches, planes, and
