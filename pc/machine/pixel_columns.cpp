@@ -5,6 +5,7 @@
 // the bus's state in locals instead of reloading it for every access, and
 // makes an access the single way (which may service the beam, arm it or
 // record it) wherever the plain path would not take it.
+#include "pc/machine/glyph_rows.h"
 #include "pc/machine/machine.h"
 #include "pc/pc.h"
 
@@ -181,6 +182,63 @@ struct Machine::ColumnBus {
       }
     }
   }
+  // glyph_walk's eight columns of one bitmap byte at one line a row, made
+  // row by row (glyph_rows.h) where that gives what the columns give one
+  // after another: the shortcut on, the walk `direct` and the beam armed on
+  // the plain path, the Map Mask at the one plane of `bits` and each of its
+  // eight writes on the inline port path, every store and write of the
+  // eight ending before the next beam event (so that nothing services the
+  // beam, arms it or stops the machine between them, and nothing sees their
+  // order), rows at least two plane offsets apart and no plane offset
+  // wrapping (no plane byte stored twice). Then the columns' stores, their
+  // time, the blocks they change and the Map Mask they leave are those of
+  // the eight columns; returns false, having done nothing, otherwise.
+  bool glyph_byte_rows(bool direct, FarPtr src, uint16_t src_step, FarPtr dst, uint16_t dst_step,
+                       uint16_t rows, uint8_t value, uint8_t bits) {
+    if (!glyph_rows::kRows || !on || !direct || !fast || !m.config_.shortcuts.column_bands ||
+        !m.inline_ports || m.vga.seq_.index != vga::SeqReg::MapMask || rows == 0 || dst_step < 2 ||
+        dst_step > 0x7FFF) {
+      return false;
+    }
+    const uint32_t plane = lanes == 0 ? 4u : static_cast<uint32_t>(__builtin_ctz(lanes)) >> 3;
+    if (plane > 3 || lanes != 0xFFu << (8 * plane) || bits != (0x11u << plane)) return false;
+    const uint32_t p_first = ((uint32_t{dst.seg} << 4) - base + dst.off) & 0xFFFFu;
+    if (p_first + uint32_t{rows - 1u} * dst_step + (plane + 7) / 4 > 0xFFFFu) return false;
+    const uint8_t* const from = ram + (uint32_t{src.seg} << 4);
+    const Picos ports = 8 * m.out_cost;
+    uint16_t s = src.off;
+    // Every bit set would still end in time: the stores are counted on the
+    // way; else they are counted first.
+    if (now + Picos{8} * rows * write_cost + ports >= next) {
+      uint32_t writes = 0;
+      for (uint32_t r = rows; r != 0; --r) {
+        writes += glyph_rows::kCounts[from[s]];
+        s = static_cast<uint16_t>(s + src_step);
+      }
+      if (now + writes * write_cost + ports >= next) return false;
+      s = src.off;
+    }
+    uint8_t* const bytes = reinterpret_cast<uint8_t*>(planes) + plane;
+    const uint64_t colours = value * 0x0101010101010101ull;
+    uint32_t p = p_first;
+    uint32_t writes = 0;
+    for (uint32_t r = rows; r != 0; --r) {
+      const uint8_t byte = from[s];
+      s = static_cast<uint16_t>(s + src_step);
+      writes += glyph_rows::kCounts[byte];
+      if (byte != 0 && glyph_rows::store_row(bytes + 4 * p, glyph_rows::kMasks[byte], colours, p,
+                                             plane, stamps, epoch)) {
+        changed = true;
+      }
+      p += dst_step;
+    }
+    now += writes * write_cost + ports;
+    // The eight writes leave the plane byte rotated round to where it was.
+    m.vga.write_map_mask(bits);
+    lanes = m.vga.map_lanes_;
+    ported = true;
+    return true;
+  }
   void glyph_column_singly(FarPtr src, uint16_t src_step, uint8_t bit, FarPtr dst,
                            uint16_t dst_step, uint16_t rows, uint16_t repeat, uint8_t value) {
     for (uint32_t r = rows; r != 0; --r) {
@@ -262,6 +320,13 @@ void Machine::glyph_walk_as(const GlyphWalk& g) {
   const uint16_t x_factor = kUnit ? 1 : g.x_factor;
   const bool direct = bus.reads_plain(src.seg) && bus.in_window(dst.seg);
   for (uint32_t byte_col = g.bytes_per_row; byte_col != 0; --byte_col) {
+    if (kUnit &&
+        bus.glyph_byte_rows(direct, src, g.bytes_per_row, dst, g.stride, g.rows, g.colour, bits)) {
+      // Eight columns from one plane carry into two plane offsets on.
+      dst.off = static_cast<uint16_t>(dst.off + 2);
+      src.off = static_cast<uint16_t>(src.off + 1);
+      continue;
+    }
     for (uint8_t bit = 0x80; bit != 0; bit = static_cast<uint8_t>(bit >> 1)) {
       for (uint32_t rep = x_factor; rep != 0; --rep) {
         bus.glyph_column<kUnit>(direct, src, g.bytes_per_row, bit, dst, g.stride, g.rows,

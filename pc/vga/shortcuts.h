@@ -31,8 +31,9 @@ struct Shortcuts {
   // A blit's column copy (pc::copy_column) from RAM to the window goes to
   // memory in runs between beam events.
   bool column_runs = true;
-  // Neighbouring columns of a blit that all end before the next beam event
-  // go to memory row by row, the bytes of a row at once (column_blit.cpp).
+  // Neighbouring columns of a blit, or the eight columns of a bitmap byte,
+  // that all end before the next beam event go to memory row by row, the
+  // bytes of a row at once (column_blit.cpp, pixel_columns.cpp).
   bool column_bands = true;
   // A run that writes only memory the frame does not show goes on past the
   // starts of the lines still to draw.

@@ -95,7 +95,9 @@
 //   before the next beam event) nothing sees the order of a blit's writes,
 //   only their sum of time and the memory they leave; columns that write
 //   distinct plane bytes (neighbouring planes, rows apart) leave the same
-//   memory row by row as column by column.
+//   memory row by row as column by column. The same holds for a bitmap's
+//   eight columns of one byte (pc::glyph_walk), whose stores all put one
+//   colour: a row is then the colour merged under the byte's bits.
 // - inline_ports: a write of the sequencer or graphics controller index, of
 //   the Map Mask or the Read Map Select while the index selects it, or of a
 //   DAC entry's first or second byte changes the index, the Map Mask and its

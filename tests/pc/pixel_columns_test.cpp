@@ -372,6 +372,7 @@ struct WalkCase {
   uint32_t start_line;
   bool armed;
   pc::BusClass bus;
+  uint16_t stride = 80;
 };
 
 void walk_loop(const pc::GlyphWalk& g) {
@@ -410,6 +411,24 @@ TEST(PixelColumnsWalk, MatchesTheLoopOfColumnsAndMapMaskWrites) {
       {"from the window", 0xA000, 0xC000, 2, 16, 0x2000, 0x44, 1, 1, 60, true, pc::kDefaultBus},
       {"wraps at FFFFh on a slow bus", 0x2000, 0xFFF0, 3, 20, 0xFF00, 0x11, 1, 2, 200, true,
        pc::BusClass::Isa8},
+      // Eight columns of a byte, row by row where nothing can see their
+      // order: from each plane, across a beam event, wrapping, rows closer
+      // than a byte's eight planes.
+      {"bytes from plane 0", 0x2000, 0x0030, 3, 16, 0x0A01, 0x11, 1, 1, 39, true, pc::kDefaultBus},
+      {"bytes from plane 1", 0x2000, 0x0040, 3, 16, 0x0A01, 0x22, 1, 1, 40, true, pc::kDefaultBus},
+      {"bytes from plane 2", 0x2000, 0x0050, 3, 16, 0x0A01, 0x44, 1, 1, 41, true, pc::kDefaultBus},
+      {"bytes from plane 3", 0x2000, 0x0060, 3, 16, 0x0A01, 0x88, 1, 1, 42, true, pc::kDefaultBus},
+      {"bytes on a slow bus, across events", 0x2000, 0x0070, 6, 40, 0x0A00, 0x88, 1, 1, 43, true,
+       pc::BusClass::Isa8},
+      {"bytes unarmed", 0x2000, 0x0080, 3, 16, 0x0A02, 0x44, 1, 1, 44, false, pc::kDefaultBus},
+      {"bytes wrapping at FFFFh", 0x2000, 0x0090, 2, 12, 0xFE40, 0x88, 1, 1, 45, true,
+       pc::kDefaultBus},
+      {"bytes one offset apart", 0x2000, 0x00A0, 2, 12, 0x0B00, 0x44, 1, 1, 46, true,
+       pc::kDefaultBus, 1},
+      {"bytes across the end of a stamp block", 0x2000, 0x00C0, 1, 12, 0x0A3E, 0x44, 1, 1, 48, true,
+       pc::kDefaultBus, 128},
+      {"bytes two offsets apart", 0x2000, 0x00B0, 2, 12, 0x0B00, 0x22, 1, 1, 47, true,
+       pc::kDefaultBus, 2},
   };
   for (const WalkCase& w : kWalks) {
     for (const bool inline_ports : {true, false}) {
@@ -424,7 +443,7 @@ TEST(PixelColumnsWalk, MatchesTheLoopOfColumnsAndMapMaskWrites) {
       g.bytes_per_row = w.bytes_per_row;
       g.rows = w.rows;
       g.dst = FarPtr(0xA000, w.dst_off);
-      g.stride = 80;
+      g.stride = w.stride;
       g.x_factor = w.x_factor;
       g.y_factor = w.y_factor;
       g.plane_bits = w.plane_bits;
@@ -444,6 +463,7 @@ TEST(PixelColumnsWalk, MatchesTheLoopOfColumnsAndMapMaskWrites) {
       }
       expect_same(*a, *b);
       EXPECT_EQ(a->m.vga.map_lanes_, b->m.vga.map_lanes_);
+      EXPECT_EQ(0, std::memcmp(a->m.vga.stamps_, b->m.vga.stamps_, sizeof a->m.vga.stamps_));
       for (int f = 0; f < 2; ++f) {
         a->m.idle_until(a->m.vga.next_retrace());
         b->m.idle_until(b->m.vga.next_retrace());
