@@ -286,7 +286,7 @@ template <class Walk, bool kSkipZero>
 #endif
 
 // band_rows for the band's sources and width: any width up to 16 for
-// sources along or back, 2 to 8 or 16 for sources apart.
+// sources along or back, 3 to 8 or 16 for sources apart.
 template <class Walk, bool kSkipZero>
 uint32_t make_band(const Band& b, BandSource source, const Walk& walk, uint32_t count,
                    bool& changed) {
@@ -307,7 +307,6 @@ uint32_t make_band(const Band& b, BandSource source, const Walk& walk, uint32_t 
   }
   constexpr BandSource kApart = BandSource::kApart;
   switch (b.columns) {
-    case 2: return band_rows<kApart, 2, 1, Walk, kSkipZero>(b, walk, count, changed);
     case 3: return band_rows<kApart, 3, 1, Walk, kSkipZero>(b, walk, count, changed);
     case 4: return band_rows<kApart, 4, 1, Walk, kSkipZero>(b, walk, count, changed);
     case 5: return band_rows<kApart, 5, 1, Walk, kSkipZero>(b, walk, count, changed);

@@ -149,7 +149,7 @@ void Machine::copy_columns_as(const ColumnBlit& b, const Walk walk) {
 }
 
 // A band: the next columns of the blit, as many as end before the next beam
-// event (2 to 8), made row by row when that gives what the columns give one
+// event (3 to 16), made row by row when that gives what the columns give one
 // after another. It does where
 // - every access of the columns and every Map Mask write after one ends
 //   before the next beam event (now + n (count x write + port write) is
@@ -190,7 +190,9 @@ int16_t Machine::copy_column_band(const ColumnBlit& b, const Walk& walk, Columns
   const Picos fit = (until - clock.now - 1) / column_time;
   uint32_t n = static_cast<uint32_t>(
       std::min<Picos>(std::min<Picos>(fit, column_copy::kBandColumns), static_cast<Picos>(left)));
-  if (n < 2) return 0;
+  // Two columns a row cost more than their two lane loops (column_lanes.h),
+  // which store a byte in a few instructions.
+  if (n < 3) return 0;
 
   // The columns one after another, as the loop below moves on between
   // them: column c writes plane (plane + c) & 3 of the offset after
@@ -230,6 +232,9 @@ int16_t Machine::copy_column_band(const ColumnBlit& b, const Walk& walk, Columns
   src_at[n] = s;
   acc_at[n] = acc;
   BandSource source = along ? BandSource::kAlong : back ? BandSource::kBack : BandSource::kApart;
+  // Sources apart under a plain stride are turned eight rows at a time
+  // whatever the width: worth it from four columns on.
+  if (std::is_same_v<Walk, StrideWalk> && source == BandSource::kApart && n < 4) return 0;
   Band band{};
   // Two words a row need rows four offsets apart; sources apart go 8 or 16
   // columns wide.
