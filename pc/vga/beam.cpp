@@ -178,7 +178,8 @@ void Vga::draw_to(uint32_t lines) {
   if (lines > drawn_) {
     // The setup first: it rebuilds the colour tables that the stamps name.
     const vga::DisplaySetup& s = setup();
-    scanout_.draw(s, memory_.planes(), drawn_, lines, gen(), memory_stamps());
+    const uint64_t g = gen();  // (before the stamps: it moves shape_gen_ on)
+    scanout_.draw(s, memory_.planes(), drawn_, lines, g, memory_stamps());
     ++epoch_;
     drawn_ = lines;
   }
@@ -194,13 +195,14 @@ void Vga::draw_to(uint32_t lines) {
 void Vga::deliver() {
   const uint32_t lines = timing_.shown_lines;
   const vga::DisplaySetup& s = setup();
-  const bool repeats = scanout_.reusable(gen(), s.width, lines) && frames_ > 0;
+  const uint64_t g = gen();  // (before the stamps: it moves shape_gen_ on)
+  const bool repeats = scanout_.reusable(g, s.width, lines) && frames_ > 0;
   if (!repeats) {
     if (drawn_ < lines) {
-      scanout_.draw(s, memory_.planes(), drawn_, lines, gen(), memory_stamps());
+      scanout_.draw(s, memory_.planes(), drawn_, lines, g, memory_stamps());
       ++epoch_;
     }
-    scanout_.finish(lines, gen());
+    scanout_.finish(lines, g);
   }
   drawn_ = lines;
   catch_due_ = kNever;

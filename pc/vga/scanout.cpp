@@ -77,15 +77,22 @@ void Picture::reshape(uint32_t new_width, uint32_t new_lines, uint32_t keep) {
     lines = new_lines;
     return;
   }
-  // A quarter of the lines' room again on either side to slide into.
+  // A quarter of the lines' room again on either side to slide into. The
+  // memory of the store before last is used again (a mode change and back
+  // takes no fresh pages); only the kept lines' pixels are written here:
+  // the other lines are not drawn (their tags are cleared) and no picture
+  // shows them before they are.
   const size_t slack = size_t{new_width} * (new_lines / 4);
-  std::vector<uint32_t> px(size_t{new_width} * new_lines + 2 * slack, 0);
+  std::vector<uint32_t>& px = spare;
+  px.resize(size_t{new_width} * new_lines + 2 * slack);
   std::vector<LineTag> kept(new_lines);
   const bool same = new_width == width;
   const uint32_t copied = same ? std::min(room, new_lines) : std::min({keep, lines, new_lines});
   const uint32_t w = std::min(width, new_width);
   for (uint32_t n = 0; n < copied; ++n) {
-    std::memcpy(px.data() + slack + size_t{n} * new_width, line(n), size_t{w} * sizeof(uint32_t));
+    uint32_t* const to = px.data() + slack + size_t{n} * new_width;
+    std::memcpy(to, line(n), size_t{w} * sizeof(uint32_t));
+    std::fill(to + w, to + new_width, 0u);
     if (same) kept[n] = tags[n];
   }
   store.swap(px);
@@ -325,6 +332,18 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
   const auto still_shown = [&](const LineTag& t, const LineFetch& lf) {
     return followed && t.display == display && unchanged(lf, t.epoch);
   };
+  // Whether a line shows what it would show now although colours changed
+  // since it was drawn: nothing else did, and no rgb16 entry it shows.
+  const bool hues_known = unused_colors_ && stamps.rgb16_since != nullptr;
+  const uint64_t shape = stamps.shape, colors = stamps.colors;
+  const uint64_t* const since = stamps.rgb16_since;
+  const auto same_hues = [&](const LineTag& t) {
+    if (!hues_known || t.gen < shape || t.hues == kAnyHue) return false;
+    for (uint32_t h = t.hues; h != 0; h &= h - 1) {
+      if (since[__builtin_ctz(h)] > t.colors) return false;
+    }
+    return true;
+  };
   // Whether the line already shows the stretch from `pos` with these
   // colours (a page shown again, or lines slid with a scroll): the pixels a
   // slide brought from the next line are drawn.
@@ -347,7 +366,8 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
     const LineFetch& lf = walk.fetch();
     const uint64_t key = fetch_key(lf, scan_matters);
     LineTag& t = tags[n];
-    if (above == key && (tags[n - 1].gen == gen || still_shown(tags[n - 1], lf))) {
+    if (above == key &&
+        (tags[n - 1].gen == gen || still_shown(tags[n - 1], lf) || same_hues(tags[n - 1]))) {
       // A repeated row: the line above fetched the same words, drawn in
       // this batch or unchanged since. The line may hold them already (a
       // page shown again).
@@ -357,9 +377,10 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
         clean = std::min(clean, t.epoch);
       } else {
         std::memcpy(out, out - pitch, size_t{width} * sizeof(uint32_t));
+        t.hues = tags[n - 1].hues;
       }
       t.moved = shows;
-    } else if (reuse_lines && (t.gen == gen || still_shown(t, lf))) {
+    } else if ((reuse_lines && (t.gen == gen || still_shown(t, lf))) || same_hues(t)) {
       above = kNoRow;
     } else if (moves && moved_lines &&
                in_place(t, lf, (4 * lf.ma + lf.shift) & (kStreamBytes - 1), out, kNoRow)) {
@@ -368,9 +389,11 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
       above = repeat_rows ? key : kNoRow;
       clean = t.epoch;
     } else if (from_front && n < front_lines &&
-               (front_tags[n].gen == gen || still_shown(front_tags[n], lf))) {
+               (front_tags[n].gen == gen || still_shown(front_tags[n], lf) ||
+                same_hues(front_tags[n]))) {
       std::memcpy(out, front_rgb + size_t{n} * pitch, size_t{pitch} * sizeof(uint32_t));
       t.moved = front_tags[n].moved;
+      t.hues = front_tags[n].hues;
       above = kNoRow;
     } else {
       draw_line(s, planes, n, lf, out, stamps);
@@ -381,6 +404,7 @@ void Scanout::draw(const DisplaySetup& s, const uint32_t* planes, uint32_t from,
     t.display = display;
     t.epoch = epoch;
     t.stale = 0;
+    t.colors = colors;
   }
   last_line_ = above != kNoRow ? to - 1 : UINT32_MAX;
   last_key_ = above;
@@ -516,7 +540,9 @@ inline bool is_text_word_mode(const DisplaySetup& s) {
 // bytes a character. Blinking characters always show; no cursor is drawn.
 // Word mode puts counter bit 15 (or 13) into address bit 0.
 void prepare_cells(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint32_t scan,
-                   uint32_t cells, TextCell* c) {
+                   uint32_t cells, TextRow& row) {
+  TextCell* const c = row.cells.data();
+  uint32_t bg_hues = 0, fg_hues = 0;
   const uint32_t bg_mask = s.blink ? 0x07u : 0x0Fu;
   const bool line_graphics = s.line_graphics;
   const uint32_t* rgb16 = s.rgb16;
@@ -535,21 +561,28 @@ void prepare_cells(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, u
     const uint32_t at = (w >> 8) & 0xFFu;
     const uint32_t fg = rgb16[at & 0x0Fu];
     const uint32_t bg = rgb16[(at >> 4) & bg_mask];
+    fg_hues |= 1u << (at & 0x0Fu);
+    bg_hues |= 1u << ((at >> 4) & bg_mask);
     c[i].glyphs = ((at & 0x08u) ? s.font_a : s.font_b) + code * 32u;
     c[i].bg = bg;
     c[i].diff = fg ^ bg;
     // The 9th dot repeats the 8th for the line-drawing characters.
     c[i].ninth = line_graphics && code >= 0xC0 && code <= 0xDF ? 0xFFFFFFFFu : 0u;
   }
+  row.bg_hues = bg_hues;
+  row.fg_hues = fg_hues;
 }
 
-// The dots of prepared cells on row scan `scan`.
-void draw_cells(const TextCell* c, uint32_t cells, uint32_t cell_dots, const uint32_t* planes,
-                uint32_t scan, uint32_t* o) {
+// The dots of prepared cells on row scan `scan`; nonzero when a dot of
+// them shows its foreground.
+uint32_t draw_cells(const TextCell* c, uint32_t cells, uint32_t cell_dots, const uint32_t* planes,
+                    uint32_t scan, uint32_t* o) {
   const uint32_t row = scan & 31u;
   const bool nine = cell_dots == 9;
+  uint32_t ink = 0;
   for (uint32_t i = 0; i < cells; ++i, o += cell_dots) {
     const uint32_t glyph = (planes[(c[i].glyphs + row) & 0xFFFFu] >> 16) & 0xFFu;
+    ink |= glyph;
     // Dots 0-7: the background, with foreground where the glyph's mask is set.
     const uint32_t bg = c[i].bg, diff = c[i].diff;
     const Dots4 bg4 = {bg, bg, bg, bg};
@@ -563,15 +596,17 @@ void draw_cells(const TextCell* c, uint32_t cells, uint32_t cell_dots, const uin
     std::memcpy(o + 4, &right, sizeof right);
     if (nine) o[8] = bg ^ (diff & c[i].ninth & (0u - (glyph & 1u)));
   }
+  return ink;
 }
 
 // Text: whole cells are drawn from dot 0 of the first one; the panning
 // shift drops the first `shift` dots (a cell of scratch in front of `out`).
 // The cells' preparation is kept for the next line of the batch when it
 // does not depend on the row scan (word mode) and the line starts at the
-// same address: the rest of a character row.
-void draw_text(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint32_t scan,
-               uint32_t shift, uint32_t* out, TextRow& prepared, uint64_t batch) {
+// same address: the rest of a character row. Returns the line's hues
+// (LineTag::hues).
+uint32_t draw_text(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint32_t scan,
+                   uint32_t shift, uint32_t* out, TextRow& prepared, uint64_t batch) {
   const uint32_t cell = s.cell_dots;
   const uint32_t cells = std::min((s.width + shift + cell - 1) / cell, kMaxCells);
   static thread_local uint32_t scratch[kMaxWidth + 2 * 9];
@@ -579,15 +614,16 @@ void draw_text(const DisplaySetup& s, const uint32_t* planes, uint32_t ma, uint3
   uint32_t* o = direct ? out : scratch;
   if (!is_text_word_mode(s) || prepared.batch != batch || prepared.ma != ma ||
       prepared.count != cells) {
-    prepare_cells(s, planes, ma, scan, cells, prepared.cells.data());
+    prepare_cells(s, planes, ma, scan, cells, prepared);
     prepared.batch = is_text_word_mode(s) ? batch : 0;
     prepared.ma = ma;
     prepared.count = cells;
   }
-  draw_cells(prepared.cells.data(), cells, cell, planes, scan, o);
+  const uint32_t ink = draw_cells(prepared.cells.data(), cells, cell, planes, scan, o);
   if (!direct) {
     std::memcpy(out, scratch + shift, size_t{s.width} * sizeof(uint32_t));
   }
+  return prepared.bg_hues | (ink != 0 ? prepared.fg_hues : 0u);
 }
 
 }  // namespace
@@ -737,8 +773,10 @@ void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t 
   if (s.format == Format::Black) {
     std::fill(out, out + std::min(s.width, kMaxWidth), 0u);
     b.tags[n].moved = 0;
+    b.tags[n].hues = 0;
     return;
   }
+  uint32_t hues = kAnyHue;
   const uint32_t ma = f.ma, scan = f.scan, shift = f.shift;
   const uint32_t pos = (4 * ma + shift) & (kStreamBytes - 1);
   if (moves_ && moved_lines_ && draw_moved(s, planes, n, pos, out, stamps)) {
@@ -753,10 +791,11 @@ void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t 
         }
         break;
       case Format::Color16: draw_16(s, planes, ma, scan, shift, out); break;
-      default: draw_text(s, planes, ma, scan, shift, out, text_row_, batch_); break;
+      default: hues = draw_text(s, planes, ma, scan, shift, out, text_row_, batch_); break;
     }
   }
   b.tags[n].moved = moves_ ? moved_key(pos, stamps) : 0;
+  b.tags[n].hues = hues;
 }
 
 }  // namespace pc::vga

@@ -76,6 +76,11 @@ struct MemoryStamps {
   uint64_t epoch = 0;                // epoch of the lines drawn now
   uint64_t display = 0;
   uint64_t colors = 0;  // generation of the colour tables (rgb16, rgb256) alone
+  // The last state generation that changed anything but the colour tables,
+  // and for each rgb16 entry the colour generation that last changed it
+  // (nullptr: not known, no line is kept for its colours).
+  uint64_t shape = 0;
+  const uint64_t* rgb16_since = nullptr;
 };
 
 // Where a scan line fetches its first word.
@@ -106,6 +111,8 @@ struct TextRow {
   uint64_t batch = 0;
   uint32_t ma = 0;
   uint32_t count = 0;
+  // The rgb16 entries of the cells' backgrounds and foregrounds (LineTag::hues).
+  uint32_t bg_hues = 0, fg_hues = 0;
 };
 
 DisplaySetup decode_display(const Timing& timing, const Sequencer& seq, const Crtc& crtc,
@@ -124,7 +131,13 @@ struct LineTag {
   // Pixels at the end (> 0) or the start (< 0) that a slide brought from
   // the next or the previous line: not what `moved` says.
   int32_t stale = 0;
+  // The rgb16 entries its pixels come from, bit i for entry i (kAnyHue: it
+  // may show any entry of either table), and the colour generation in which
+  // they were last found to be the same.
+  uint32_t hues = 0;
+  uint64_t colors = 0;
 };
+inline constexpr uint32_t kAnyHue = UINT32_MAX;
 
 // One picture: `lines` scan lines of `width` pixels, each with its tag.
 struct Picture {
@@ -132,14 +145,16 @@ struct Picture {
   // side lets the lines slide a whole number of lines without moving them.
   std::vector<uint32_t> store;
   size_t origin = 0;
-  std::vector<LineTag> tags;  // one for each line allocated
+  std::vector<uint32_t> spare;  // the store before the last reshape, for the next
+  std::vector<LineTag> tags;    // one for each line allocated
   uint32_t width = 0;
   uint32_t lines = 0;
 
   uint32_t* line(uint32_t n) { return store.data() + origin + size_t{n} * width; }
   const uint32_t* line(uint32_t n) const { return store.data() + origin + size_t{n} * width; }
   // Resizes, keeping lines [0, keep) cropped or padded with black (and, at
-  // the same width, every line).
+  // the same width, every line). The other lines' pixels are left undefined:
+  // their tags say they are not drawn.
   void reshape(uint32_t new_width, uint32_t new_lines, uint32_t keep);
   // Line n takes the pixels, memory epoch and moved-line key of line n + d
   // from its pixel dx on (d and dx may be negative; nothing moves but the
@@ -153,11 +168,13 @@ struct Picture {
 class Scanout {
  public:
   // The scan-out shortcuts (Shortcuts::unchanged_lines, repeated_rows,
-  // moved_lines).
-  void set_shortcuts(bool unchanged_lines, bool repeated_rows, bool moved_lines) {
+  // moved_lines, unused_colors).
+  void set_shortcuts(bool unchanged_lines, bool repeated_rows, bool moved_lines,
+                     bool unused_colors) {
     reuse_lines_ = unchanged_lines;
     repeat_rows_ = repeated_rows;
     moved_lines_ = moved_lines;
+    unused_colors_ = unused_colors;
   }
   // Starts drawing a new frame into the back picture.
   void begin_frame();
@@ -204,6 +221,7 @@ class Scanout {
   bool reuse_lines_ = true;
   bool repeat_rows_ = true;
   bool moved_lines_ = true;
+  bool unused_colors_ = true;
   std::array<Picture, 2> pic_;
   uint32_t front_ = 0;
   uint64_t front_gen_ = 0;  // generation of every line of the front picture, 0 if mixed

@@ -17,6 +17,9 @@ struct Shortcuts {
   // showed before (a scroll, a page shown again) is copied from there as far
   // as the two overlap.
   bool moved_lines = true;
+  // A text or black line is kept when only colours it does not show changed
+  // since it was drawn (a palette fade that leaves its colours as they are).
+  bool unused_colors = true;
   // Steady reads of Input Status 1 that see the same value move time on to
   // the read before the status next changes.
   bool idle_polls = true;
@@ -51,10 +54,11 @@ struct Shortcuts {
   bool library_loops = true;
 
   static Shortcuts none() {
-    return {false, false, false, false, false, false, false, false, false, false, false, false};
+    return {false, false, false, false, false, false, false,
+            false, false, false, false, false, false};
   }
 };
 // none() names every switch: a new one is added there too.
-static_assert(sizeof(Shortcuts) == 12);
+static_assert(sizeof(Shortcuts) == 13);
 
 }  // namespace pc

@@ -238,8 +238,7 @@ void Vga::write_dac(uint8_t value) {
     if (changes) {
       before_change();
       dac_.write_data(value);
-      display_changed();
-      colors_stale_ = true;
+      colors_changed();
       return;
     }
   }
@@ -250,8 +249,7 @@ void Vga::write_pel_mask(uint8_t value) {
   if (dac_.pel_mask == value) return;
   before_change();
   dac_.pel_mask = value;
-  display_changed();
-  colors_stale_ = true;
+  colors_changed();
 }
 
 void Vga::write_misc(uint8_t value) {
@@ -280,7 +278,11 @@ void Vga::decode_memory() {
 
 void Vga::rebuild_colors() {
   const uint32_t mask = dac_.pel_mask;
-  for (uint32_t c = 0; c < 16; ++c) rgb16_[c] = dac_.host_rgb(attr_.color_index(c) & mask);
+  for (uint32_t c = 0; c < 16; ++c) {
+    const uint32_t rgb = dac_.host_rgb(attr_.color_index(c) & mask);
+    if (rgb != rgb16_[c]) rgb16_since_[c] = colors_gen_ + 1;
+    rgb16_[c] = rgb;
+  }
   // 256 colours: each half of the byte passes the low 4 bits of its palette
   // register (identity in mode 13h).
   const uint32_t enable = vga::get(attr_.reg, AttributeController::kPlaneEnable);

@@ -77,6 +77,14 @@
 //   pixels marked stale at one end (from the next or previous line: drawn
 //   when the line is taken), and loses its generations (it was drawn for
 //   another line's fetch).
+// - unused_colors: a write of a DAC entry or the PEL mask changes the colour
+//   tables alone: it moves gen() on but not shape_gen_, which every other
+//   change moves with it. A text line shows only the rgb16 entries of its
+//   cells' backgrounds and, when a dot of it shows a foreground, of their
+//   foregrounds (LineTag::hues); a black line shows none. Such a line drawn
+//   in a generation no older than shape_gen_ shows what it would show now
+//   while none of its entries changed (rgb16_since_) after the colour
+//   generation it was last found good in.
 // - column_runs: a blit column reads a buffer in RAM (no time, no effect on
 //   the adapter) and writes under one write path and one set of latches,
 //   which none of its accesses changes; its writes are made at once up to
@@ -234,7 +242,7 @@ class Vga : public vga::CpuSide {
   const Shortcuts& shortcuts() const { return shortcuts_; }
   void set_shortcuts(const Shortcuts& s) {
     shortcuts_ = s;
-    scanout_.set_shortcuts(s.unchanged_lines, s.repeated_rows, s.moved_lines);
+    scanout_.set_shortcuts(s.unchanged_lines, s.repeated_rows, s.moved_lines, s.unused_colors);
   }
 
   // Called by the machine whenever clock.now >= clock.next_event: advances
@@ -379,11 +387,20 @@ class Vga : public vga::CpuSide {
   uint64_t armed_gen_ = 0;  // gen() when the last line was drawn while armed
   // Generation of the displayed state: a change sets changed_ (a plain store
   // on the hot path), and gen() turns that into a new generation.
+  // A change of the colour tables alone (a DAC entry, the PEL mask) sets
+  // recolored_ instead: shape_gen_ is the last generation that changed
+  // anything else.
   uint64_t gen_ = 1;
+  uint64_t shape_gen_ = 1;
+  bool recolored_ = false;
   uint64_t gen() {
     if (changed_) {
       ++gen_;
-      changed_ = false;
+      shape_gen_ = gen_;
+      changed_ = recolored_ = false;
+    } else if (recolored_) {
+      ++gen_;
+      recolored_ = false;
     }
     return gen_;
   }
@@ -392,11 +409,21 @@ class Vga : public vga::CpuSide {
     changed_ = true;
     ++display_gen_;
   }
+  // A change of the colours alone.
+  void colors_changed() {
+    recolored_ = true;
+    ++display_gen_;
+    colors_stale_ = true;
+  }
   // Memory changes, block by block (vga::MemoryStamps): plane offset `off`
   // changed in the current epoch; the epoch moves on after each drawing.
   void stamp_range(uint32_t off, uint32_t words);
-  vga::MemoryStamps memory_stamps() const { return {stamps_, epoch_, display_gen_, colors_gen_}; }
+  vga::MemoryStamps memory_stamps() const {
+    return {stamps_, epoch_, display_gen_, colors_gen_, shape_gen_, rgb16_since_.data()};
+  }
   uint64_t colors_gen_ = 1;  // rebuilds of rgb16_ and rgb256_
+  // The colors_gen_ of the rebuild that last changed each rgb16_ entry.
+  std::array<uint64_t, 16> rgb16_since_{};
   uint64_t display_gen_ = 1;
   bool repeat_changed_ = false;  // Maximum Scan Line changed within this frame
   vga::Scanout scanout_;

@@ -129,7 +129,7 @@ TEST_P(ScanLine, EveryPixelIsTheModelsPixel) {
     pc::vga::MemoryStamps stamps{blocks.data(), 1, 1, 1};
     uint64_t gen = 1;
     pc::vga::Scanout scanout;
-    scanout.set_shortcuts(shortcuts, shortcuts, shortcuts);
+    scanout.set_shortcuts(shortcuts, shortcuts, shortcuts, shortcuts);
     scanout.begin_frame();
     const uint32_t batch = shortcuts ? 7 : s.lines;
     for (uint32_t from = 0; from < s.lines; from += batch) {

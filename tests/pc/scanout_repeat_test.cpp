@@ -150,7 +150,7 @@ TEST(ScanoutRepeatedRow, IsKeptOnlyWhereItsOwnLineIsNoOlderThanTheMemory) {
   }
   // What every line shows, drawn afresh.
   pc::vga::Scanout fresh;
-  fresh.set_shortcuts(false, false, false);
+  fresh.set_shortcuts(false, false, false, false);
   fresh.begin_frame();
   fresh.draw(s, planes.data(), 0, 4, 1, stamps);
   const pc::vga::Picture& want = fresh.finish(4, 1);
