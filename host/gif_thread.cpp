@@ -9,7 +9,7 @@ namespace host {
 GifThread::GifThread(unsigned encoders) : encoders_(encoders) {
   if (encoders_ == 0) {
     const unsigned cores = std::thread::hardware_concurrency();
-    encoders_ = std::clamp(cores > 2 ? cores - 2 : 1u, 1u, 3u);
+    encoders_ = std::clamp(cores > 2 ? cores - 2 : 1u, 1u, kMostWorkers);
   }
 }
 
@@ -22,13 +22,13 @@ bool GifThread::open(const std::string& path, bool no_overwrite) {
   if (!gif_.open(path, no_overwrite)) return false;
   gif_.set_sink(this);
   open_ = true;
-  frames_stopping_ = encoders_stopping_ = false;
+  frames_stopping_ = encoders_stopping_ = dropping_ = false;
   changed_ = false;
   kept_any_ = false;
+  last_rgb_ = nullptr;
   write_failed_ = false;
   thread_ = std::thread([this] { frame_loop(); });
-  for (unsigned i = 0; i < encoders_; ++i)
-    encoder_threads_.emplace_back([this] { encoder_loop(); });
+  for (unsigned i = 0; i < encoders_; ++i) encoder_threads_.emplace_back([this] { worker_loop(); });
   return true;
 }
 
@@ -40,49 +40,130 @@ void GifThread::add(const pc::Frame& frame) {
   last_number_ = frame.number;
   uint32_t delay = 0;
   if (!gif_.offer(frame.time, frame.period, delay)) return;
-  const bool same = kept_any_ && !changed_;
-  Kept kept{same ? Picture{} : picture_from_frame(frame), delay, same};
+  std::unique_ptr<Kept> kept;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!spare_kept_.empty()) {
+      kept = std::move(spare_kept_.back());
+      spare_kept_.pop_back();
+    }
+  }
+  if (!kept) kept = std::make_unique<Kept>();
+  kept->delay = delay;
+  kept->same = kept_any_ && !changed_;
+  kept->scanning = false;
+  kept->scanned = kept->same;
+  if (!kept->same) {
+    picture_from_frame(frame, kept->picture, true);
+    kept->before = last_rgb_;
+    kept->before_width = last_width_;
+    kept->before_height = last_height_;
+    last_rgb_ = kept->picture.rgb.data();
+    last_width_ = kept->picture.width;
+    last_height_ = kept->picture.height;
+  }
   changed_ = false;
   kept_any_ = true;
+  const bool scan = !kept->same;
   std::unique_lock<std::mutex> lock(mutex_);
-  picture_room_.wait(lock, [this] { return queue_.size() < kQueued; });
+  if (queue_.size() >= kQueued) {
+    // Woken once half the queue is taken, not at every picture taken.
+    frames_waiting_ = true;
+    picture_room_.wait(lock, [this] { return queue_.size() <= kQueued / 2; });
+    frames_waiting_ = false;
+  }
   queue_.push_back(std::move(kept));
+  // A worker or the recorder's thread, whichever comes first, scans it.
+  if (scan) image_ready_.notify_one();
   picture_ready_.notify_one();
 }
 
 void GifThread::frame_loop() {
+  // The picture given back by the last take: its buffer goes back for
+  // reuse only after the next take, when the picture after any it may have
+  // held has been scanned (the scan reads that one as `before`).
+  Picture spent;
   for (;;) {
-    Kept kept;
+    std::unique_ptr<Kept> kept;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      picture_ready_.wait(lock, [this] { return !queue_.empty() || frames_stopping_; });
-      if (queue_.empty()) return;
+      // (A front no worker has begun is scanned here rather than waited
+      // for.)
+      picture_ready_.wait(lock, [this] {
+        return dropping_ ||
+               (!queue_.empty() && (queue_.front()->scanned || !queue_.front()->scanning)) ||
+               (queue_.empty() && frames_stopping_);
+      });
+      if (dropping_ || queue_.empty()) return;
       kept = std::move(queue_.front());
       queue_.pop_front();
-      picture_room_.notify_one();
+      if (!kept->scanned) {
+        lock.unlock();
+        gif_.scan(kept->picture, kept->before, kept->before_width, kept->before_height, kept->scan);
+        lock.lock();
+      }
+      if (frames_waiting_ && queue_.size() <= kQueued / 2) picture_room_.notify_one();
     }
-    if (kept.same) {
-      gif_.take_same(kept.delay);
+    if (kept->same) {
+      gif_.take_same(kept->delay);
     } else {
-      gif_.take(std::move(kept.picture), kept.delay);
+      Picture given = gif_.take_scanned(std::move(kept->picture), kept->delay, kept->scan);
+      kept->picture = std::move(spent);
+      spent = std::move(given);
     }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (spare_kept_.size() < kQueued + 2) spare_kept_.push_back(std::move(kept));
   }
 }
 
-void GifThread::encoder_loop() {
+void GifThread::worker_loop() {
   GifLzw lzw;
   for (;;) {
+    Kept* scan = nullptr;
     Job* job = nullptr;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      const auto waiting = [this] {
-        return std::find_if(jobs_.begin(), jobs_.end(), [](const auto& j) { return !j->taken; });
+      // Scans first: the recorder's thread waits for them in order.
+      const auto find = [&] {
+        scan = nullptr;
+        job = nullptr;
+        if (!dropping_) {
+          for (const auto& k : queue_) {
+            if (!k->scanned && !k->scanning) {
+              scan = k.get();
+              return true;
+            }
+          }
+        }
+        for (const auto& j : jobs_) {
+          if (!j->taken) {
+            job = j.get();
+            return true;
+          }
+        }
+        return false;
       };
-      image_ready_.wait(lock, [&] { return waiting() != jobs_.end() || encoders_stopping_; });
-      const auto found = waiting();
-      if (found == jobs_.end()) return;
-      job = found->get();
-      job->taken = true;
+      image_ready_.wait(lock, [&] { return find() || encoders_stopping_; });
+      if (scan != nullptr) {
+        scan->scanning = true;
+        ++scans_running_;
+      } else if (job != nullptr) {
+        job->taken = true;
+        if (job->image.data.empty() && !spare_data_.empty()) {
+          job->image.data.swap(spare_data_.back());
+          spare_data_.pop_back();
+        }
+      } else {
+        return;
+      }
+    }
+    if (scan != nullptr) {
+      gif_.scan(scan->picture, scan->before, scan->before_width, scan->before_height, scan->scan);
+      std::lock_guard<std::mutex> lock(mutex_);
+      scan->scanned = true;
+      --scans_running_;
+      picture_ready_.notify_all();
+      continue;
     }
     if (job->image.data.empty()) GifRecorder::encode_image(job->image, lzw);
     std::lock_guard<std::mutex> lock(mutex_);
@@ -99,7 +180,10 @@ bool GifThread::write_done(std::unique_lock<std::mutex>& lock) {
     lock.unlock();
     const bool ok = !write_failed_ && gif_.write_image_bytes(job->image);
     gif_.recycle(std::move(job->image.indices));
+    job->image.data.clear();
     lock.lock();
+    if (spare_data_.size() <= kImagesPerEncoder * encoders_)
+      spare_data_.push_back(std::move(job->image.data));
     if (!ok) write_failed_ = true;
   }
   return !write_failed_;
@@ -166,7 +250,11 @@ bool GifThread::publish() {
 
 void GifThread::discard() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    // No scan begins now; those under way end before their pictures go.
+    std::unique_lock<std::mutex> lock(mutex_);
+    dropping_ = true;
+    picture_ready_.notify_all();
+    picture_ready_.wait(lock, [this] { return scans_running_ == 0; });
     queue_.clear();
   }
   stop_frames();

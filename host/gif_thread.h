@@ -1,8 +1,12 @@
 // A GIF recording encoded beside the machine: the frames' thread only
-// keeps the frames the GIF's clock takes (a copy of each picture); a thread
-// of the recorder's own compares and frames them one after another, and
-// encoders on further threads compress the frames' indices side by side,
-// which are written in order. The same bytes as GifRecorder on one thread.
+// keeps the frames the GIF's clock takes (a copy of each picture, into a
+// buffer recycled from a frame before); worker threads scan each kept
+// picture against the one kept before it (the changed rectangle, its
+// colours and indices: nothing that depends on the frames' order) and
+// compress the images' indices, side by side; a thread of the recorder's
+// own takes the scanned pictures one after another (the global table, each
+// image's choices) and writes the images in order. The same bytes as
+// GifRecorder on one thread.
 #pragma once
 
 #include <condition_variable>
@@ -20,8 +24,9 @@ namespace host {
 
 class GifThread : private GifImageSink {
  public:
-  // `encoders` threads compress; 0: as many as the processor's cores
-  // allow beside the machine's and the recorder's threads, from 1 to 3.
+  // `encoders` worker threads scan and compress; 0: as many as the
+  // processor's cores allow beside the machine's and the recorder's
+  // threads, from 1 to kMostWorkers.
   explicit GifThread(unsigned encoders = 0);
   ~GifThread() override;
   GifThread(const GifThread&) = delete;
@@ -38,11 +43,20 @@ class GifThread : private GifImageSink {
   const std::string& path() const { return gif_.path(); }
   uint64_t frames_written() const { return gif_.frames_written(); }
 
+  static constexpr unsigned kMostWorkers = 6;
+
  private:
   struct Kept {
-    Picture picture;  // empty where `same`
-    uint32_t delay;
-    bool same;  // the picture kept before, again
+    Picture picture;  // unused where `same`
+    uint32_t delay = 0;
+    bool same = false;  // the picture kept before, again
+    // The picture kept before this one (nullptr: none), read by its scan;
+    // its buffer is not given back for reuse until this one is taken.
+    const uint32_t* before = nullptr;
+    int before_width = 0, before_height = 0;
+    GifScan scan;
+    bool scanning = false;  // a worker has it
+    bool scanned = false;   // ready for the recorder's thread
   };
   struct Job {
     GifImage image;
@@ -54,16 +68,18 @@ class GifThread : private GifImageSink {
   bool flush() override;
   // Writes the encoded jobs at the front; with the lock held.
   bool write_done(std::unique_lock<std::mutex>& lock);
-  // Ends the recorder's thread once the pictures queued are taken.
+  // Ends the recorder's thread once the pictures queued are taken (or,
+  // dropping, at once).
   void stop_frames();
-  // Ends the encoders once every image submitted is written.
+  // Ends the workers once every image submitted is written.
   void stop_encoders();
   void frame_loop();
-  void encoder_loop();
+  void worker_loop();
 
-  // At most this many pictures wait, and this many images per encoder: the
-  // thread that would queue more waits.
-  static constexpr size_t kQueued = 8;
+  // At most this many pictures wait (the frames' thread then waits until
+  // half are taken), and this many images per encoder (the recorder's
+  // thread then waits for the first).
+  static constexpr size_t kQueued = 16;
   static constexpr size_t kImagesPerEncoder = 3;
   unsigned encoders_;
   GifRecorder gif_;  // its picture half used by the recorder's thread alone while open
@@ -71,18 +87,29 @@ class GifThread : private GifImageSink {
   std::thread thread_;
   std::vector<std::thread> encoder_threads_;
   std::mutex mutex_;
-  // Each waited on by one kind of thread: a picture queued (the recorder's
-  // thread), room for one (the frames' thread), an image to encode (the
-  // encoders), an image encoded (the thread that writes).
+  // A kept picture ready at the queue's front, or a scan ended (the
+  // recorder's thread, discard()); room for one (the frames' thread); a
+  // picture to scan or an image to encode (the workers); an image encoded
+  // (the thread that writes).
   std::condition_variable picture_ready_, picture_room_, image_ready_, image_done_;
-  std::deque<Kept> queue_;
+  std::deque<std::unique_ptr<Kept>> queue_;
+  // Kept frames taken, with the buffers of pictures the recorder has done
+  // with, for the frames' thread to fill again: no fresh memory a frame.
+  std::vector<std::unique_ptr<Kept>> spare_kept_;
+  // Encoded data written, whose buffers the encoders fill again.
+  std::vector<std::vector<uint8_t>> spare_data_;
   std::deque<std::unique_ptr<Job>> jobs_;
+  unsigned scans_running_ = 0;
   // add(), on the frames' thread: a frame changed since the last kept, the
-  // last frame's number, whether one was kept.
+  // last frame's number, whether one was kept, the last picture kept.
   bool changed_ = false;
   uint64_t last_number_ = 0;
   bool kept_any_ = false;
+  const uint32_t* last_rgb_ = nullptr;
+  int last_width_ = 0, last_height_ = 0;
+  bool frames_waiting_ = false;  // the frames' thread waits for room
   bool frames_stopping_ = false;
+  bool dropping_ = false;  // discard(): no more scans, no more pictures taken
   bool encoders_stopping_ = false;
   bool write_failed_ = false;
 };

@@ -159,7 +159,7 @@ constexpr uint8_t kLeftClear = 255;
 // of the colour before it in its row. False (`set` and `out` then of no
 // use) past 256 colours, or past 255 with `shown`, where the colours leave
 // no index for the transparent pixels.
-bool gather_indices(const Picture& p, const Picture* shown, int x0, int y0, int x1, int y1,
+bool gather_indices(const Picture& p, const uint32_t* shown, int x0, int y0, int x1, int y1,
                     ColourSet& set, std::vector<uint8_t>& out) {
   if (shown == nullptr) {
     out.resize(p.rgb.size());
@@ -181,7 +181,7 @@ bool gather_indices(const Picture& p, const Picture* shown, int x0, int y0, int 
   const size_t first = size_t(x0), end = size_t(x1);
   for (int y = y0; y < y1; ++y) {
     const uint32_t* a = p.rgb.data() + size_t(y) * p.width;
-    const uint32_t* b = shown->rgb.data() + size_t(y) * p.width;
+    const uint32_t* b = shown + size_t(y) * p.width;
     uint8_t* o = out.data() + size_t(y - y0) * cols - first;
     uint8_t last = kLeftClear;
     uint32_t last_colour = 0xFFFFFFFF;  // none: after a clear pixel
@@ -283,7 +283,8 @@ void GifRecorder::add(const Picture& picture, pc::Picos t, pc::Picos period) {
   if (failed_ || out_.file() == nullptr) return;
   uint32_t delay = 0;
   if (!clock_.offer(t, period, delay)) return;
-  take(Picture(picture), delay);
+  spare_picture_ = picture;
+  spare_picture_ = take(std::move(spare_picture_), delay);
 }
 
 void GifRecorder::add(const pc::Frame& frame) {
@@ -299,7 +300,8 @@ void GifRecorder::add(const pc::Frame& frame) {
     return;
   }
   taken_changed_ = false;
-  take(picture_from_frame(frame), delay);
+  picture_from_frame(frame, spare_picture_);
+  spare_picture_ = take(std::move(spare_picture_), delay);
 }
 
 void GifRecorder::take_same(uint32_t delay) {
@@ -311,21 +313,38 @@ void GifRecorder::recycle(GifIndices&& indices) {
   if (spare_.size() < 4) spare_.push_back(std::move(indices));
 }
 
-void GifRecorder::take(Picture&& picture, uint32_t delay) {
-  if (failed_ || out_.file() == nullptr) return;
+Picture GifRecorder::take(Picture&& picture, uint32_t delay) {
+  if (failed_ || out_.file() == nullptr) return std::move(picture);
+  if (have_pending_) {
+    scan(picture, pending_.rgb.data(), pending_.width, pending_.height, scan_);
+  } else {
+    scan(picture, nullptr, 0, 0, scan_);
+  }
+  return take_scanned(std::move(picture), delay, scan_);
+}
+
+Picture GifRecorder::take_scanned(Picture&& picture, uint32_t delay, GifScan& scan) {
+  if (failed_ || out_.file() == nullptr) return std::move(picture);
   if (!have_pending_) {
-    pending_ = std::move(picture);
+    std::swap(pending_, picture);
+    std::swap(pending_scan_, scan);
     have_pending_ = true;
     pending_delay_ = 0;
-    return;
+    return std::move(picture);
   }
-  if (picture == pending_) {
+  if (scan.equal) {
+    // Kept in place of the equal one before (whose buffer a later picture
+    // may have, while this one's is what the next is scanned against).
+    std::swap(pending_, picture);
     pending_delay_ += delay;
-    return;
+    return std::move(picture);
   }
-  if (!write_pending(pending_delay_ + delay)) return;
-  pending_ = std::move(picture);
+  if (!write_pending(pending_delay_ + delay)) return std::move(picture);
+  // (pending_ now holds the picture shown before, no longer needed.)
+  std::swap(pending_, picture);
+  std::swap(pending_scan_, scan);
   pending_delay_ = 0;
+  return std::move(picture);
 }
 
 bool GifRecorder::begin() {
@@ -350,10 +369,13 @@ bool GifRecorder::begin() {
 bool GifRecorder::write_pending(uint32_t delay) {
   if (!started_ && !begin()) return false;
   // GIF delays are 16-bit: a longer still frame repeats (the picture by
-  // then shown_).
+  // then shown_, against itself: nothing changed).
+  GifScan still;
+  still.same = still.equal = true;
   bool first = true;
   const auto write = [&](uint32_t part) {
-    const bool ok = write_image(first ? pending_ : shown_, part);
+    const bool ok =
+        first ? write_image(pending_, pending_scan_, part) : write_image(shown_, still, part);
     first = false;
     return ok;
   };
@@ -364,15 +386,19 @@ bool GifRecorder::write_pending(uint32_t delay) {
   return write(delay);
 }
 
-bool GifRecorder::write_image(const Picture& p, uint32_t delay) {
-  const Place pl = place_of(p.width, p.height);
-  const bool same = shown_.width == p.width && shown_.height == p.height && !shown_.rgb.empty();
+void GifRecorder::scan(const Picture& p, const uint32_t* before, int width, int height,
+                       GifScan& out) const {
+  const bool sized = before != nullptr && width == p.width && height == p.height;
+  out.same = sized && width * height > 0;
+  out.equal = sized && !out.same;  // (two empty pictures)
+  out.gathered = false;
+  out.colours.clear();
   // The mode's pixels that changed: [x0, x1) x [y0, y1).
   int x0 = p.width, y0 = p.height, x1 = 0, y1 = 0;
-  if (same) {
+  if (out.same) {
     for (int y = 0; y < p.height; ++y) {
       const uint32_t* a = p.rgb.data() + size_t(y) * p.width;
-      const uint32_t* b = shown_.rgb.data() + size_t(y) * p.width;
+      const uint32_t* b = before + size_t(y) * p.width;
       const size_t w = p.width;
       const int l = static_cast<int>(first_difference(a, b, 0, w));
       if (l == p.width) continue;
@@ -382,7 +408,27 @@ bool GifRecorder::write_image(const Picture& p, uint32_t delay) {
       y0 = std::min(y0, y);
       y1 = y + 1;
     }
+    out.equal = x1 == 0;
   }
+  out.x0 = x0, out.y0 = y0, out.x1 = x1, out.y1 = y1;
+  if (!one_pass_ || out.equal) return;
+  // The colours written: the changed pixels' (all, on a new screen), black
+  // first where a new screen has borders; and their indices in the same
+  // pass where the colours leave room for them.
+  const Place pl = place_of(p.width, p.height);
+  const bool borders = !out.same && (pl.x > 0 || pl.y > 0 || p.width * pl.fx < kGifWidth ||
+                                     p.height * pl.fy < kGifHeight);
+  ColourSet& set = frame_colours();
+  set.clear();
+  if (borders) set.add(0);
+  out.gathered = gather_indices(p, out.same ? before : nullptr, x0, y0, x1, y1, set, out.indices);
+  if (out.gathered) out.colours = set.colours;
+}
+
+bool GifRecorder::write_image(const Picture& p, const GifScan& scan, uint32_t delay) {
+  const Place pl = place_of(p.width, p.height);
+  const bool same = scan.same;
+  const int x0 = scan.x0, y0 = scan.y0, x1 = scan.x1, y1 = scan.y1;
   // The rectangle written, on the GIF's screen.
   int left = 0, top = 0, width = kGifWidth, height = kGifHeight;
   const bool still = same && x1 == 0;
@@ -403,10 +449,10 @@ bool GifRecorder::write_image(const Picture& p, uint32_t delay) {
   ColourSet& set = frame_colours();
   set.clear();
   bool fits = true;
-  if (borders) set.add(0);
-  const bool gathered =
-      one_pass_ && !still &&
-      gather_indices(p, same ? &shown_ : nullptr, x0, y0, x1, y1, set, mode_indices_);
+  const bool gathered = !still && scan.gathered;
+  if (gathered) {
+    for (uint32_t c : scan.colours) set.add(c);
+  }
   if (!still && !gathered) {
     set.clear();
     if (borders) set.add(0);
@@ -601,7 +647,8 @@ bool GifRecorder::write_image(const Picture& p, uint32_t delay) {
     if (same) widened[kLeftClear] = to_local[renamed[kLeftClear]];
     map = widened;
   }
-  widen_indices(mode_indices_.data(), cols, rows, map, still ? 1 : pl.fx, still ? 1 : pl.fy,
+  widen_indices(gathered ? scan.indices.data() : mode_indices_.data(), cols, rows, map,
+                still ? 1 : pl.fx, still ? 1 : pl.fy,
                 indices_.data() + size_t(at_y) * size_t(width) + size_t(at_x), size_t(width),
                 width - at_x, height - at_y);
 

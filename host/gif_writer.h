@@ -68,6 +68,20 @@ struct GifImage {
   std::vector<uint8_t> data;
 };
 
+// What a picture brings against the one kept before it, found apart from
+// the recording's order (on any thread, by GifRecorder::scan): whether it
+// repeats that picture, the rectangle of the pixels that changed, and,
+// where one pass finds them, the colours of the pixels written in order of
+// first appearance and each pixel's place among them.
+struct GifScan {
+  bool same = false;                   // the picture before has the same size: a rectangle
+  bool equal = false;                  // the picture before, pixel for pixel
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the changed pixels, where `same`
+  bool gathered = false;               // `colours` and `indices` found
+  std::vector<uint32_t> colours;
+  std::vector<uint8_t> indices;
+};
+
 // Takes a recorder's images to encode elsewhere (GifThread's encoders);
 // the images go back to the recorder's write_image_bytes() in the order
 // given.
@@ -108,9 +122,18 @@ class GifRecorder {
   bool offer(pc::Picos t, pc::Picos period, uint32_t& delay) {
     return clock_.offer(t, period, delay);
   }
-  void take(Picture&& picture, uint32_t delay);
+  // Gives back a picture no longer needed (the one taken, or one taken
+  // before; empty if none), whose buffer can hold a later frame's.
+  Picture take(Picture&& picture, uint32_t delay);
+  // take() with the picture's scan against the picture taken before it
+  // (none for the first); `scan` gets back buffers for a later scan's.
+  Picture take_scanned(Picture&& picture, uint32_t delay, GifScan& scan);
   // take() of a picture known to equal the one taken before.
   void take_same(uint32_t delay);
+  // Scans `p` against the picture taken before it, `before` (nullptr for
+  // none) of `width` x `height` pixels, as the recorder would: what
+  // take_scanned() needs, found on any thread.
+  void scan(const Picture& p, const uint32_t* before, int width, int height, GifScan& out) const;
   uint32_t end_delay(pc::Picos t) { return clock_.finish(t); }
   bool finish_after(uint32_t last_delay, bool publish = true);
   // After finish(t, false): renames the file into place.
@@ -152,8 +175,8 @@ class GifRecorder {
 
   // Writes pending_ (after which it is spent).
   bool write_pending(uint32_t delay);
-  // Writes `p` (pending_, or shown_ again) shown for `delay`.
-  bool write_image(const Picture& p, uint32_t delay);
+  // Writes `p` (pending_ with its scan, or shown_ again) shown for `delay`.
+  bool write_image(const Picture& p, const GifScan& scan, uint32_t delay);
   bool begin();
   void fail(const std::string& why);
 
@@ -162,6 +185,8 @@ class GifRecorder {
   GifLzw lzw_;
   bool have_pending_ = false;
   Picture pending_;
+  GifScan pending_scan_;          // pending_ against shown_
+  GifScan scan_;                  // take(): the next picture's scan
   uint32_t pending_delay_ = 0;    // delay gathered by merged equal frames
   bool started_ = false;          // header written
   Picture shown_;                 // the mode's picture as the last frame left the screen
@@ -170,6 +195,7 @@ class GifRecorder {
   std::vector<uint8_t> mode_indices_, data_, lzw_data_, local_data_;
   GifIndices indices_;
   std::vector<GifIndices> spare_;  // recycled buffers
+  Picture spare_picture_;          // add(): a spent picture's buffer for the next
   bool one_pass_ = true;
   bool taken_changed_ = false;  // add(): a frame changed since the last kept
   uint64_t last_number_ = 0;    // add(): the last frame's number

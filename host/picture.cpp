@@ -3,26 +3,72 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace host {
 
 Picture picture_from_frame(const pc::Frame& frame) {
   Picture p;
+  picture_from_frame(frame, p);
+  return p;
+}
+
+namespace {
+
+// Copies `n` pixels with stores that go around this core's caches, where
+// the processor has them: for a buffer that other threads read between
+// copies, each line otherwise to be won back from their caches first.
+void copy_streaming(uint32_t* to, const uint32_t* from, size_t n) {
+#if defined(__SSE2__)
+  size_t i = 0;
+  while (i < n && (reinterpret_cast<uintptr_t>(to + i) & 15) != 0) {
+    to[i] = from[i];
+    ++i;
+  }
+  for (; i + 4 <= n; i += 4) {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+  }
+  for (; i < n; ++i) to[i] = from[i];
+#else
+  std::memcpy(to, from, n * sizeof(uint32_t));
+#endif
+}
+
+}  // namespace
+
+void picture_from_frame(const pc::Frame& frame, Picture& p, bool streaming) {
   const uint16_t repeat = frame.row_repeat == 0 ? 1 : frame.row_repeat;
   p.width = frame.width;
   p.height = static_cast<uint16_t>(frame.lines / repeat);
   p.pixel_aspect = frame.pixel_aspect > 0 ? frame.pixel_aspect : 1.0;
+  if (streaming) {
+    // (A recycled buffer is already of the size, or filled once more.)
+    p.rgb.resize(size_t{p.width} * p.height);
+    for (size_t y = 0; y < p.height; ++y) {
+      copy_streaming(p.rgb.data() + y * p.width, frame.rgb + y * repeat * frame.width, p.width);
+    }
+#if defined(__SSE2__)
+    // Streaming stores are seen by other threads only after a fence.
+    _mm_sfence();
+#endif
+    return;
+  }
   // Copied, never filled first: the copy is on the machine's thread.
   if (repeat == 1) {
     p.rgb.assign(frame.rgb, frame.rgb + size_t{p.width} * p.height);
-    return p;
+    return;
   }
+  p.rgb.clear();
   p.rgb.reserve(size_t{p.width} * p.height);
   for (size_t y = 0; y < p.height; ++y) {
     const uint32_t* src = frame.rgb + y * repeat * frame.width;
     p.rgb.insert(p.rgb.end(), src, src + p.width);
   }
-  return p;
 }
 
 bool index_colours(const Picture& picture, IndexedPicture& out) {

@@ -23,6 +23,13 @@ struct Picture {
 // The frame at the mode's own pixel size: repeated rows collapsed by
 // frame.row_repeat; uneven repeats stay at scan-line resolution.
 Picture picture_from_frame(const pc::Frame& frame);
+// The same into `into`, whose buffer is reused where it is large enough (a
+// recycled picture: no fresh memory, whose first touch is a page fault per
+// 4 KiB). With `streaming`, for a picture that other threads read: the
+// stores go around this core's caches (the buffer's lines, read elsewhere
+// since its last copy, need not be won back first: four times faster
+// where measured).
+void picture_from_frame(const pc::Frame& frame, Picture& into, bool streaming = false);
 
 struct IndexedPicture {
   std::vector<uint32_t> palette;  // colours in order of first appearance

@@ -304,47 +304,100 @@ TEST(GifRecorder, ShortcutsMakeTheSameFileAsThePlainWay) {
   EXPECT_TRUE(d.frames.back().canvas.rgb == host::GifRecorder::framed(pictures.back()).rgb);
 }
 
-// Frames encoded on the recorder's own thread give the same file as on
-// the frames' thread: kept and merged alike, in order, to the last delay.
+// Frames scanned and encoded on the recorder's own threads give the same
+// file as on the frames' thread: kept and merged alike, in order, to the
+// last delay, with one worker or several. Sequences longer than the queue
+// (its buffers reused), with pictures equal to the one before with and
+// without saying so, modes of other sizes (a new screen) and back, an odd
+// width, a frame left out, a still longer than a GIF delay holds.
 TEST(GifThread, WritesTheSameBytesAsTheRecorderOnOneThread) {
-  std::vector<host::Picture> pictures;
-  for (uint32_t k = 0; k < 40; ++k) {
-    host::Picture p = k % 3 == 2 ? pictures.back() : many(320, 200, k * 0x030201u, 3 + k * 7 % 250);
-    if (k % 5 == 0) p.rgb[k * 311] = 0xFFFFFF;
-    pictures.push_back(p);
-  }
+  struct Shown {
+    host::Picture picture;
+    pc::Picos hold;
+    bool says_repeat = false;  // the frame says it repeats the one before
+    bool given = true;         // the recorder is given the frame
+  };
   const pc::Picos period = pc::kPicosPerSecond / 70;
+  std::vector<Shown> busy;
+  for (uint32_t k = 0; k < 40; ++k) {
+    host::Picture p =
+        k % 3 == 2 ? busy.back().picture : many(320, 200, k * 0x030201u, 3 + k * 7 % 250);
+    if (k % 5 == 0) p.rgb[k * 311] = 0xFFFFFF;
+    busy.push_back({p, period});
+  }
+  host::Picture odd = solid(13, 6, 0x111111);
+  host::Picture odd_changed = odd;
+  for (size_t x = 4; x < 13; ++x) odd_changed.rgb[3 * 13 + x] = 0xFF0000;
+  host::Picture text = many(720, 400, 0x000100, 16);
+  host::Picture text_changed = text;
+  for (size_t x = 100; x < 300; ++x) text_changed.rgb[200 * 720 + x] = 0xFFFF00;
+  const host::Picture low = many(320, 200, 0x010203, 40);
+  std::vector<Shown> mixed;
+  for (int round = 0; round < 3; ++round) {
+    mixed.push_back({low, 2 * period});
+    mixed.push_back({low, 2 * period, true});
+    mixed.push_back({low, 2 * period});  // equal, not said
+    mixed.push_back({text, 2 * period});
+    mixed.push_back({text_changed, 2 * period});
+    mixed.push_back({text_changed, 2 * period, true, false});  // left out
+    mixed.push_back({text, 2 * period, true});  // says so, but the one left out changed
+    mixed.push_back({odd, 2 * period});
+    mixed.push_back({odd_changed, 2 * period});
+    mixed.push_back({odd, 700 * pc::kPicosPerSecond});  // a still of 700 s
+    mixed.push_back({solid(360, 480, 0x0000AA), 2 * period});
+  }
+  struct Case {
+    const char* name;
+    const std::vector<Shown>* shown;
+  };
+  const Case cases[] = {{"busy pictures, every third again", &busy},
+                        {"sizes, repeats, a still", &mixed}};
   const std::string dir = host_test::make_temp_dir();
-  host::GifRecorder one;
+  for (const Case& c : cases) {
+    for (const unsigned workers : {1u, 3u}) {
+      SCOPED_TRACE(std::string(c.name) + ", workers " + std::to_string(workers));
+      host::GifRecorder one;
+      host::GifThread two(workers);
+      ASSERT_TRUE(one.open(dir + "/one.gif"));
+      ASSERT_TRUE(two.open(dir + "/two.gif"));
+      pc::Picos t = 0;
+      for (size_t k = 0; k < c.shown->size(); ++k) {
+        const Shown& s = (*c.shown)[k];
+        pc::Frame f;
+        f.width = s.picture.width;
+        f.lines = s.picture.height;
+        f.rgb = s.picture.rgb.data();
+        f.number = k;
+        f.period = s.hold;
+        f.time = t;
+        f.repeats = s.says_repeat;
+        t += s.hold;
+        if (!s.given) continue;
+        one.add(f);
+        two.add(f);
+      }
+      ASSERT_TRUE(one.finish(t)) << one.error();
+      ASSERT_TRUE(two.finish(t)) << two.error();
+      EXPECT_EQ(two.frames_written(), one.frames_written());
+      const std::string a = host_test::read_file(dir + "/one.gif");
+      EXPECT_GT(a.size(), 1000u);
+      EXPECT_TRUE(a == host_test::read_file(dir + "/two.gif"));
+    }
+  }
+  // A thread's recording dropped midway, pictures still queued, leaves no
+  // file.
   host::GifThread two;
-  ASSERT_TRUE(one.open(dir + "/one.gif"));
-  ASSERT_TRUE(two.open(dir + "/two.gif"));
-  for (size_t k = 0; k < pictures.size(); ++k) {
+  ASSERT_TRUE(two.open(dir + "/dropped.gif"));
+  for (size_t k = 0; k < busy.size(); ++k) {
     pc::Frame f;
     f.width = 320;
     f.lines = 200;
-    f.rgb = pictures[k].rgb.data();
+    f.rgb = busy[k].picture.rgb.data();
     f.number = k;
     f.period = period;
     f.time = pc::Picos(k) * period;
-    one.add(f);
     two.add(f);
   }
-  const pc::Picos end = pc::Picos(pictures.size()) * period;
-  ASSERT_TRUE(one.finish(end)) << one.error();
-  ASSERT_TRUE(two.finish(end)) << two.error();
-  EXPECT_EQ(two.frames_written(), one.frames_written());
-  const std::string a = host_test::read_file(dir + "/one.gif");
-  EXPECT_GT(a.size(), 1000u);
-  EXPECT_TRUE(a == host_test::read_file(dir + "/two.gif"));
-  // A thread's recording dropped midway leaves no file.
-  ASSERT_TRUE(two.open(dir + "/dropped.gif"));
-  pc::Frame f;
-  f.width = 320;
-  f.lines = 200;
-  f.rgb = pictures[0].rgb.data();
-  f.period = period;
-  two.add(f);
   two.discard();
   EXPECT_FALSE(host_test::file_exists(dir + "/dropped.gif"));
   EXPECT_EQ(host_test::list_dir(dir), (std::vector<std::string>{"one.gif", "two.gif"}));

@@ -4,6 +4,9 @@
 
 #include <png.h>
 
+#include <string>
+#include <vector>
+
 #include "decode.h"
 #include "host/picture.h"
 #include "host/png_writer.h"
@@ -28,6 +31,42 @@ TEST(Picture, CollapsesRepeatedRowsOnly) {
   p = host::picture_from_frame(f);
   EXPECT_EQ(p.height, 4);
   EXPECT_EQ(p.rgb.size(), 8u);
+}
+
+// A picture taken into a buffer that held another (larger, smaller), with
+// plain copies or streaming stores, is the frame's rows as a new one takes
+// them: odd widths (rows that start and end off 16-byte boundaries),
+// repeats of 1 to 3 lines.
+TEST(Picture, TakenIntoReusedBuffersAsIntoNewOnes) {
+  struct Case {
+    uint16_t width, lines, repeat;
+  };
+  const Case cases[] = {{1, 3, 1}, {3, 4, 2}, {5, 6, 3}, {13, 8, 2}, {320, 400, 2}, {360, 480, 1}};
+  std::vector<uint32_t> rgb(360 * 480 + 1);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint32_t(i * 2654435761u) >> 8;
+  host::Picture reused[2];  // plain, streaming: each case into the last case's buffer
+  reused[0].rgb.assign(1000, 7);
+  reused[1].rgb.assign(1000, 7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.lines));
+    pc::Frame f;
+    f.width = c.width;
+    f.lines = c.lines;
+    f.rgb = rgb.data() + 1;  // off the allocation's alignment
+    f.row_repeat = c.repeat;
+    std::vector<uint32_t> want;
+    for (size_t y = 0; y < size_t(c.lines / c.repeat); ++y) {
+      for (size_t x = 0; x < c.width; ++x) want.push_back(f.rgb[y * c.repeat * c.width + x]);
+    }
+    EXPECT_EQ(host::picture_from_frame(f).rgb, want) << "new";
+    for (int streaming = 0; streaming < 2; ++streaming) {
+      host::Picture& p = reused[streaming];
+      host::picture_from_frame(f, p, streaming == 1);
+      EXPECT_EQ(p.width, c.width);
+      EXPECT_EQ(p.height, c.lines / c.repeat);
+      EXPECT_EQ(p.rgb, want) << (streaming == 1 ? "streaming" : "plain");
+    }
+  }
 }
 
 TEST(Picture, IndexesUpTo256Colours) {
