@@ -53,6 +53,48 @@ int16_t carry(uint16_t& acc, uint16_t step) {
   return whole;
 }
 
+// A column's pixels, listed as the column goes and plotted a list at a
+// time (pc::plot_pixels: the source read, and the pixel plotted unless it
+// is 0), or one by one where each plot reads first.
+class ColumnPlots {
+ public:
+  ColumnPlots(FarPtr image, int16_t x)
+      : image_(image),
+        x_(x),
+        mask_(pixel_mask(x)),
+        byte_(column_byte(x)),
+        each_(read_before_write != 0) {}
+  ~ColumnPlots() { flush(); }
+  ColumnPlots(const ColumnPlots&) = delete;
+  ColumnPlots& operator=(const ColumnPlots&) = delete;
+
+  void add(uint16_t off, int32_t cy) {
+    if (each_) {
+      const uint8_t v = pc::peek8(image_.seg, u16(image_.off + off));
+      if (v != 0) plot_at(draw_page[cy], x_, v);
+      return;
+    }
+    src_[n_] = u16(image_.off + off);
+    dst_[n_] = u16(draw_page[cy] + byte_);
+    if (++n_ == kList) flush();
+  }
+
+ private:
+  static constexpr uint32_t kList = 256;
+  void flush() {
+    if (n_ != 0) pc::plot_pixels(image_.seg, src_, video_seg, dst_, n_, mask_);
+    n_ = 0;
+  }
+  FarPtr image_;
+  int16_t x_;
+  uint8_t mask_;
+  uint16_t byte_;
+  bool each_;  // read_before_write: each pixel plotted as plot_at does
+  uint32_t n_ = 0;
+  uint16_t src_[kList];
+  uint16_t dst_[kList];
+};
+
 // The box column by column, each down its rows, with the quadrant's signs
 // P (of cos) and Q (of sin): each pixel of the box inside the image and the
 // clip plots its source pixel unless that is 0; a column ends where its
@@ -71,11 +113,12 @@ void turn_columns(const Box& b) {
     uint16_t off = col_off;
     uint16_t gx = 0, gy = 0;
     int32_t cy = b.top;
-    for (int32_t j = 0; j < b.box_h && cx >= clip_x1; ++j, ++cy) {
-      if (sx >= 0 && sx < w && sy >= 0 && sy < h && cy >= clip_y1) {
-        const uint8_t v = pc::peek8(b.image.seg, u16(b.image.off + off));
-        if (v != 0) plot_at(draw_page[cy], static_cast<int16_t>(cx), v);
-      }
+    // Nothing the column does moves the clip rectangle.
+    const int32_t box_h = cx >= clip_x1 ? b.box_h : 0;
+    const int32_t top = clip_y1;
+    ColumnPlots plots(b.image, static_cast<int16_t>(cx));
+    for (int32_t j = 0; j < box_h; ++j, ++cy) {
+      if (sx >= 0 && sx < w && sy >= 0 && sy < h && cy >= top) plots.add(off, cy);
       const int16_t across = carry(gx, b.sstep);
       sx = s16(sx - Q * across);
       off = u16(off - Q * across);

@@ -120,6 +120,11 @@ void plot8_apart(FarPtr at, uint8_t mask, uint8_t v);
 inline void plot8(FarPtr at, uint8_t mask, uint8_t v) {
   if (!inline_plot(*g_bus, at, mask, v)) plot8_apart(at, mask, v);
 }
+// A list of pixels of one plane, for i from 0 below n:
+//   v = peek8(src_seg, src_offs[i]); if (v != 0) plot8(dst_seg:dst_offs[i], mask, v);
+// with the same memory, ports, time and trace as those calls.
+void plot_pixels(uint16_t src_seg, const uint16_t* src_offs, uint16_t dst_seg,
+                 const uint16_t* dst_offs, uint32_t n, uint8_t mask);
 inline uint8_t peek8(uint16_t seg, uint16_t off) {
   return peek8(FarPtr(seg, off));
 }

@@ -108,6 +108,12 @@ class Machine final : public BusCore, public FrameSink {
   // equals making its accesses one by one; returns whether it was.
   bool span_row_at_once(uint16_t seg, uint16_t l, uint16_t r, uint8_t left, uint8_t right,
                         uint8_t colour);
+  // The first entries of a list of pixels (pc::plot_pixels,
+  // plot_pixels.cpp) made at once where that equals making their accesses
+  // one by one, up to the first pixel whose accesses reach the next beam
+  // event; returns how many entries were made.
+  uint32_t plot_pixels_at_once(uint16_t src_seg, const uint16_t* src_offs, uint16_t dst_seg,
+                               const uint16_t* dst_offs, uint32_t n, uint8_t mask);
 
   // --- CPU side: ports ----------------------------------------------------
   uint8_t port_in(uint16_t port);

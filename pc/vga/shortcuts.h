@@ -48,9 +48,9 @@ struct Shortcuts {
   bool inline_ports = true;
 
   // The library's loops of accesses (pc::store_column, pc::glyph_column,
-  // pc::glyph_walk, pc::read_column, pc::span_row) make their plain accesses
-  // with the bus's state in locals, instead of each through the program's
-  // inline path.
+  // pc::glyph_walk, pc::read_column, pc::span_row, pc::plot_pixels) make
+  // their plain accesses with the bus's state in locals, instead of each
+  // through the program's inline path.
   bool library_loops = true;
 
   static Shortcuts none() {

@@ -123,7 +123,9 @@
 //   time, as the inline path does; only a power-off request from a signal
 //   is seen at the next single access or loop rather than at once. A span's
 //   row (pc::span_row) is made at once only when all of its accesses end
-//   before the next beam event: none of them then needs the beam serviced.
+//   before the next beam event: none of them then needs the beam serviced;
+//   a list of pixels (pc::plot_pixels) likewise up to the pixel whose OUT
+//   and store would reach the event, which goes the single way.
 #pragma once
 
 #include <array>

@@ -1,5 +1,5 @@
 // The library's loops (pc::store_column, pc::read_column, pc::glyph_column,
-// pc::glyph_walk, pc::span_row) against the program's single accesses they
+// pc::glyph_walk, pc::span_row, pc::plot_pixels) against the program's single accesses they
 // stand for: two machines in the same state, one runs the column, the other
 // the loop of pc::poke8 / pc::peek8; planes, latches, RAM, time, status
 // polls, trace and every delivered picture must agree.
@@ -10,6 +10,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "vga_fixture.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 using pc::FarPtr;
 
-enum class Op { Store, Read, Glyph, Span };
+enum class Op { Store, Read, Glyph, Span, Plot };
 
 struct Case {
   const char* name = "";
@@ -27,9 +28,9 @@ struct Case {
   uint16_t count = 0;                         // accesses (glyph: rows)
   uint16_t buf_seg = 0x2000, buf_off = 0x0100, buf_step = 7;  // the buffer column
   uint8_t value = 0x5A;                                       // store, glyph: the byte
-  uint8_t bit = 0x10;                                         // glyph: the bit tested
-  uint16_t repeat = 1;                                        // glyph: lines per row
-  uint8_t left = 0x0E, right = 0x03;                          // span: the edges' Map Masks
+  uint8_t bit = 0x10;                 // glyph: the bit tested; plot: the Map Mask of the pixels
+  uint16_t repeat = 1;                // glyph: lines per row
+  uint8_t left = 0x0E, right = 0x03;  // span: the edges' Map Masks
   uint8_t map_mask = 0x0F;
   uint8_t bit_mask = 0xFF;    // GC Bit Mask (not FFh: not a plain write path)
   bool compare_read = false;  // read mode 1 (not a plain read path)
@@ -83,6 +84,15 @@ void run_column(pc::Machine& m, const Case& c) {
     case Op::Span:
       pc::span_row(c.seg, c.off, static_cast<uint16_t>(c.off + c.count), c.left, c.right, c.value);
       break;
+    case Op::Plot: {
+      std::vector<uint16_t> src(c.count), dst(c.count);
+      for (uint32_t i = 0; i < c.count; ++i) {
+        src[i] = static_cast<uint16_t>(c.buf_off + i * c.buf_step);
+        dst[i] = static_cast<uint16_t>(c.off + i * c.step);
+      }
+      pc::plot_pixels(c.buf_seg, src.data(), c.seg, dst.data(), c.count, c.bit);
+      break;
+    }
   }
 }
 
@@ -127,6 +137,13 @@ void run_loop(pc::Machine& m, const Case& c) {
         buffer += c.buf_step;
         break;
       case Op::Span: break;
+      case Op::Plot: {
+        const uint8_t v = pc::peek8(buffer);
+        if (v != 0) pc::plot8(screen, c.bit, v);
+        screen += c.step;
+        buffer += c.buf_step;
+        break;
+      }
       case Op::Glyph: {
         const bool set = (pc::peek8(buffer) & c.bit) != 0;
         for (uint32_t k = 0; k < c.repeat; ++k) {
@@ -337,6 +354,78 @@ const Case kCases[] = {
      .count = 50,
      .start_line = 20,
      .armed = true},
+    // Plots: a turned picture's column, its source read across the buffer.
+    {.name = "plot a column, armed",
+     .op = Op::Plot,
+     .off = 0x0123,
+     .count = 60,
+     .bit = 0x04,
+     .start_line = 100,
+     .armed = true},
+    {.name = "plot a column, the first change arms",
+     .op = Op::Plot,
+     .off = 0x0123,
+     .count = 60,
+     .bit = 0x04,
+     .start_line = 100},
+    {.name = "plot past line starts",
+     .op = Op::Plot,
+     .count = 400,
+     .bit = 0x01,
+     .start_line = 30,
+     .armed = true},
+    {.name = "plot on a slow bus",
+     .op = Op::Plot,
+     .count = 40,
+     .bit = 0x02,
+     .start_line = 60,
+     .armed = true,
+     .bus = pc::BusClass::Isa8},
+    {.name = "plot with a mask of several planes and high bits",
+     .op = Op::Plot,
+     .count = 30,
+     .bit = 0xB6,
+     .start_line = 100,
+     .armed = true},
+    {.name = "plot, both offsets wrapping at FFFFh",
+     .op = Op::Plot,
+     .off = 0xFF10,
+     .count = 30,
+     .buf_off = 0xFFE0,
+     .bit = 0x08,
+     .start_line = 100,
+     .armed = true},
+    {.name = "plot a source running into zeros",
+     .op = Op::Plot,
+     .count = 40,
+     .buf_seg = 0x2FF0,
+     .buf_off = 0x00F0,
+     .buf_step = 1,
+     .bit = 0x02,
+     .start_line = 100,
+     .armed = true},
+    {.name = "plot a source of zeros only",
+     .op = Op::Plot,
+     .count = 40,
+     .buf_seg = 0x4000,
+     .bit = 0x02,
+     .start_line = 100,
+     .armed = true},
+    {.name = "plot from the window",
+     .op = Op::Plot,
+     .count = 40,
+     .buf_seg = 0xA000,
+     .buf_off = 0x8000,
+     .bit = 0x02,
+     .start_line = 100,
+     .armed = true},
+    {.name = "plot into RAM",
+     .op = Op::Plot,
+     .seg = 0x1800,
+     .count = 40,
+     .bit = 0x02,
+     .start_line = 100,
+     .armed = true},
 };
 
 class PixelColumns : public ::testing::TestWithParam<Case> {};
@@ -474,7 +563,7 @@ TEST(PixelColumnsWalk, MatchesTheLoopOfColumnsAndMapMaskWrites) {
 }
 
 TEST(PixelColumnsTrace, RecordTheSingleAccesses) {
-  for (const Op op : {Op::Store, Op::Read, Op::Glyph, Op::Span}) {
+  for (const Op op : {Op::Store, Op::Read, Op::Glyph, Op::Span, Op::Plot}) {
     const Case c{.op = op, .off = 0xFF00, .count = 64, .start_line = 100, .armed = true};
     Rig a, b;
     prepare(a.m, c);
