@@ -179,7 +179,7 @@ bool GifThread::write_done(std::unique_lock<std::mutex>& lock) {
     // Only this thread writes; the encoders go on meanwhile.
     lock.unlock();
     const bool ok = !write_failed_ && gif_.write_image_bytes(job->image);
-    gif_.recycle(std::move(job->image.indices));
+    gif_.recycle(std::move(job->image));
     job->image.data.clear();
     lock.lock();
     if (spare_data_.size() <= kImagesPerEncoder * encoders_)

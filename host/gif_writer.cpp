@@ -309,8 +309,10 @@ void GifRecorder::take_same(uint32_t delay) {
   pending_delay_ += delay;
 }
 
-void GifRecorder::recycle(GifIndices&& indices) {
-  if (spare_.size() < 4) spare_.push_back(std::move(indices));
+void GifRecorder::recycle(GifImage&& image) {
+  if (image.indices.capacity() > 0 && spare_.size() < 4) spare_.push_back(std::move(image.indices));
+  if (image.mode.capacity() > 0 && spare_modes_.size() < 4)
+    spare_modes_.push_back(std::move(image.mode));
 }
 
 Picture GifRecorder::take(Picture&& picture, uint32_t delay) {
@@ -425,7 +427,7 @@ void GifRecorder::scan(const Picture& p, const uint32_t* before, int width, int 
   if (out.gathered) out.colours = set.colours;
 }
 
-bool GifRecorder::write_image(const Picture& p, const GifScan& scan, uint32_t delay) {
+bool GifRecorder::write_image(const Picture& p, GifScan& scan, uint32_t delay) {
   const Place pl = place_of(p.width, p.height);
   const bool same = scan.same;
   const int x0 = scan.x0, y0 = scan.y0, x1 = scan.x1, y1 = scan.y1;
@@ -623,41 +625,54 @@ bool GifRecorder::write_image(const Picture& p, const GifScan& scan, uint32_t de
   }
 
   // The rectangle on the GIF's screen: each index repeated across, each
-  // row down; a new screen black around the picture.
+  // row down; a new screen black around the picture. Made here where a
+  // small frame is measured, else where it is encoded.
+  GifImage image;
+  GifWidening& w = image.widening;
+  w.cols = cols;
+  w.rows = rows;
+  w.fx = still ? 1 : pl.fx;
+  w.fy = still ? 1 : pl.fy;
+  w.width = width;
+  w.height = height;
+  w.fill = !same;
+  if (!same) {
+    w.black = to_local[borders ? set.index(0) : 0];
+    w.at_x = pl.x;
+    w.at_y = pl.y;
+  }
+  // (A still frame is its one clear pixel.)
+  std::memcpy(w.map, to_local, kTableSize);
+  if (gathered) {
+    // (Indices no pixel has stay as they are, so that a renaming that
+    // keeps the others is seen to.)
+    for (size_t i = 0; i < kTableSize; ++i) w.map[i] = static_cast<uint8_t>(i);
+    for (size_t i = 0; i < set.colours.size(); ++i) w.map[i] = to_local[renamed[i]];
+    if (same) w.map[kLeftClear] = to_local[renamed[kLeftClear]];
+  }
+  std::vector<uint8_t>& mode = gathered ? scan.indices : mode_indices_;
   if (indices_.capacity() == 0 && !spare_.empty()) {
     indices_.swap(spare_.back());
     spare_.pop_back();
   }
-  indices_.resize(size_t(width) * size_t(height));
-  int at_x = 0, at_y = 0;
-  if (!same) {
-    const uint8_t black = to_local[borders ? set.index(0) : 0];
-    std::fill(indices_.begin(), indices_.end(), black);
-    at_x = pl.x;
-    at_y = pl.y;
+  const bool measured = trial && size_t(width) * size_t(height) < kMeasuredIndices;
+  if (measured) {
+    widen(image.widening, mode.data(), indices_);
+  } else {
+    w.pending = true;
+    image.mode.swap(mode);
+    if (!spare_modes_.empty()) {
+      mode.swap(spare_modes_.back());
+      spare_modes_.pop_back();
+    }
   }
-  // (A still frame is its one clear pixel.)
-  uint8_t widened[kTableSize];
-  const uint8_t* map = to_local;
-  if (gathered) {
-    // (Indices no pixel has stay as they are, so that a renaming that
-    // keeps the others is seen to.)
-    for (size_t i = 0; i < kTableSize; ++i) widened[i] = static_cast<uint8_t>(i);
-    for (size_t i = 0; i < set.colours.size(); ++i) widened[i] = to_local[renamed[i]];
-    if (same) widened[kLeftClear] = to_local[renamed[kLeftClear]];
-    map = widened;
-  }
-  widen_indices(gathered ? scan.indices.data() : mode_indices_.data(), cols, rows, map,
-                still ? 1 : pl.fx, still ? 1 : pl.fy,
-                indices_.data() + size_t(at_y) * size_t(width) + size_t(at_x), size_t(width),
-                width - at_x, height - at_y);
 
   bool local = !global;
   bool encoded = false;
   lzw_data_.clear();
   if (trial) {
     local = true;
-    if (indices_.size() < kMeasuredIndices) {
+    if (measured) {
       local_data_.clear();
       lzw_.encode(indices_.data(), indices_.size(), local_bits, local_data_);
       encoded = true;
@@ -679,7 +694,6 @@ bool GifRecorder::write_image(const Picture& p, const GifScan& scan, uint32_t de
     }
   }
 
-  GifImage image;
   std::vector<uint8_t>& head = image.head;
   // Graphic control: leave the frame in place, the delay, the transparent
   // index where one is used.
@@ -715,14 +729,26 @@ bool GifRecorder::write_image(const Picture& p, const GifScan& scan, uint32_t de
     return false;
   }
   if (image.data.empty()) encode_image(image, lzw_);
-  // The buffers are kept for the next frame.
-  if (!encoded) indices_.swap(image.indices);
   const bool ok = write_image_bytes(image);
+  // The buffers are kept for the next frame.
   if (encoded) lzw_data_.swap(image.data);
+  recycle(std::move(image));
   return ok;
 }
 
+void GifRecorder::widen(const GifWidening& w, const uint8_t* mode, GifIndices& out) {
+  out.resize(size_t(w.width) * size_t(w.height));
+  if (w.fill) std::memset(out.data(), w.black, out.size());
+  widen_indices(mode, w.cols, w.rows, w.map, w.fx, w.fy,
+                out.data() + size_t(w.at_y) * size_t(w.width) + size_t(w.at_x), size_t(w.width),
+                w.width - w.at_x, w.height - w.at_y);
+}
+
 void GifRecorder::encode_image(GifImage& image, GifLzw& lzw) {
+  if (image.widening.pending) {
+    widen(image.widening, image.mode.data(), image.indices);
+    image.widening.pending = false;
+  }
   image.data.clear();
   lzw.encode(image.indices.data(), image.indices.size(), image.code_bits, image.data);
 }

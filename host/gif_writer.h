@@ -58,12 +58,28 @@ struct UnsetAllocator : std::allocator<T> {
 };
 using GifIndices = std::vector<uint8_t, UnsetAllocator<uint8_t>>;
 
+// How an image's indices are made from its indices at the mode's size
+// (`mode`): a `cols` x `rows` rectangle, each index through `map` and
+// repeated `fx` times across and each row `fy` times down, at (at_x, at_y)
+// of a `width` x `height` image, the rest `black` where `fill` (a new
+// screen). Done where the image is encoded.
+struct GifWidening {
+  bool pending = false;
+  int cols = 0, rows = 0, fx = 1, fy = 1, width = 0, height = 0, at_x = 0, at_y = 0;
+  bool fill = false;
+  uint8_t black = 0;
+  uint8_t map[256] = {};
+};
+
 // One image of a recording: its graphic control block, descriptor and
 // colour table (`head`), then the LZW data of its indices: `data` once
-// encoded, empty until then.
+// encoded, empty until then; `indices` made from `mode` first where
+// `widening` is pending.
 struct GifImage {
   std::vector<uint8_t> head;
   GifIndices indices;
+  std::vector<uint8_t> mode;
+  GifWidening widening;
   int code_bits = 2;
   std::vector<uint8_t> data;
 };
@@ -160,13 +176,14 @@ class GifRecorder {
 
   // Images to `sink` instead of encoding them here (nullptr: here).
   void set_sink(GifImageSink* sink) { sink_ = sink; }
-  // Encodes an image's indices (its data empty) with `lzw`.
+  // Encodes an image's indices (its data empty; widened first where
+  // pending) with `lzw`.
   static void encode_image(GifImage& image, GifLzw& lzw);
   // Writes an encoded image to the file; false (and error()) on failure.
   bool write_image_bytes(const GifImage& image);
-  // Gives back an image's indices once written, for a later image's (on
+  // Gives back an image's buffers once written, for a later image's (on
   // the thread that frames the pictures).
-  void recycle(GifIndices&& indices);
+  void recycle(GifImage&& image);
 
  private:
   // A frame of few colours with fewer indices than this is encoded at once
@@ -176,9 +193,11 @@ class GifRecorder {
   // Writes pending_ (after which it is spent).
   bool write_pending(uint32_t delay);
   // Writes `p` (pending_ with its scan, or shown_ again) shown for `delay`.
-  bool write_image(const Picture& p, const GifScan& scan, uint32_t delay);
+  bool write_image(const Picture& p, GifScan& scan, uint32_t delay);
   bool begin();
   void fail(const std::string& why);
+  // Makes an image's indices from its indices at the mode's size.
+  static void widen(const GifWidening& w, const uint8_t* mode, GifIndices& out);
 
   OutputFile out_;
   GifClock clock_;
@@ -195,6 +214,7 @@ class GifRecorder {
   std::vector<uint8_t> mode_indices_, data_, lzw_data_, local_data_;
   GifIndices indices_;
   std::vector<GifIndices> spare_;  // recycled buffers
+  std::vector<std::vector<uint8_t>> spare_modes_;
   Picture spare_picture_;          // add(): a spent picture's buffer for the next
   bool one_pass_ = true;
   bool taken_changed_ = false;  // add(): a frame changed since the last kept
