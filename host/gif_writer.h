@@ -215,7 +215,7 @@ class GifRecorder {
   GifIndices indices_;
   std::vector<GifIndices> spare_;  // recycled buffers
   std::vector<std::vector<uint8_t>> spare_modes_;
-  Picture spare_picture_;          // add(): a spent picture's buffer for the next
+  Picture spare_picture_;  // add(): a spent picture's buffer for the next
   bool one_pass_ = true;
   bool taken_changed_ = false;  // add(): a frame changed since the last kept
   uint64_t last_number_ = 0;    // add(): the last frame's number
