@@ -50,13 +50,33 @@ class MonitorScaler {
     uint16_t w0 = 256, w1 = 0;
     uint32_t at = 0;
   };
+  // Where no output pixel mixes more than two source pixels (a picture
+  // made larger, the usual case), the taps across as runs: `copies`
+  // output pixels that copy source pixel `src`, then, if `mixes`, one that
+  // mixes it with the next by w0 and w1. A run's copies are stored as
+  // whole blocks of four, and its mix at the pixel after them whether or
+  // not it is one, both overwritten by the next run: no branch a pixel;
+  // a cached row has room for what spills past its end.
+  struct Run {
+    uint16_t src = 0, copies = 0;
+    uint16_t next = 0, mixes = 0;  // the pixel mixed with src; 1 or 0
+    uint16_t w0 = 256, w1 = 0;
+  };
   struct Axis {
     std::vector<Tap> taps;
     std::vector<uint16_t> weight;
+    std::vector<Run> runs;  // empty where a tap mixes more than two
+    int blocks = 0;         // blocks of four copies a run stores
+    bool any_mix = false;   // some run mixes
     void build(int src, int dst, bool smooth);
   };
+  // Runs of rows [y0, y1); kBlocks 0: across_.blocks.
+  template <int kBlocks, bool kMix>
+  void take_runs(const uint32_t* src, int y0, int y1);
   Axis across_, down_;
-  std::vector<uint32_t> rows_;  // src_h cached rows, dst_w pixels each
+  // src_h cached rows, dst_w pixels each, row_stride_ apart.
+  std::vector<uint32_t> rows_;
+  size_t row_stride_ = 0;
   int src_w_ = 0, src_h_ = 0, dst_w_ = 0, dst_h_ = 0;
   bool smooth_x_ = false, smooth_y_ = false;
   uint32_t mixed_bits_ = 0;

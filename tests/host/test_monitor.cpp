@@ -1,12 +1,15 @@
 // The monitor box and the scaling into it: for every mode the program
 // shows and the window sizes people use, the same 4:3 box; sharp scaling
 // drops no row or column and gives every one the same share; integer
-// scaling repeats each pixel the same whole number of times; a partial
-// redraw of changed rows equals a whole one.
+// scaling repeats each pixel the same whole number of times; every pixel
+// is what the scaling's rule, written out plainly, gives; a partial redraw
+// of changed rows equals a whole one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "host/monitor_layout.h"
 #include "host/monitor_picture.h"
@@ -176,15 +179,109 @@ std::vector<uint32_t> pattern(int w, int h, uint32_t seed) {
   return p;
 }
 
+// The rule the scaler follows, written out one output pixel at a time:
+// on a nearest axis the source pixel under the output pixel's centre; on
+// an area-weighted one the source pixels it covers, each weighing its
+// overlap out of 256 (rounded so that they add up to 256, a sliver that
+// rounds to nothing left out). One pixel is copied whole; several are
+// mixed channel by channel, rounded, with `mixed_bits` set.
+using Taps = std::vector<std::pair<int, int>>;  // source pixel, weight
+Taps taps_of(int o, int src, int dst, bool smooth) {
+  if (!smooth || src > 7 * dst) return {{int((2LL * o + 1) * src / (2LL * dst)), 256}};
+  Taps taps;
+  const long long lo = 1LL * o * src, hi = lo + src;
+  long long covered = 0;
+  for (long long s = lo / dst; s * dst < hi && s < src; ++s) {
+    const long long before = (covered * 256 + src / 2) / src;
+    covered += std::min(hi, (s + 1) * dst) - std::max(lo, s * dst);
+    const long long after = (covered * 256 + src / 2) / src;
+    if (after > before) taps.emplace_back(int(s), int(after - before));
+  }
+  return taps;
+}
+template <typename Pixel>
+uint32_t apply(const Taps& taps, Pixel pixel, uint32_t mixed_bits) {
+  if (taps.size() == 1) return pixel(taps[0].first);
+  uint32_t out = mixed_bits;
+  for (int shift : {0, 8, 16}) {
+    uint32_t sum = 128;
+    for (const auto& [s, weight] : taps) sum += ((pixel(s) >> shift) & 0xFFu) * uint32_t(weight);
+    out |= (sum >> 8) << shift;
+  }
+  return out;
+}
+// Across each source row first, then down the rows made.
+std::vector<uint32_t> scaled_by_rule(const std::vector<uint32_t>& src, int w, int h, int out_w,
+                                     int out_h, bool smooth_x, bool smooth_y, uint32_t mixed_bits) {
+  std::vector<uint32_t> across(size_t(out_w) * size_t(h)), out(size_t(out_w) * size_t(out_h));
+  for (int x = 0; x < out_w; ++x) {
+    const Taps taps = taps_of(x, w, out_w, smooth_x);
+    for (int y = 0; y < h; ++y) {
+      across[size_t(y) * out_w + x] = apply(
+          taps, [&](int s) { return src[size_t(y) * w + s]; }, mixed_bits);
+    }
+  }
+  for (int y = 0; y < out_h; ++y) {
+    const Taps taps = taps_of(y, h, out_h, smooth_y);
+    for (int x = 0; x < out_w; ++x) {
+      out[size_t(y) * out_w + x] = apply(
+          taps, [&](int s) { return across[size_t(s) * out_w + x]; }, mixed_bits);
+    }
+  }
+  return out;
+}
+
+TEST(MonitorScaler, EveryPixelIsWhatTheRuleGives) {
+  // Every mode into a page's box (964x723), the default window's, odd,
+  // small and shrinking boxes, by each scaling; and the large multiples of
+  // fullscreen, where a source pixel is copied to many output pixels.
+  struct Case {
+    Size window;
+    std::vector<Size> modes;
+  };
+  const std::vector<Size> all(std::begin(kModes), std::end(kModes));
+  const Case cases[] = {{{964, 723}, all},
+                        {{960, 720}, all},
+                        {{1001, 667}, all},
+                        {{360, 270}, all},
+                        {{2560, 1440}, {{320, 200}, {320, 25}}},
+                        {{3840, 2160}, {{320, 200}}}};
+  for (const Case& c : cases) {
+    for (const Size mode : c.modes) {
+      for (const host::Scaling scaling :
+           {host::Scaling::Sharp, host::Scaling::Integer, host::Scaling::Nearest}) {
+        const host::MonitorLayout m =
+            host::lay_out(c.window.w, c.window.h, mode.w, mode.h, scaling);
+        const int out_w = m.picture.w, out_h = m.picture.h;
+        // Top bytes set too: a copy keeps them, a mix gets the mixed bits.
+        std::vector<uint32_t> src = pattern(mode.w, mode.h, 7);
+        for (size_t i = 0; i < src.size(); ++i) src[i] |= uint32_t(i * 40503u) << 24;
+        for (const uint32_t bits : {0u, 0xFF000000u}) {
+          host::MonitorScaler scaler;
+          scaler.configure(mode.w, mode.h, out_w, out_h, m.smooth_x, m.smooth_y);
+          scaler.set_mixed_bits(bits);
+          std::vector<uint32_t> out(size_t(out_w) * size_t(out_h));
+          scaler.draw(src.data(), out.data(), size_t(out_w));
+          EXPECT_TRUE(out == scaled_by_rule(src, mode.w, mode.h, out_w, out_h, m.smooth_x,
+                                            m.smooth_y, bits))
+              << mode.w << "x" << mode.h << " into " << out_w << "x" << out_h << " "
+              << host::scaling_name(scaling) << " mixed bits " << std::hex << bits;
+        }
+      }
+    }
+  }
+}
+
 TEST(MonitorScaler, RedrawingTheChangedRowsEqualsRedrawingAll) {
   struct Case {
     Size mode, out;
     bool smooth_x, smooth_y;
   };
-  const Case cases[] = {{{320, 200}, {960, 720}, false, true},
-                        {{720, 400}, {640, 480}, true, true},
-                        {{320, 25}, {1280, 960}, false, true},
-                        {{360, 480}, {360, 270}, false, true}};
+  const Case cases[] = {
+      {{320, 200}, {960, 720}, false, true}, {{320, 200}, {964, 723}, true, true},
+      {{296, 200}, {1001, 667}, true, true}, {{720, 400}, {640, 480}, true, true},
+      {{320, 25}, {1280, 960}, false, true}, {{320, 200}, {3840, 2880}, false, true},
+      {{360, 480}, {360, 270}, false, true}};
   for (const Case& c : cases) {
     const int w = c.mode.w, h = c.mode.h;
     std::vector<uint32_t> picture = pattern(w, h, 1);
