@@ -16,6 +16,7 @@ constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 // a slot holding colour + 1 (0: free).
 class ColourSet {
  public:
+  static constexpr size_t kSlots = 1024;
   void clear() {
     std::memset(keys_, 0, sizeof keys_);
     colours.clear();
@@ -23,7 +24,7 @@ class ColourSet {
   // The colour's slot, added if new; false when a 257th would be added.
   bool add(uint32_t c) {
     size_t slot = (c * 2654435761u) >> 22;
-    while (keys_[slot] != 0 && keys_[slot] != c + 1) slot = (slot + 1) & 1023;
+    while (keys_[slot] != 0 && keys_[slot] != c + 1) slot = (slot + 1) & (kSlots - 1);
     if (keys_[slot] != 0) return true;
     if (colours.size() == 256) return false;
     keys_[slot] = c + 1;
@@ -32,10 +33,15 @@ class ColourSet {
     return true;
   }
   // The colour's place in `colours`, added if new (until set_index renames
-  // it); -1 when a 257th would be added.
-  int add_index(uint32_t c) {
-    size_t slot = (c * 2654435761u) >> 22;
-    while (keys_[slot] != 0 && keys_[slot] != c + 1) slot = (slot + 1) & 1023;
+  // it); -1 when a 257th would be added. Most colours sit in their first
+  // slot: one load and a compare, a branch that seldom goes the other way.
+  [[gnu::always_inline]] int add_index(uint32_t c) {
+    const size_t slot = (c * 2654435761u) >> 22;
+    if (keys_[slot] == c + 1) return index_[slot];
+    return add_index_from(c, slot);
+  }
+  int add_index_from(uint32_t c, size_t slot) {
+    while (keys_[slot] != 0 && keys_[slot] != c + 1) slot = (slot + 1) & (kSlots - 1);
     if (keys_[slot] != 0) return index_[slot];
     if (colours.size() == 256) return -1;
     keys_[slot] = c + 1;
@@ -50,11 +56,11 @@ class ColourSet {
  private:
   size_t find(uint32_t c) const {
     size_t slot = (c * 2654435761u) >> 22;
-    while (keys_[slot] != c + 1) slot = (slot + 1) & 1023;
+    while (keys_[slot] != c + 1) slot = (slot + 1) & (kSlots - 1);
     return slot;
   }
-  uint32_t keys_[1024];
-  uint8_t index_[1024];
+  uint32_t keys_[kSlots];
+  uint8_t index_[kSlots];
 };
 
 // Reduces a colour to 3-3-2 bits (a frame of more than 256 colours).
@@ -164,15 +170,14 @@ bool gather_indices(const Picture& p, const uint32_t* shown, int x0, int y0, int
   if (shown == nullptr) {
     out.resize(p.rgb.size());
     const uint32_t* c = p.rgb.data();
-    uint32_t last = 0xFFFFFFFF;  // no colour has the top byte set
-    int index = 0;
-    for (size_t i = 0; i < out.size(); ++i) {
-      if (c[i] != last) {
-        index = set.add_index(c[i]);
-        if (index < 0) return false;
-        last = c[i];
-      }
-      out[i] = static_cast<uint8_t>(index);
+    uint8_t* o = out.data();
+    const size_t n = out.size();
+    // Each pixel looked up, run or not: no branch on whether the colour
+    // changed (in busy pictures it does at almost every pixel).
+    for (size_t i = 0; i < n; ++i) {
+      const int index = set.add_index(c[i]);
+      if (index < 0) return false;
+      o[i] = static_cast<uint8_t>(index);
     }
     return true;
   }
