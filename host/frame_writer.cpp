@@ -35,12 +35,19 @@ FrameWriter::~FrameWriter() {
 
 bool FrameWriter::add(const pc::Frame& frame, uint64_t number) {
   std::shared_ptr<Encoded> png;
-  if (frame.repeats && last_ != nullptr && number == last_number_ + 1) {
+  const bool follows = last_ != nullptr && number == last_number_ + 1;
+  if (frame.repeats && follows) {
     png = last_;
   } else {
     png = std::make_shared<Encoded>();
-    png->picture = picture_from_frame(frame);
-    if (shape_) png->picture = shape_(png->picture);
+    if (!shape_ && index_frame_rows(frame, png->rows)) {
+      png->indexed = true;
+      // The same rows and palette as the frame before: the same file.
+      if (follows && last_->indexed && last_->rows == png->rows) png = last_;
+    } else {
+      png->picture = picture_from_frame(frame);
+      if (shape_) png->picture = shape_(png->picture);
+    }
   }
   last_ = png;
   last_number_ = number;
@@ -85,7 +92,9 @@ void FrameWriter::work() {
     room_.notify_all();
     Encoded& png = *job.png;
     std::call_once(png.once, [&png] {
-      if (!png_frame_bytes(png.picture, png.bytes, png.error)) png.bytes.clear();
+      const bool made = png.indexed ? png_indexed_bytes(png.rows, png.bytes, png.error)
+                                    : png_frame_bytes(png.picture, png.bytes, png.error);
+      if (!made) png.bytes.clear();
       png.picture = Picture{};
     });
     std::string error;

@@ -1,7 +1,8 @@
 // --frames-dir: every frame as frame-NNNNNN.png in a directory. The PNGs
-// are made for speed (png_frame_bytes) on worker threads, so the machine
-// goes on while earlier frames are written; a frame that repeats the
-// picture before it gets that frame's bytes without being encoded again.
+// are made for speed (png_indexed_bytes, png_frame_bytes) on worker
+// threads, so the machine goes on while earlier frames are written; a
+// frame that repeats the picture before it (as the frame says, or as its
+// indexed rows show) gets that frame's bytes without being encoded again.
 // The files are those the frames give when written one by one (written in
 // any order, each through a temporary name of its own).
 #pragma once
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/indexed_rows.h"
 #include "host/picture.h"
 #include "pc/machine/frame.h"
 
@@ -38,9 +40,13 @@ class FrameWriter {
   std::string error() const;
 
  private:
-  // One picture's PNG, encoded once for every file that shows it.
+  // One picture's PNG, encoded once for every file that shows it. A
+  // frame is indexed on the machine's thread when it can be (no shape, at
+  // most 256 colours), and copied as a picture otherwise.
   struct Encoded {
-    Picture picture;
+    bool indexed = false;
+    IndexedRows rows;  // when indexed; kept as made until the last file is written
+    Picture picture;   // otherwise; dropped once encoded
     std::once_flag once;
     std::vector<uint8_t> bytes;
     std::string error;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/deflate.h"
+#include "host/indexed_rows.h"
 
 namespace host {
 
@@ -109,152 +110,132 @@ uint32_t crc32(uint32_t crc, const uint8_t* data, size_t size) {
 
 namespace {
 
-// Palette indices of a picture's pixels straight into PNG rows, each behind
-// its filter byte (0: none); false past 256 colours. The palette in order
-// of first appearance, as index_colours gives it.
-bool index_rows(const Picture& picture, std::vector<uint32_t>& palette, std::vector<uint8_t>& raw) {
-  palette.clear();
-  const size_t w = picture.width;
-  raw.resize((w + 1) * picture.height);
-  // Open addressing over 1024 slots; a slot holds colour + 1 (0 = empty).
-  constexpr size_t kSlots = 1024;
-  uint32_t keys[kSlots] = {};
-  uint8_t values[kSlots];
-  // The colour's index; -1 for a 257th.
-  const auto lookup = [&](uint32_t c) {
-    size_t slot = (c * 2654435761u) >> 22;
-    while (keys[slot] != 0 && keys[slot] != c + 1) slot = (slot + 1) % kSlots;
-    if (keys[slot] == 0) {
-      if (palette.size() == 256) return -1;
-      keys[slot] = c + 1;
-      values[slot] = static_cast<uint8_t>(palette.size());
-      palette.push_back(c);
-    }
-    return int{values[slot]};
-  };
-  // In front of the table, a direct-mapped cache of the colours seen: one
-  // load and a compare a pixel, and no branch that goes either way by the
-  // picture (dithered pictures change colour at almost every pixel, runs
-  // at every few).
-  constexpr size_t kLines = 4096;
-  static_assert(kLines == size_t{1} << 12, "the line is the hash's top 12 bits");
-  uint32_t cached[kLines];
-  uint8_t cached_index[kLines];
-  std::fill(cached, cached + kLines, 0xFFFFFFFFu);  // no colour has the top byte set
-  const uint32_t* in = picture.rgb.data();
-  uint8_t* out = raw.data();
-  for (size_t y = 0; y < picture.height; ++y, in += w, out += w + 1) {
-    out[0] = 0;
-    for (size_t x = 0; x < w; ++x) {
-      const uint32_t c = in[x] & 0xFFFFFFu;
-      const size_t line = (c * 0x9E3779B1u) >> 20;  // 12 bits: kLines
-      if (cached[line] != c) {
-        const int index = lookup(c);
-        if (index < 0) return false;
-        cached[line] = c;
-        cached_index[line] = static_cast<uint8_t>(index);
-      }
-      out[1 + x] = cached_index[line];
-    }
-  }
-  return true;
-}
-
-// The PNG file of `picture`, its image data made by `compress` from the
-// filtered rows (each `row` bytes).
+// The chunks of a PNG file into `bytes`: its header, the palette when
+// there is one, the aspect, then the image data that `compress` appends
+// for the filtered rows (each `row` bytes).
 template <typename Compress>
-bool png_bytes(const Picture& picture, std::vector<uint8_t>& bytes, std::string& error, bool fast,
-               Compress compress) {
-  bytes.clear();
-  if (picture.width == 0 || picture.height == 0 ||
-      picture.rgb.size() != size_t{picture.width} * picture.height) {
-    error = "no picture to write";
-    return false;
-  }
-  std::vector<uint32_t> palette;
-  // The filtered rows, kept from one picture to the next of a thread (a
-  // new buffer would be filled with zeros first).
-  thread_local std::vector<uint8_t> raw;
-  bool use_palette = false;
-  if (fast) {
-    use_palette = index_rows(picture, palette, raw);
-  } else {
-    IndexedPicture indexed;
-    use_palette = index_colours(picture, indexed);
-    palette.swap(indexed.palette);
-    // Indexed rows go unfiltered (filters predict smooth colour, not
-    // palette indices).
-    if (use_palette) {
-      raw.clear();
-      raw.reserve((size_t{picture.width} + 1) * picture.height);
-      for (size_t y = 0; y < picture.height; ++y) {
-        raw.push_back(0);
-        const auto row = indexed.index.begin() + static_cast<std::ptrdiff_t>(y * picture.width);
-        raw.insert(raw.end(), row, row + picture.width);
-      }
-    }
-  }
+void png_chunks(uint16_t width, uint16_t height, double pixel_aspect,
+                const std::vector<uint32_t>* palette, std::vector<uint8_t>& bytes,
+                Compress compress) {
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   bytes.assign(kSignature, kSignature + 8);
 
   std::vector<uint8_t> head;
-  put32(head, picture.width);
-  put32(head, picture.height);
+  put32(head, width);
+  put32(head, height);
   // 8 bits per sample; palette (3) or RGB (2); deflate, adaptive filters,
   // not interlaced.
-  head.insert(head.end(), {8, static_cast<uint8_t>(use_palette ? 3 : 2), 0, 0, 0});
+  head.insert(head.end(), {8, static_cast<uint8_t>(palette != nullptr ? 3 : 2), 0, 0, 0});
   put_chunk(bytes, "IHDR", head);
 
-  if (use_palette) {
+  if (palette != nullptr) {
     std::vector<uint8_t> plte;
-    for (uint32_t c : palette) {
+    for (uint32_t c : *palette) {
       plte.insert(plte.end(), {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
                                static_cast<uint8_t>(c)});
     }
     put_chunk(bytes, "PLTE", plte);
   }
 
-  uint32_t per_x = 1, per_y = 1;
-  aspect_ratio_units(picture.pixel_aspect, per_x, per_y);
+  // A run's frames share one aspect: its fraction is found once a thread.
+  thread_local double known_aspect = -1;
+  thread_local uint32_t per_x = 1, per_y = 1;
+  if (pixel_aspect != known_aspect) {
+    aspect_ratio_units(pixel_aspect, per_x, per_y);
+    known_aspect = pixel_aspect;
+  }
   std::vector<uint8_t> phys;
   put32(phys, per_x);
   put32(phys, per_y);
   phys.push_back(0);  // unit unknown: the numbers give the aspect only
   put_chunk(bytes, "pHYs", phys);
 
-  // RGB rows take the best filter of each row.
-  if (!use_palette) {
-    raw.clear();
-    raw.reserve((size_t{picture.width} * 3 + 1) * picture.height);
-    filter_rgb_rows(picture, raw);
-  }
   // The image data compressed in place, its length and CRC put in after.
   const size_t start = bytes.size();
   put32(bytes, 0);
   bytes.insert(bytes.end(), {'I', 'D', 'A', 'T'});
-  compress(raw, raw.size() / picture.height, bytes);
+  compress(bytes);
   const size_t length = bytes.size() - start - 8;
   for (int k = 0; k < 4; ++k)
     bytes[start + size_t(k)] = static_cast<uint8_t>(length >> (24 - 8 * k));
   put32(bytes, crc32(0, bytes.data() + start + 4, length + 4));
   put_chunk(bytes, "IEND", {});
+}
+
+bool has_pixels(const Picture& picture, std::string& error) {
+  if (picture.width == 0 || picture.height == 0 ||
+      picture.rgb.size() != size_t{picture.width} * picture.height) {
+    error = "no picture to write";
+    return false;
+  }
   return true;
+}
+
+// The RGB file of `picture`: each row behind its best filter.
+template <typename Compress>
+void png_rgb_bytes(const Picture& picture, std::vector<uint8_t>& bytes, Compress compress) {
+  std::vector<uint8_t> raw;
+  raw.reserve((size_t{picture.width} * 3 + 1) * picture.height);
+  filter_rgb_rows(picture, raw);
+  png_chunks(picture.width, picture.height, picture.pixel_aspect, nullptr, bytes,
+             [&](std::vector<uint8_t>& out) { compress(raw, raw.size() / picture.height, out); });
+}
+
+void compress_thorough(const std::vector<uint8_t>& raw, size_t, std::vector<uint8_t>& out) {
+  zlib_compress(raw.data(), raw.size(), out);
+}
+
+void compress_fast(const std::vector<uint8_t>& raw, size_t row, std::vector<uint8_t>& out) {
+  zlib_compress_fast(raw.data(), raw.size(), row, out);
 }
 
 }  // namespace
 
 bool png_file_bytes(const Picture& picture, std::vector<uint8_t>& bytes, std::string& error) {
-  return png_bytes(picture, bytes, error, false,
-                   [](const std::vector<uint8_t>& raw, size_t, std::vector<uint8_t>& out) {
-                     zlib_compress(raw.data(), raw.size(), out);
-                   });
+  bytes.clear();
+  if (!has_pixels(picture, error)) return false;
+  IndexedPicture indexed;
+  if (!index_colours(picture, indexed)) {
+    png_rgb_bytes(picture, bytes, compress_thorough);
+    return true;
+  }
+  // Indexed rows go unfiltered (filters predict smooth colour, not
+  // palette indices).
+  std::vector<uint8_t> raw;
+  raw.reserve((size_t{picture.width} + 1) * picture.height);
+  for (size_t y = 0; y < picture.height; ++y) {
+    raw.push_back(0);
+    const auto row = indexed.index.begin() + static_cast<std::ptrdiff_t>(y * picture.width);
+    raw.insert(raw.end(), row, row + picture.width);
+  }
+  png_chunks(picture.width, picture.height, picture.pixel_aspect, &indexed.palette, bytes,
+             [&](std::vector<uint8_t>& out) { compress_thorough(raw, 0, out); });
+  return true;
 }
 
 bool png_frame_bytes(const Picture& picture, std::vector<uint8_t>& bytes, std::string& error) {
-  return png_bytes(picture, bytes, error, true,
-                   [](const std::vector<uint8_t>& raw, size_t row, std::vector<uint8_t>& out) {
-                     zlib_compress_fast(raw.data(), raw.size(), row, out);
-                   });
+  bytes.clear();
+  if (!has_pixels(picture, error)) return false;
+  // The rows, kept from one picture to the next of a thread (a new
+  // buffer would be filled with zeros first).
+  thread_local IndexedRows rows;
+  if (!index_picture_rows(picture, rows)) {
+    png_rgb_bytes(picture, bytes, compress_fast);
+    return true;
+  }
+  return png_indexed_bytes(rows, bytes, error);
+}
+
+bool png_indexed_bytes(const IndexedRows& rows, std::vector<uint8_t>& bytes, std::string& error) {
+  bytes.clear();
+  if (rows.width == 0 || rows.height == 0 || rows.palette.empty() || rows.palette.size() > 256 ||
+      rows.rows.size() != (size_t{rows.width} + 1) * rows.height) {
+    error = "no picture to write";
+    return false;
+  }
+  png_chunks(rows.width, rows.height, rows.pixel_aspect, &rows.palette, bytes,
+             [&](std::vector<uint8_t>& out) { compress_fast(rows.rows, rows.width + 1u, out); });
+  return true;
 }
 
 }  // namespace host

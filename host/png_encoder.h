@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/indexed_rows.h"
 #include "host/picture.h"
 
 namespace host {
@@ -21,6 +22,10 @@ bool png_file_bytes(const Picture& picture, std::vector<uint8_t>& bytes, std::st
 // found in one pass and the image data through zlib_compress_fast. Larger
 // files than png_file_bytes's, the same pixels.
 bool png_frame_bytes(const Picture& picture, std::vector<uint8_t>& bytes, std::string& error);
+
+// The same file for a picture already indexed (index_frame_rows); false
+// with `error` for rows with no pixels or not of their shape.
+bool png_indexed_bytes(const IndexedRows& rows, std::vector<uint8_t>& bytes, std::string& error);
 
 // The CRC-32 of PNG chunks (and zip, gzip), continued from `crc` (0 to start).
 uint32_t crc32(uint32_t crc, const uint8_t* data, size_t size);

@@ -1,10 +1,10 @@
 // The outputs' cost over a plain run: the whole tour headless, each run
 // with one output taken of every frame as wxl takes it (frame hashes, the
 // GIF on the machine's thread or on its own threads, every frame's PNG
-// encoded as --frames-dir does, without the files), beside the same tour
-// with no output. The figures that count are the ratios of process CPU
-// time and of wall time to the plain run's (goals: hashes at most 1.2,
-// GIF at most 2, frames at most 4).
+// made as --frames-dir makes it but on one thread, without the files),
+// beside the same tour with no output. The figures that count are the
+// ratios of process CPU time and of wall time to the plain run's (goals:
+// hashes at most 1.2, GIF at most 2, frames at most 4).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include "host/frame_hash.h"
 #include "host/gif_thread.h"
 #include "host/gif_writer.h"
+#include "host/indexed_rows.h"
 #include "host/key_script.h"
 #include "host/picture.h"
 #include "host/png_encoder.h"
@@ -45,7 +46,11 @@ class OutputHost : public pc::Host {
       case kPng:
         if (!f.repeats) {
           std::string error;
-          host::png_frame_bytes(host::picture_from_frame(f), png_, error);
+          if (host::index_frame_rows(f, rows_)) {
+            host::png_indexed_bytes(rows_, png_, error);
+          } else {
+            host::png_frame_bytes(host::picture_from_frame(f), png_, error);
+          }
           benchmark::DoNotOptimize(png_.data());
         }
         break;
@@ -67,6 +72,7 @@ class OutputHost : public pc::Host {
   host::FrameHasher hasher_;
   host::GifRecorder gif_;
   host::GifThread gif_threads_;
+  host::IndexedRows rows_;
   std::vector<uint8_t> png_;
   pc::Picos last_ = 0;
 };

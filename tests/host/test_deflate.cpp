@@ -47,8 +47,16 @@ TEST(Deflate, ZlibInflatesEveryKindOfInputBackExactly) {
   cases.push_back({"empty", {}});
   cases.push_back({"one byte", {42}});
   cases.push_back({"two bytes", {7, 7}});
+  // Runs and repeats that end in the last eight bytes, where the fast
+  // stream looks for no matches.
+  for (size_t n : {size_t{5}, size_t{8}, size_t{9}, size_t{12}, size_t{17}}) {
+    cases.push_back({"short run", std::vector<uint8_t>(n, 0x5A)});
+  }
+  cases.push_back(
+      {"period 3, 19 bytes", {1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1}});
   // Runs far longer than the longest match (258).
-  cases.push_back({"one long run", std::vector<uint8_t>(100000, 0xAB)});
+  const std::vector<uint8_t> long_run(100000, 0xAB);
+  cases.push_back({"one long run", long_run});
   Lcg lcg;
   // Many blocks of literals: nothing repeats.
   std::vector<uint8_t> noise(200000);
@@ -126,7 +134,7 @@ TEST(Deflate, ZlibInflatesEveryKindOfInputBackExactly) {
     }
     // Runs and repeats compress; noise grows by little.
     std::vector<uint8_t> run_stream, noise_stream, striped_stream;
-    z.compress(cases[3].data, run_stream);
+    z.compress(long_run, run_stream);
     z.compress(noise, noise_stream);
     z.compress(striped, striped_stream);
     EXPECT_LT(run_stream.size(), 1000u);
@@ -176,10 +184,19 @@ TEST(Deflate, Adler32MatchesZlibAcrossItsReductionRuns) {
   Lcg lcg;
   std::vector<uint8_t> data(20000);
   for (uint8_t& b : data) b = static_cast<uint8_t>(lcg.next() | 0xF0);
-  for (size_t size : {size_t{0}, size_t{1}, size_t{5552}, size_t{5553}, data.size()}) {
+  // Sizes about the 16-byte blocks and the runs between reductions.
+  for (size_t size : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{5551},
+                      size_t{5552}, size_t{5553}, size_t{5568}, data.size()}) {
     EXPECT_EQ(host::adler32(1, data.data(), size), adler32(1, data.data(), static_cast<uInt>(size)))
         << size;
   }
+  // Continued from a checksum, from an odd place; and every byte 255, the
+  // largest sums.
+  const uint32_t head = host::adler32(1, data.data(), 7);
+  EXPECT_EQ(host::adler32(head, data.data() + 7, 12000), adler32(1, data.data(), 12007));
+  const std::vector<uint8_t> full(20000, 0xFF);
+  EXPECT_EQ(host::adler32(1, full.data(), full.size()),
+            adler32(1, full.data(), static_cast<uInt>(full.size())));
 }
 
 host::Picture picture_of(uint16_t w, uint16_t h, uint32_t (*colour)(int x, int y)) {

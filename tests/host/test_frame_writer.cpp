@@ -64,6 +64,41 @@ TEST(FrameWriter, EveryFileDecodesToItsFrameAndARepeatIsTheFileBefore) {
   EXPECT_EQ(bytes_of(dir + "/frame-000004.png"), bytes_of(dir + "/frame-000003.png"));
 }
 
+TEST(FrameWriter, AFrameOfManyColoursOrShapedIsWrittenAsItsPicture) {
+  // 300 colours: no palette. Then, through a shape, the picture it makes.
+  std::vector<uint32_t> many(300);
+  for (uint32_t i = 0; i < many.size(); ++i) many[i] = (i * 0x010203u) & 0xFFFFFFu;
+  pc::Frame f;
+  f.width = 20;
+  f.lines = 15;
+  f.rgb = many.data();
+  const auto mirrored = [](const host::Picture& p) {
+    host::Picture m = p;
+    for (size_t y = 0; y < p.height; ++y) {
+      for (size_t x = 0; x < p.width; ++x)
+        m.rgb[y * p.width + x] = p.rgb[y * p.width + (p.width - 1 - x)];
+    }
+    return m;
+  };
+  const std::string dir = host_test::make_temp_dir();
+  {
+    host::FrameWriter plain(dir, nullptr, 2);
+    ASSERT_TRUE(plain.add(f, 0));
+    ASSERT_TRUE(plain.finish()) << plain.error();
+    host::FrameWriter shaped(dir, mirrored, 2);
+    const std::vector<uint32_t> few = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    ASSERT_TRUE(shaped.add(frame_of({few, false}, 1), 1));
+    ASSERT_TRUE(shaped.finish()) << shaped.error();
+  }
+  const host_test::DecodedPng rgb = host_test::decode_png(dir + "/frame-000000.png");
+  ASSERT_TRUE(rgb.ok);
+  EXPECT_EQ(rgb.palette_size, 0);
+  EXPECT_EQ(rgb.picture.rgb, many);
+  const host_test::DecodedPng shaped = host_test::decode_png(dir + "/frame-000001.png");
+  ASSERT_TRUE(shaped.ok);
+  EXPECT_EQ(shaped.picture.rgb, (std::vector<uint32_t>{4, 3, 2, 1, 8, 7, 6, 5, 12, 11, 10, 9}));
+}
+
 TEST(FrameWriter, AFileThatCannotBeWrittenStopsTheWriting) {
   const std::vector<uint32_t> a(12, 7);
   const std::string dir = host_test::make_temp_dir() + "/missing";
