@@ -58,14 +58,17 @@ inline uint32_t hash_of(uint32_t word) {
   return (word * 2654435761u) >> (32 - kHashBits);
 }
 
-// A symbol: its literal/length symbol's key above bit 16 (a byte, or 256
-// + a match's length) and a match's distance below (0 for a byte).
+// A symbol: its literal/length key (a byte, or 256 + a match's length)
+// above bit 18, its distance code (30, a code of no bits, for a byte) above
+// bit 13, and below, the distance's extra bits.
 constexpr uint32_t kLengthKeys = 256 + kMaxMatch + 1;
+constexpr uint32_t kNoDistance = kDistCodes;
 inline uint32_t byte_symbol(uint8_t byte) {
-  return uint32_t{byte} << 16;
+  return uint32_t{byte} << 18 | kNoDistance << 13;
 }
-inline uint32_t match_symbol(size_t length, size_t dist) {
-  return static_cast<uint32_t>((256 + length) << 16 | dist);
+inline uint32_t match_symbol(size_t length, unsigned dist_code, size_t dist) {
+  return static_cast<uint32_t>((256 + length) << 18 | dist_code << 13 |
+                               (dist - kDistBase[dist_code]));
 }
 
 // All ones when `condition` holds, else 0.
@@ -73,14 +76,12 @@ inline size_t mask_of(bool condition) {
   return size_t{0} - size_t{condition};
 }
 
-// The distance code of `dist` 1-32768, and a code of no bits (30) for 0,
-// without a branch that goes either way by the distance: both tables are
-// read, the near one at dist's low nine bits, the far one at its steps of
-// 128.
+// The distance code of `dist` 1-32768 without a branch that goes either
+// way by the distance: both tables are read, the near one at dist's low
+// nine bits, the far one at its steps of 128.
 struct DistCodes {
   uint8_t near[512] = {};
   constexpr DistCodes() {
-    near[0] = kDistCodes;
     for (size_t d = 1; d <= 256; ++d) near[d] = kCodes.near_dist[d - 1];
   }
 };
@@ -104,71 +105,67 @@ struct Counts {
   uint32_t dist[kDistCodes];
 };
 
-// How many of the eight bytes whose difference is `diff` are equal before
-// the first that is not (8: all), without a branch.
-inline size_t equal_bytes(uint64_t diff) {
-  if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) {
-    return static_cast<size_t>(__builtin_ctzll(diff | uint64_t{1} << 63) + (diff == 0)) >> 3;
-  } else {
-    return static_cast<size_t>(__builtin_clzll(diff | 1u) + (diff == 0)) >> 3;
-  }
-}
-
-// Positions in `head` are kept kBias on, so that an empty entry (0) lies
-// beyond the window of every position.
+// Positions in `head` are kept kBias on from the stream's origin, so that
+// an empty entry (0) and every entry of an earlier stream lie beyond the
+// window of every position.
 constexpr uint32_t kBias = kWindow + 1;
 
 // One block's symbols from `data + i` on, until the block is full or the
 // input ends; returns where it ended. Each position tries two places: a
 // row back and the latest with the same four-byte hash; both are compared
-// eight bytes at once without a branch, so that only the choice between a
-// byte and a match can go either way.
-size_t parse_block(const uint8_t* data, size_t size, size_t row, size_t i, uint32_t* head,
-                   SymbolBlock& symbols, Counts& counts) {
+// without a branch, so that only the choice between a byte and a match can
+// go either way.
+size_t parse_block(const uint8_t* data, size_t size, size_t row, size_t i, uint64_t origin,
+                   uint32_t* head, SymbolBlock& symbols, Counts& counts) {
+  // Positions as the table holds them.
+  const uint32_t base = static_cast<uint32_t>(origin + kBias);
   uint32_t* out = symbols.begin();
   uint32_t* const full = out + kBlockSymbols;
-  // Positions with eight bytes to read; the last few are bytes.
-  const size_t searchable = size >= 8 ? size - 7 : 0;
+  // Positions with four bytes to read; the last three are bytes.
+  const size_t searchable = size >= kMatchMin ? size - kMatchMin + 1 : 0;
   while (i < searchable && out != full) {
     const uint8_t* here = data + i;
-    const uint64_t word = load64(here);
+    const uint32_t word = load32(here);
     // (A place that is not there compares the bytes with themselves, and
-    // its length is masked off.)
+    // is masked off.)
     const size_t has_up = mask_of(i >= row);
     const size_t up = i - (row & has_up);
-    const size_t up_length = equal_bytes(word ^ load64(data + up)) & has_up;
-    const uint32_t h = hash_of(static_cast<uint32_t>(word));
-    const size_t dist = i + kBias - head[h];
-    head[h] = static_cast<uint32_t>(i + kBias);
+    const uint32_t h = hash_of(word);
+    const size_t dist = uint32_t(base + i) - head[h];
+    head[h] = static_cast<uint32_t>(base + i);
     const size_t has_back = mask_of(dist <= kWindow);
     const size_t back = i - (dist & has_back);
-    const size_t back_length = equal_bytes(word ^ load64(data + back)) & has_back;
-    // Both under four (lengths go to 8: either at four or more sets bit 2 or 3).
-    if ((up_length | back_length) < kMatchMin) {
+    // Four bytes decide; most positions of a busy picture end here.
+    const bool up_matches = (load32(data + up) == word) & (has_up != 0);
+    const bool back_matches = (load32(data + back) == word) & (has_back != 0);
+    if (!(up_matches | back_matches)) {
       *out++ = byte_symbol(*here);
       ++counts.lit[*here];
       ++i;
       continue;
     }
-    // The longer of the two; where eight bytes match, as far as they go.
+    // The longer of the two.
     const size_t most = std::min(kMaxMatch, size - i);
-    size_t best = up_length, best_dist = row;
-    if (up_length == 8) best = 8 + match_length(here + 8, data + up + 8, most - 8);
-    if (back_length > best || (back_length == 8 && best >= 8)) {
-      const size_t l =
-          back_length == 8 ? 8 + match_length(here + 8, data + back + 8, most - 8) : back_length;
+    size_t best = 0, best_dist = 0;
+    if (up_matches) {
+      best = kMatchMin + match_length(here + 4, data + up + 4, most - 4);
+      best_dist = row;
+    }
+    if (back_matches && best < most && dist != best_dist) {
+      const size_t l = kMatchMin + match_length(here + 4, data + back + 4, most - 4);
       if (l > best) {
         best = l;
         best_dist = dist;
       }
     }
     best = std::min(best, most);
-    *out++ = match_symbol(best, best_dist);
+    const unsigned dc = dist_code_of(static_cast<uint32_t>(best_dist));
+    *out++ = match_symbol(best, dc, best_dist);
     ++counts.lit[257 + length_code(best)];
-    ++counts.dist[dist_code_of(static_cast<uint32_t>(best_dist))];
+    ++counts.dist[dc];
     // The match's last position, for a run that goes on.
     const size_t last = i + best - 1;
-    if (last < searchable) head[hash_of(load32(data + last))] = static_cast<uint32_t>(last + kBias);
+    if (last < searchable) head[hash_of(load32(data + last))] = static_cast<uint32_t>(base + last);
     i += best;
   }
   for (; i < size && out != full; ++i) {
@@ -183,12 +180,12 @@ size_t parse_block(const uint8_t* data, size_t size, size_t row, size_t i, uint3
 // stores the whole accumulator and moves on by the bytes it filled.
 class BitSink {
  public:
-  // Where the next bits go in memory at `base` (at `end` before the first).
-  size_t offset(const uint8_t* base, size_t end) const {
-    return at_ == nullptr ? end : static_cast<size_t>(at_ - base);
+  // Bits from `at` on: the unfinished byte of the bits before (if any),
+  // then what is put.
+  void start_at(uint8_t* at) {
+    at_ = start_ = at;
+    if (filled_ > 0) std::memcpy(at_, &pending_, 8);
   }
-  // The same place in memory moved (its bytes copied there).
-  void move_to(uint8_t* at) { at_ = at; }
   // At most 56 bits at once, none above `count`.
   void put(uint64_t bits, unsigned count) {
     pending_ |= bits << filled_;
@@ -202,14 +199,17 @@ class BitSink {
     pending_ >>= filled_ & ~7u;
     filled_ &= 7u;
   }
-  // Where the next byte goes, the last bits padded to a byte.
-  uint8_t* finish() {
+  // The whole bytes since start_at (the unfinished one stays pending).
+  size_t whole_bytes() const { return static_cast<size_t>(at_ - start_); }
+  // The same with the last bits padded to a byte.
+  size_t finish() {
     if (filled_ > 0) put(0, 8 - filled_);
-    return at_;
+    return whole_bytes();
   }
 
  private:
   uint8_t* at_ = nullptr;
+  uint8_t* start_ = nullptr;
   uint64_t pending_ = 0;
   unsigned filled_ = 0;
 };
@@ -253,17 +253,13 @@ class BlockCoder {
       dist_code_[d] = dist_codes[d];
       dist_length_[d] = dist_lengths[d];
       dist_count_[d] = static_cast<uint8_t>(dist_lengths[d] + kDistExtra[d]);
-      dist_base_[d] = kDistBase[d];
     }
-    // A byte's "distance": no bits.
-    dist_code_[kDistCodes] = dist_length_[kDistCodes] = dist_count_[kDistCodes] = 0;
-    dist_base_[kDistCodes] = 0;
+    // A byte's distance code: no bits.
+    dist_code_[kNoDistance] = dist_length_[kNoDistance] = dist_count_[kNoDistance] = 0;
     // Bytes and matches alike, so that nothing branches on which it is.
     for (const uint32_t s : symbols) {
-      const uint32_t key = s >> 16, dist = s & 0xFFFFu;
-      const unsigned dc = dist_code_of(dist);
-      const uint64_t dist_field = dist_code_[dc] | uint64_t{dist - dist_base_[dc]}
-                                                       << dist_length_[dc];
+      const uint32_t key = s >> 18, dc = (s >> 13) & 31u, extra = s & 0x1FFFu;
+      const uint64_t dist_field = dist_code_[dc] | uint64_t{extra} << dist_length_[dc];
       sink.put(first_bits_[key] | dist_field << first_count_[key],
                first_count_[key] + unsigned{dist_count_[dc]});
     }
@@ -273,10 +269,9 @@ class BlockCoder {
  private:
   uint32_t first_bits_[kLengthKeys] = {};
   uint8_t first_count_[kLengthKeys] = {};
-  uint16_t dist_code_[kDistCodes + 1] = {};
-  uint8_t dist_length_[kDistCodes + 1] = {};
-  uint8_t dist_count_[kDistCodes + 1] = {};
-  uint16_t dist_base_[kDistCodes + 1] = {};
+  uint16_t dist_code_[32] = {};  // the codes 0-29, kNoDistance and one unused
+  uint8_t dist_length_[32] = {};
+  uint8_t dist_count_[32] = {};
 };
 
 // The most bytes a block of `symbols` can take: a header (14 bits, 19
@@ -294,23 +289,37 @@ void zlib_compress_fast(const uint8_t* data, size_t size, size_t row, std::vecto
   out.push_back(0x78);
   out.push_back(0x01);
   if (row > kWindow) row = 0;
-  // Kept from one stream to the next of a thread: no fresh pages each time.
-  thread_local std::vector<uint32_t> head;
+  // Kept from one stream to the next of a thread: no fresh pages, and
+  // nothing filled with zeros first. The hash table's positions go on from
+  // the last stream's, so that its entries lie beyond every window.
+  thread_local std::vector<uint32_t> head(size_t{1} << kHashBits, 0);
+  thread_local uint64_t origin = 0;
   thread_local SymbolBlock symbols;
-  head.assign(size_t{1} << kHashBits, 0);
+  thread_local std::unique_ptr<uint8_t[]> bits;
+  thread_local size_t bits_room = 0;
+  if (origin + size + kWindow + 1 > UINT32_MAX - kBias) {
+    std::fill(head.begin(), head.end(), 0);
+    origin = 0;
+  }
   BlockCoder coder;
   BitSink sink;
   size_t i = 0;
   do {
     Counts counts{};
-    i = parse_block(data, size, row == 0 ? SIZE_MAX : row, i, head.data(), symbols, counts);
-    // Blocks follow bit after bit: the sink goes on where it stood.
-    const size_t at = sink.offset(out.data(), out.size());
-    out.resize(at + block_bound(symbols) + kSinkSlack);
-    sink.move_to(out.data() + at);
+    i = parse_block(data, size, row == 0 ? SIZE_MAX : row, i, origin, head.data(), symbols, counts);
+    // The block's bits in memory of the thread's own, then copied out; the
+    // unfinished byte carries on into the next block.
+    const size_t room = block_bound(symbols) + kSinkSlack;
+    if (bits_room < room) {
+      bits_room = std::max(room, bits_room * 2);
+      bits.reset(new uint8_t[bits_room]);
+    }
+    sink.start_at(bits.get());
     coder.code(symbols, counts, i == size, sink);
+    const size_t whole = i == size ? sink.finish() : sink.whole_bytes();
+    out.insert(out.end(), bits.get(), bits.get() + whole);
   } while (i < size);
-  out.resize(static_cast<size_t>(sink.finish() - out.data()));
+  origin += size + kWindow + 1;
   const uint32_t check = adler32(1, data, size);
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(check >> shift));
 }
