@@ -757,8 +757,13 @@ bool Scanout::draw_moved(const DisplaySetup& s, const uint32_t* planes, uint32_t
         return taken(f, m);
       }
     }
-    // A horizontal scroll: the same line a few pixels along.
-    if (take_moved(s, planes, f, n, pos, out, stamps)) return taken(f, n);
+    // A horizontal scroll: the same line a few pixels along. (The same
+    // stretch with the same display state is the front line that
+    // Scanout::draw found changed: its memory is not what it showed.)
+    const bool tried = reuse_lines_ && f.width == back().width && s.width <= kMaxWidth &&
+                       f.tags[n].display == stamps.display &&
+                       f.tags[n].moved == moved_key(pos, stamps);
+    if (!tried && take_moved(s, planes, f, n, pos, out, stamps)) return taken(f, n);
   }
   // The back picture's line a few pixels along (at this very place its
   // memory has changed: it would have been kept in place).

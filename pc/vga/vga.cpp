@@ -115,18 +115,15 @@ Picos Vga::run_until(uint32_t offset, uint32_t bytes) const {
 // as the panned width takes and one more.
 Picos Vga::first_line_fetching(uint32_t rel, uint32_t bytes) const {
   const vga::DisplaySetup& s = setup_;
-  const uint64_t line_words = (s.shift + s.width + 3) / 4 + 1;
+  const uint32_t line_words = setup_line_words_;
   const uint64_t advance = s.row_advance;
   const uint32_t doubling = s.doubling ? 1 : 0;
-  const auto row_of = [&s, doubling](uint32_t line) {
-    return ((line >> doubling) + s.preset) / s.row_lines;
-  };
-  const uint64_t first_row = row_of(drawn_);
-  const uint64_t last_row = row_of(s.lines - 1);
+  const uint64_t first_row = ((drawn_ >> doubling) + s.preset) / s.row_lines;
+  const uint64_t last_row = setup_last_row_;
   // The first row from first_row on whose words reach past rel.
   uint64_t row = first_row;
   if (advance != 0 && rel >= line_words) {
-    row = std::max<uint64_t>(row, (rel - line_words) / advance + 1);
+    row = std::max<uint64_t>(row, (rel - line_words) / s.row_advance + 1);
   }
   if (row > last_row || row * advance >= uint64_t{rel} + bytes ||
       (advance == 0 && rel >= line_words)) {
@@ -320,6 +317,11 @@ const vga::DisplaySetup& Vga::setup() {
                                  rgb256_.data());
     setup_.rgb256_bytes = vga::palette_vector_supported() ? &rgb256_bytes_ : nullptr;
     setup_shown_ = shown_words(setup_);
+    if (setup_shown_ != 0) {
+      const vga::DisplaySetup& d = setup_;
+      setup_line_words_ = (d.shift + d.width + 3) / 4 + 1;
+      setup_last_row_ = (((d.lines - 1) >> (d.doubling ? 1 : 0)) + d.preset) / d.row_lines;
+    }
     setup_gen_ = display_gen_;
   }
   return setup_;

@@ -368,6 +368,10 @@ class Vga : public vga::CpuSide {
   vga::DisplaySetup setup_;
   uint64_t setup_gen_ = 0;    // display_gen_ of setup_
   uint32_t setup_shown_ = 0;  // shown_words(setup_), for run_until
+  // Where setup_shown_ is not 0: the words a line fetches (and one more) and
+  // the row of the last line, for first_line_fetching.
+  uint32_t setup_line_words_ = 0;
+  uint32_t setup_last_row_ = 0;
   static uint32_t shown_words(const vga::DisplaySetup& s);
 
   // Beam: line anchor_line_ of this frame began at anchor_time_.
