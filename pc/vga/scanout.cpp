@@ -717,8 +717,12 @@ bool Scanout::take_moved(const DisplaySetup& s, const uint32_t* planes, const Pi
   return true;
 }
 
-bool Scanout::draw_moved(const DisplaySetup& s, const uint32_t* planes, uint32_t n, uint32_t pos,
-                         uint32_t* out, const MemoryStamps& stamps) {
+// draw_moved and draw_line are made in Scanout::draw's loop (most moved-line
+// searches end at once: a call costs as much as their tests).
+[[gnu::always_inline]] inline bool Scanout::draw_moved(const DisplaySetup& s,
+                                                       const uint32_t* planes, uint32_t n,
+                                                       uint32_t pos, uint32_t* out,
+                                                       const MemoryStamps& stamps) {
   Picture& b = back();
   const Picture& f = pic_[front_];
   // (The back picture's line n showing this stretch in its place, with
@@ -772,8 +776,9 @@ bool Scanout::draw_moved(const DisplaySetup& s, const uint32_t* planes, uint32_t
          take_moved(s, planes, b, n, pos, out, stamps) && taken(b, n);
 }
 
-void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes, uint32_t n,
-                        const LineFetch& f, uint32_t* out, const MemoryStamps& stamps) {
+[[gnu::always_inline]] inline void Scanout::draw_line(const DisplaySetup& s, const uint32_t* planes,
+                                                      uint32_t n, const LineFetch& f, uint32_t* out,
+                                                      const MemoryStamps& stamps) {
   Picture& b = back();
   if (s.format == Format::Black) {
     std::fill(out, out + std::min(s.width, kMaxWidth), 0u);
