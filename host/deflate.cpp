@@ -3,8 +3,6 @@
 #include "host/deflate.h"
 
 #include <algorithm>
-#include <functional>
-#include <queue>
 #include <utility>
 
 #include "host/deflate_codes.h"
@@ -167,35 +165,54 @@ class Matcher {
 
 // Huffman code lengths for `counts` (0: no code), none longer than
 // `limit`: where the tree is too deep the counts are halved (rounding up,
-// so no used symbol drops out) until it fits. The merge order is fixed by
-// (weight, node), so every platform builds the same tree.
+// so no used symbol drops out) until it fits. The two lightest nodes merge
+// first, ties going to the smaller node number (symbols before merged
+// nodes, these in the order they were made), so every platform builds the
+// same tree. Merged nodes come in order of weight, so two queues serve:
+// the symbols sorted, and the merged nodes as they are made.
 std::vector<uint8_t> huffman_code_lengths(std::vector<uint32_t> counts, int limit) {
   const size_t n = counts.size();
+  std::vector<uint8_t> lengths(n, 0);
+  std::vector<size_t> leaves;
+  std::vector<uint64_t> weight(2 * n);
+  std::vector<size_t> parent(2 * n);
+  std::vector<int> depth(2 * n);
   for (;;) {
-    using Node = std::pair<uint64_t, size_t>;
-    std::priority_queue<Node, std::vector<Node>, std::greater<Node>> heap;
-    std::vector<size_t> parent(2 * n, SIZE_MAX);
+    leaves.clear();
     for (size_t i = 0; i < n; ++i) {
-      if (counts[i] != 0) heap.push({counts[i], i});
+      if (counts[i] != 0) leaves.push_back(i);
     }
-    size_t next = n;
-    while (heap.size() > 1) {
-      const Node a = heap.top();
-      heap.pop();
-      const Node b = heap.top();
-      heap.pop();
-      parent[a.second] = parent[b.second] = next;
-      heap.push({a.first + b.first, next++});
+    std::sort(leaves.begin(), leaves.end(), [&counts](size_t a, size_t b) {
+      return counts[a] != counts[b] ? counts[a] < counts[b] : a < b;
+    });
+    for (size_t i : leaves) weight[i] = counts[i];
+    size_t next_leaf = 0, next_merged = n, made = n;
+    // The lighter front of the two queues.
+    const auto take = [&]() {
+      const bool leaf_first =
+          next_leaf < leaves.size() &&
+          (next_merged == made || weight[leaves[next_leaf]] <= weight[next_merged]);
+      return leaf_first ? leaves[next_leaf++] : next_merged++;
+    };
+    for (size_t merges = leaves.empty() ? 0 : leaves.size() - 1; merges > 0; --merges) {
+      const size_t a = take(), b = take();
+      weight[made] = weight[a] + weight[b];
+      parent[a] = parent[b] = made;
+      ++made;
     }
-    std::vector<uint8_t> lengths(n, 0);
+    // Depths from the root (the last node made) down.
     int longest = 0;
-    for (size_t i = 0; i < n; ++i) {
-      if (counts[i] == 0) continue;
-      int depth = 0;
-      for (size_t p = i; parent[p] != SIZE_MAX; p = parent[p]) ++depth;
-      longest = std::max(longest, depth);
-      lengths[i] = static_cast<uint8_t>(std::min(depth, 255));
+    if (made > n) {
+      depth[made - 1] = 0;
+      for (size_t k = made - 1; k-- > n;) depth[k] = depth[parent[k]] + 1;
+      for (size_t i : leaves) {
+        depth[i] = depth[parent[i]] + 1;
+        longest = std::max(longest, depth[i]);
+      }
     }
+    for (size_t i = 0; i < n; ++i) lengths[i] = 0;
+    for (size_t i : leaves)
+      lengths[i] = static_cast<uint8_t>(made > n ? std::min(depth[i], 255) : 0);
     if (longest <= limit) return lengths;
     for (uint32_t& c : counts) c = (c + 1) / 2;
   }

@@ -14,6 +14,8 @@ namespace {
 // Frames waiting for a worker: enough to ride out a slow file, few enough
 // to bound the memory (a queued frame is one picture).
 constexpr size_t kQueueLimit = 32;
+// Frames queued for each worker woken.
+constexpr size_t kWakeEvery = 4;
 
 }  // namespace
 
@@ -40,10 +42,20 @@ bool FrameWriter::add(const pc::Frame& frame, uint64_t number) {
     png = last_;
   } else {
     png = std::make_shared<Encoded>();
+    if (!shape_) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!spare_rows_.empty()) {
+        png->rows.rows.swap(spare_rows_.back());
+        spare_rows_.pop_back();
+      }
+    }
     if (!shape_ && index_frame_rows(frame, png->rows)) {
       png->indexed = true;
       // The same rows and palette as the frame before: the same file.
-      if (follows && last_->indexed && last_->rows == png->rows) png = last_;
+      if (follows && last_->indexed && last_->rows == png->rows) {
+        keep_spare(png->rows.rows);
+        png = last_;
+      }
     } else {
       png->picture = picture_from_frame(frame);
       if (shape_) png->picture = shape_(png->picture);
@@ -57,12 +69,22 @@ bool FrameWriter::add(const pc::Frame& frame, uint64_t number) {
   room_.wait(lock, [this] { return jobs_.size() < kQueueLimit || !error_.empty(); });
   if (!error_.empty()) return false;
   jobs_.push_back({dir_ + name, std::move(png)});
+  // One more worker woken for every few frames queued: a worker awake
+  // takes the queue's frames until it is empty, and a worker woken for
+  // each frame would sleep again after it, twice the system calls.
+  const bool wake = jobs_.size() % kWakeEvery == 0;
   lock.unlock();
-  ready_.notify_one();
+  if (wake) ready_.notify_one();
   return true;
 }
 
+void FrameWriter::keep_spare(std::vector<uint8_t>& rows) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (spare_rows_.size() < kQueueLimit) spare_rows_.push_back(std::move(rows));
+}
+
 bool FrameWriter::finish() {
+  ready_.notify_all();
   std::unique_lock<std::mutex> lock(mutex_);
   room_.wait(lock, [this] { return (jobs_.empty() && busy_ == 0) || !error_.empty(); });
   return error_.empty();
@@ -104,6 +126,9 @@ void FrameWriter::work() {
       write_whole_file(job.path, png.bytes.data(), png.bytes.size(), error);
     }
     if (!error.empty()) fail(error);
+    // The last file of its picture written: its rows' memory serves the
+    // next frame (no fresh pages to fault in and fill).
+    if (job.png.use_count() == 1 && job.png->indexed) keep_spare(job.png->rows.rows);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       --busy_;

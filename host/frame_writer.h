@@ -57,6 +57,8 @@ class FrameWriter {
   };
   void work();
   void fail(const std::string& message);
+  // Keeps the memory of rows no longer needed for the next frame's.
+  void keep_spare(std::vector<uint8_t>& rows);
 
   std::string dir_;
   std::function<Picture(const Picture&)> shape_;
@@ -67,6 +69,7 @@ class FrameWriter {
   std::condition_variable ready_;  // a job was queued, or stopping
   std::condition_variable room_;   // a job was taken or finished
   std::deque<Job> jobs_;
+  std::vector<std::vector<uint8_t>> spare_rows_;
   size_t busy_ = 0;
   bool stopping_ = false;
   std::string error_;

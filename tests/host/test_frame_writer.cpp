@@ -99,6 +99,41 @@ TEST(FrameWriter, AFrameOfManyColoursOrShapedIsWrittenAsItsPicture) {
   EXPECT_EQ(shaped.picture.rgb, (std::vector<uint32_t>{4, 3, 2, 1, 8, 7, 6, 5, 12, 11, 10, 9}));
 }
 
+TEST(FrameWriter, FramesOfChangingSizesEachDecodeToTheirOwnPicture) {
+  // Enough frames for rows' memory to serve later frames of other sizes,
+  // and a count that leaves frames queued for finish() to hand out.
+  const uint16_t sizes[][2] = {{20, 15}, {6, 2}, {33, 9}};
+  std::vector<std::vector<uint32_t>> pixels;
+  std::vector<pc::Frame> frames;
+  for (uint32_t k = 0; k < 41; ++k) {
+    const uint16_t w = sizes[k % 3][0], h = sizes[k % 3][1];
+    pixels.emplace_back(size_t{w} * h);
+    for (uint32_t i = 0; i < pixels.back().size(); ++i)
+      pixels.back()[i] = (i * 7 + k) % 13 * 0x0A0B0Cu;
+  }
+  for (uint32_t k = 0; k < 41; ++k) {
+    pc::Frame f;
+    f.width = sizes[k % 3][0];
+    f.lines = sizes[k % 3][1];
+    f.rgb = pixels[k].data();
+    frames.push_back(f);
+  }
+  const std::string dir = host_test::make_temp_dir();
+  {
+    host::FrameWriter writer(dir, nullptr, 3);
+    for (uint64_t k = 0; k < frames.size(); ++k) ASSERT_TRUE(writer.add(frames[k], k));
+    ASSERT_TRUE(writer.finish()) << writer.error();
+    EXPECT_EQ(host_test::list_dir(dir).size(), frames.size());
+  }
+  for (size_t k = 0; k < frames.size(); ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%06zu.png", k);
+    const host_test::DecodedPng png = host_test::decode_png(dir + name);
+    ASSERT_TRUE(png.ok) << name;
+    EXPECT_EQ(png.picture.rgb, pixels[k]) << name;
+  }
+}
+
 TEST(FrameWriter, AFileThatCannotBeWrittenStopsTheWriting) {
   const std::vector<uint32_t> a(12, 7);
   const std::string dir = host_test::make_temp_dir() + "/missing";
