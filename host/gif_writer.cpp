@@ -315,8 +315,12 @@ void GifRecorder::take_same(uint32_t delay) {
 }
 
 void GifRecorder::recycle(GifImage&& image) {
-  if (image.indices.capacity() > 0 && spare_.size() < 4) spare_.push_back(std::move(image.indices));
-  if (image.mode.capacity() > 0 && spare_modes_.size() < 4)
+  // As many as the images encoding elsewhere may give back at once: a
+  // buffer dropped here is fresh memory (a page fault each 4 KiB) later.
+  constexpr size_t kKept = 32;
+  if (image.indices.capacity() > 0 && spare_.size() < kKept)
+    spare_.push_back(std::move(image.indices));
+  if (image.mode.capacity() > 0 && spare_modes_.size() < kKept)
     spare_modes_.push_back(std::move(image.mode));
 }
 
