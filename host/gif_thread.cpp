@@ -27,6 +27,7 @@ bool GifThread::open(const std::string& path, bool no_overwrite) {
   kept_any_ = false;
   last_rgb_ = nullptr;
   write_failed_ = false;
+  untaken_jobs_ = 0;
   thread_ = std::thread([this] { frame_loop(); });
   for (unsigned i = 0; i < encoders_; ++i) encoder_threads_.emplace_back([this] { worker_loop(); });
   return true;
@@ -149,6 +150,8 @@ void GifThread::worker_loop() {
         ++scans_running_;
       } else if (job != nullptr) {
         job->taken = true;
+        --untaken_jobs_;
+        image_done_.notify_one();  // (the recorder's thread may wait for room)
         if (job->image.data.empty() && !spare_data_.empty()) {
           job->image.data.swap(spare_data_.back());
           spare_data_.pop_back();
@@ -168,11 +171,20 @@ void GifThread::worker_loop() {
     if (job->image.data.empty()) GifRecorder::encode_image(job->image, lzw);
     std::lock_guard<std::mutex> lock(mutex_);
     job->done = true;
+    // Its indices go back now, not when it is written: images done behind
+    // one still encoding hold only their data.
+    if (job->image.indices.capacity() > 0 || job->image.mode.capacity() > 0) {
+      spent_.emplace_back();
+      spent_.back().indices.swap(job->image.indices);
+      spent_.back().mode.swap(job->image.mode);
+    }
     image_done_.notify_one();
   }
 }
 
 bool GifThread::write_done(std::unique_lock<std::mutex>& lock) {
+  for (GifImage& image : spent_) gif_.recycle(std::move(image));
+  spent_.clear();
   while (!jobs_.empty() && jobs_.front()->done) {
     std::unique_ptr<Job> job = std::move(jobs_.front());
     jobs_.pop_front();
@@ -194,11 +206,18 @@ bool GifThread::submit(GifImage&& image) {
   auto job = std::make_unique<Job>();
   job->image = std::move(image);
   jobs_.push_back(std::move(job));
+  ++untaken_jobs_;
   image_ready_.notify_one();
+  // Waits while the encoders have enough to do, or too many images wait
+  // to be written (behind one an encoder still has: a worker the system
+  // has set aside for a while does not hold up the others).
+  const auto room = [this] {
+    return untaken_jobs_ <= kImagesPerEncoder * encoders_ && jobs_.size() <= kMostJobs;
+  };
   for (;;) {
     if (!write_done(lock)) return false;
-    if (jobs_.size() <= kImagesPerEncoder * encoders_) return true;
-    image_done_.wait(lock, [this] { return jobs_.front()->done; });
+    if (room()) return true;
+    image_done_.wait(lock, [&] { return jobs_.front()->done || room(); });
   }
 }
 

@@ -77,10 +77,11 @@ class GifThread : private GifImageSink {
   void worker_loop();
 
   // At most this many pictures wait (the frames' thread then waits until
-  // half are taken), and this many images per encoder (the recorder's
-  // thread then waits for the first).
+  // half are taken), and this many images per encoder not yet taken by
+  // one (the recorder's thread then waits).
   static constexpr size_t kQueued = 16;
   static constexpr size_t kImagesPerEncoder = 3;
+  static constexpr size_t kMostJobs = 64;  // encoded or not, waiting to be written
   unsigned encoders_;
   GifRecorder gif_;  // its picture half used by the recorder's thread alone while open
   bool open_ = false;
@@ -99,6 +100,9 @@ class GifThread : private GifImageSink {
   // Encoded data written, whose buffers the encoders fill again.
   std::vector<std::vector<uint8_t>> spare_data_;
   std::deque<std::unique_ptr<Job>> jobs_;
+  size_t untaken_jobs_ = 0;  // of jobs_, those no encoder has taken
+  // Buffers of images encoded, for the recorder's thread to take back.
+  std::vector<GifImage> spent_;
   unsigned scans_running_ = 0;
   // add(), on the frames' thread: a frame changed since the last kept, the
   // last frame's number, whether one was kept, the last picture kept.
