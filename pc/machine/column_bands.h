@@ -123,6 +123,29 @@ template <BandSource kSource, uint32_t kColumns, uint32_t kWord>
 struct BandWrite {
   uint64_t value, mask;
   uint32_t writes;
+  uint64_t set;  // with 0 left out: 01h in each byte written
+};
+
+// The writes of each column of a band (a split band's, column_blit.cpp):
+// the bytes written counted lane by lane, a byte a lane, carried into the
+// columns' counts before a lane can overflow.
+struct LaneCounts {
+  uint32_t columns[kBandColumns] = {};
+  uint64_t sums[2] = {0, 0};
+  uint32_t rows = 0;
+  [[gnu::always_inline]] void add(uint64_t set0, uint64_t set1) {
+    sums[0] += set0;
+    sums[1] += set1;
+    if (++rows == 255) carry();
+  }
+  void carry() {
+    for (uint32_t c = 0; c < 8; ++c) {
+      columns[c] += static_cast<uint32_t>((sums[0] >> (8 * c)) & 0xFFu);
+      columns[8 + c] += static_cast<uint32_t>((sums[1] >> (8 * c)) & 0xFFu);
+    }
+    sums[0] = sums[1] = 0;
+    rows = 0;
+  }
 };
 
 template <bool kSkipZero>
@@ -137,9 +160,11 @@ template <bool kSkipZero>
     const uint64_t set = ((((v & kLow7) + kLow7) | v) >> 7) & kOnes;
     w.mask = set * 0xFF;
     w.writes = static_cast<uint32_t>((set * kOnes) >> 56);
+    w.set = set;
   } else {
     w.mask = bytes;
     w.writes = columns;
+    w.set = 0;
   }
   return w;
 }
@@ -164,13 +189,14 @@ struct BandRow {
                                    b.word_columns[1]);
     }
   }
-  [[gnu::always_inline]] uint64_t store(uint8_t* d, uint32_t& writes) const {
+  [[gnu::always_inline]] uint64_t store(uint8_t* d, uint32_t& writes, LaneCounts* lanes) const {
     uint64_t diff = band_store(d, w[0]);
     writes += w[0].writes;
     if constexpr (kWords == 2) {
       diff |= band_store(d + 8, w[1]);
       writes += w[1].writes;
     }
+    if (kSkipZero && lanes != nullptr) lanes->add(w[0].set, kWords == 2 ? w[kWords - 1].set : 0);
     return diff;
   }
 };
@@ -178,7 +204,8 @@ struct BandRow {
 // Makes the band's `count` rows; returns the number of writes and sets
 // `changed` when any changed memory.
 template <BandSource kSource, uint32_t kColumns, uint32_t kWords, class Walk, bool kSkipZero>
-[[gnu::noinline]] uint32_t band_rows(const Band& band, Walk walk, uint32_t count, bool& changed) {
+[[gnu::noinline]] uint32_t band_rows(const Band& band, Walk walk, uint32_t count, bool& changed,
+                                     LaneCounts* lanes) {
   // A copy of its own: the stores below may alias what a reference reads.
   const Band b = band;
   uint8_t* d = b.dst;
@@ -205,12 +232,15 @@ template <BandSource kSource, uint32_t kColumns, uint32_t kWords, class Walk, bo
           turn_bytes(m);
         }
         for (uint32_t k = 0; k < 8; ++k) {
+          uint64_t set[2] = {0, 0};
           for (uint32_t w = 0; w < kWords; ++w) {
             const BandWrite bw =
                 band_write<kSkipZero>(b, rows[w][k] & b.bytes[w], b.bytes[w], b.word_columns[w]);
             diff |= band_store(d + 8 * w, bw);
             writes += bw.writes;
+            set[w] = bw.set;
           }
+          if (kSkipZero && lanes != nullptr) lanes->add(set[0], set[1]);
           d += d_step;
         }
         o += forward ? 8 : -8;
@@ -221,7 +251,7 @@ template <BandSource kSource, uint32_t kColumns, uint32_t kWords, class Walk, bo
     // A source row for one or more screen rows: read and ruled once.
     row.read(b, o);
     for (;;) {
-      diff |= row.store(d, writes);
+      diff |= row.store(d, writes, lanes);
       d += d_step;
       if (++r == count) break;
       const ptrdiff_t next = walk.ahead(o);
@@ -234,7 +264,7 @@ template <BandSource kSource, uint32_t kColumns, uint32_t kWords, class Walk, bo
     for (; r < count; ++r) {
       row.read(b, o);
       o = walk.ahead(o);
-      diff |= row.store(d, writes);
+      diff |= row.store(d, writes, lanes);
       d += d_step;
     }
   }
@@ -247,7 +277,7 @@ template <BandSource kSource, uint32_t kColumns, uint32_t kWords, class Walk, bo
 // and one byte shuffle a source row.
 template <class Walk, bool kSkipZero>
 [[gnu::noinline]] WXL_SSSE3 uint32_t band_window_rows(const Band& band, Walk walk, uint32_t count,
-                                                      bool& changed) {
+                                                      bool& changed, LaneCounts* lanes) {
   const Band b = band;
   const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(b.window));
   uint8_t* d = b.dst;
@@ -268,6 +298,7 @@ template <class Walk, bool kSkipZero>
   const auto store = [&] {
     diff |= band_store(d, w[0]) | band_store(d + 8, w[1]);
     writes += w[0].writes + w[1].writes;
+    if (kSkipZero && lanes != nullptr) lanes->add(w[0].set, w[1].set);
     d += d_step;
   };
   read(o);
@@ -289,31 +320,37 @@ template <class Walk, bool kSkipZero>
 // sources along or back, 3 to 8 or 16 for sources apart.
 template <class Walk, bool kSkipZero>
 uint32_t make_band(const Band& b, BandSource source, const Walk& walk, uint32_t count,
-                   bool& changed) {
+                   bool& changed, LaneCounts* lanes = nullptr) {
   const bool two = b.columns > 8;
   switch (source) {
     case BandSource::kAlong:
-      return two ? band_rows<BandSource::kAlong, 0, 2, Walk, kSkipZero>(b, walk, count, changed)
-                 : band_rows<BandSource::kAlong, 0, 1, Walk, kSkipZero>(b, walk, count, changed);
+      return two ? band_rows<BandSource::kAlong, 0, 2, Walk, kSkipZero>(b, walk, count, changed,
+                                                                        lanes)
+                 : band_rows<BandSource::kAlong, 0, 1, Walk, kSkipZero>(b, walk, count, changed,
+                                                                        lanes);
     case BandSource::kBack:
-      return two ? band_rows<BandSource::kBack, 0, 2, Walk, kSkipZero>(b, walk, count, changed)
-                 : band_rows<BandSource::kBack, 0, 1, Walk, kSkipZero>(b, walk, count, changed);
+      return two ? band_rows<BandSource::kBack, 0, 2, Walk, kSkipZero>(b, walk, count, changed,
+                                                                       lanes)
+                 : band_rows<BandSource::kBack, 0, 1, Walk, kSkipZero>(b, walk, count, changed,
+                                                                       lanes);
     case BandSource::kWindow:
 #ifdef WXL_BAND_SHUFFLE
-      if (band_shuffles()) return band_window_rows<Walk, kSkipZero>(b, walk, count, changed);
+      if (band_shuffles()) {
+        return band_window_rows<Walk, kSkipZero>(b, walk, count, changed, lanes);
+      }
 #endif
       break;
     case BandSource::kApart: break;
   }
   constexpr BandSource kApart = BandSource::kApart;
   switch (b.columns) {
-    case 3: return band_rows<kApart, 3, 1, Walk, kSkipZero>(b, walk, count, changed);
-    case 4: return band_rows<kApart, 4, 1, Walk, kSkipZero>(b, walk, count, changed);
-    case 5: return band_rows<kApart, 5, 1, Walk, kSkipZero>(b, walk, count, changed);
-    case 6: return band_rows<kApart, 6, 1, Walk, kSkipZero>(b, walk, count, changed);
-    case 7: return band_rows<kApart, 7, 1, Walk, kSkipZero>(b, walk, count, changed);
-    case 8: return band_rows<kApart, 8, 1, Walk, kSkipZero>(b, walk, count, changed);
-    default: return band_rows<kApart, 16, 2, Walk, kSkipZero>(b, walk, count, changed);
+    case 3: return band_rows<kApart, 3, 1, Walk, kSkipZero>(b, walk, count, changed, lanes);
+    case 4: return band_rows<kApart, 4, 1, Walk, kSkipZero>(b, walk, count, changed, lanes);
+    case 5: return band_rows<kApart, 5, 1, Walk, kSkipZero>(b, walk, count, changed, lanes);
+    case 6: return band_rows<kApart, 6, 1, Walk, kSkipZero>(b, walk, count, changed, lanes);
+    case 7: return band_rows<kApart, 7, 1, Walk, kSkipZero>(b, walk, count, changed, lanes);
+    case 8: return band_rows<kApart, 8, 1, Walk, kSkipZero>(b, walk, count, changed, lanes);
+    default: return band_rows<kApart, 16, 2, Walk, kSkipZero>(b, walk, count, changed, lanes);
   }
 }
 

@@ -95,6 +95,7 @@ void Machine::copy_columns_as(const ColumnBlit& b, const Walk walk) {
       if (runs && vga.armed()) {
         ColumnsAt at{src, dst, bits, acc};
         const int16_t made = copy_column_band<Walk, kSkipZero>(b, walk, at, col, beam_until());
+        if (at.serviced) until_known = false;
         if (made != 0) {
           src = at.src;
           dst = at.dst;
@@ -148,6 +149,174 @@ void Machine::copy_columns_as(const ColumnBlit& b, const Walk walk) {
   }
 }
 
+// The rows of a band of `width` columns from plane offset `p_first` (rows
+// `p_step` apart) that the lines starting before `end` may fetch: [top,
+// bottom), found from the adapter's run_until on the rows above and below
+// (the rows a line fetches grow with the line, so the rows above that no
+// such line fetches are a run from the first, those below one to the
+// last). Returns false where splitting gains too little or where anything
+// but the starts of lines falls due before `end` (a frame, the host's stop).
+bool Machine::split_rows(int64_t p_first, ptrdiff_t p_step, int32_t plane, uint32_t width,
+                         uint32_t count, Picos end, uint32_t& top, uint32_t& bottom) const {
+  const Picos frame = std::min(vga.next_retrace(), vga.next_frame_start());
+  if (end >= std::min(frame, clock.stop)) return false;
+  const int64_t across = (plane + width - 1) / 4;
+  const auto unseen = [&](uint32_t r0, uint32_t r1) {
+    const int64_t a = p_first + int64_t{r0} * p_step;
+    const int64_t z = p_first + int64_t{r1 - 1} * p_step;
+    const int64_t lo = std::min(a, z);
+    const int64_t hi = std::max(a, z) + across;
+    return vga.run_until(static_cast<uint32_t>(lo), static_cast<uint32_t>(hi - lo + 1)) > end;
+  };
+  uint32_t lo = 0, hi = count;
+  while (lo < hi) {
+    const uint32_t mid = (lo + hi + 1) / 2;
+    if (unseen(0, mid)) {
+      lo = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  top = lo;
+  hi = count;
+  while (lo < hi) {
+    const uint32_t mid = (lo + hi) / 2;
+    if (unseen(mid, count)) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  bottom = lo;
+  return top < count && count - (bottom - top) >= kSplitGain;
+}
+
+// A split band (split_rows): its rows above and below [top, bottom) first,
+// row by row as a band makes them (no line starting before the band's end
+// fetches them: they are drawn later, the same), then column after column
+// the time of its rows above, its rows in [top, bottom) the single way
+// (copy_column_pieces: each line that starts meanwhile is drawn as it
+// would be, from those rows as the columns before have left them), the
+// time of its rows below and its Map Mask write (pc::out8). Nothing but
+// line starts falls due meanwhile (split_rows), so the memory, the time
+// and the pictures are those of the columns one after another; a block's
+// stamp may be the band's first epoch instead of a later one where no line
+// drawn in between fetched what changed there (unseen_runs).
+template <class Walk, bool kSkipZero>
+void Machine::split_band(const ColumnBlit& b, const Walk& walk, const ColumnsAt& at,
+                         const column_copy::Band& band, column_copy::BandSource source,
+                         const uint16_t* src_at, uint32_t n, uint32_t top, uint32_t bottom) {
+  const uint32_t count = b.count;
+  const uint8_t* const buffer = ram_.get() + (uint32_t{b.src.seg} << 4);
+  // The walk where the rows in between and below begin (the same for every
+  // column), and each row's source offset from its column's first there.
+  Walk w = walk, w_top = walk, w_bottom = walk;
+  ptrdiff_t o = 0, o_top = 0, o_bottom = 0;
+  for (uint32_t r = 0; r < bottom; ++r) {
+    if (r == top) {
+      w_top = w;
+      o_top = o;
+    }
+    o = w.ahead(o);
+  }
+  w_bottom = w;
+  o_bottom = o;
+  if (top == bottom) {
+    w_top = w;
+    o_top = o;
+  }
+  const ptrdiff_t p_step = static_cast<int16_t>(b.dst_step);
+  const uint32_t first =
+      static_cast<uint32_t>((band.dst - reinterpret_cast<uint8_t*>(vga.planes_)) >> 2);
+  const uint32_t last =
+      static_cast<uint32_t>((band.dst + n - 1 - reinterpret_cast<uint8_t*>(vga.planes_)) >> 2);
+  const auto stamp_rows = [&](uint32_t r0, uint32_t r1) {
+    const int64_t a = int64_t{first} + int64_t{r0} * p_step;
+    const int64_t z = int64_t{first} + int64_t{r1 - 1} * p_step;
+    stamp_offsets(vga, static_cast<uint32_t>(std::min(a, z)),
+                  static_cast<uint32_t>(std::max(a, z) + (last - first)));
+  };
+  // The rows above and below, and each column's writes there (with 0 left
+  // out, its bytes not 0).
+  column_copy::LaneCounts above, below;
+  if (top != 0) {
+    bool changed = false;
+    column_copy::make_band<Walk, kSkipZero>(band, source, walk, top, changed, &above);
+    if (changed) {
+      vga.changed_ = true;
+      stamp_rows(0, top);
+    }
+  }
+  if (bottom != count) {
+    column_copy::Band rest = band;
+    for (uint32_t c = 0; c < n; ++c) rest.src[c] += o_bottom;
+    rest.dst += static_cast<ptrdiff_t>(bottom) * band.dst_step;
+    bool changed = false;
+    column_copy::make_band<Walk, kSkipZero>(rest, source, w_bottom, count - bottom, changed,
+                                            &below);
+    if (changed) {
+      vga.changed_ = true;
+      stamp_rows(bottom, count);
+    }
+  }
+  above.carry();
+  below.carry();
+  if constexpr (!kSkipZero) {
+    for (uint32_t c = 0; c < n; ++c) {
+      above.columns[c] = top;
+      below.columns[c] = count - bottom;
+    }
+  }
+  const Picos cost = timing_.vram_write;
+  FarPtr dst = at.dst;
+  uint8_t bits = at.bits;
+  for (uint32_t c = 0; c < n; ++c) {
+    clock.now += above.columns[c] * cost;
+    if (bottom != top) {
+      split_middle<Walk, kSkipZero>(
+          buffer, static_cast<uint16_t>(src_at[c] + o_top), w_top,
+          FarPtr(dst.seg, static_cast<uint16_t>(dst.off + top * uint32_t{b.dst_step})), b.dst_step,
+          bottom - top);
+    }
+    clock.now += below.columns[c] * cost;
+    const uint8_t carry = static_cast<uint8_t>(bits >> 7);
+    bits = static_cast<uint8_t>((bits << 1) | carry);
+    dst.off = static_cast<uint16_t>(dst.off + carry);
+    pc::out8(b.mask_port, bits);
+  }
+}
+
+// A column's rows in between of a split band, each write as the single way
+// makes it: at once while it ends before the next beam event with the beam
+// armed and the power on (no service could see it), else through write8.
+template <class Walk, bool kSkipZero>
+void Machine::split_middle(const uint8_t* buffer, uint16_t s, Walk walk, FarPtr dst,
+                           uint16_t dst_step, uint32_t rows) {
+  const Picos cost = timing_.vram_write;
+  const uint16_t to_plane = static_cast<uint16_t>((uint32_t{dst.seg} << 4) - vga.window_base());
+  uint16_t p = static_cast<uint16_t>(to_plane + dst.off);
+  for (uint32_t r = rows; r != 0; --r) {
+    const uint8_t v = buffer[s];
+    s = walk.next(s);
+    if (!kSkipZero || v != 0) {
+      if (vga.armed() && clock.now + cost < clock.next_event && !powered_off()) {
+        uint32_t* const slot = vga.planes_ + p;
+        const uint32_t old = *slot;
+        const uint32_t word = old ^ ((old ^ vga.write_bytes()[v]) & vga.map_lanes_);
+        if (word != old) {
+          *slot = word;
+          vga.stamp(p);
+          vga.changed_ = true;
+        }
+        clock.now += cost;
+      } else {
+        write8(FarPtr(dst.seg, static_cast<uint16_t>(p - to_plane)), v);
+      }
+    }
+    p = static_cast<uint16_t>(p + dst_step);
+  }
+}
+
 // A band: the next columns of the blit, as many as end before the next beam
 // event (3 to 16), made row by row when that gives what the columns give one
 // after another. It does where
@@ -188,11 +357,9 @@ int16_t Machine::copy_column_band(const ColumnBlit& b, const Walk& walk, Columns
   const Picos column_time = count * timing_.vram_write + out_cost;
   if (column_time == 0) return 0;
   const Picos fit = (until - clock.now - 1) / column_time;
-  uint32_t n = static_cast<uint32_t>(
-      std::min<Picos>(std::min<Picos>(fit, column_copy::kBandColumns), static_cast<Picos>(left)));
-  // Two columns a row cost more than their two lane loops (column_lanes.h),
-  // which store a byte in a few instructions.
-  if (n < 3) return 0;
+  const uint32_t want =
+      static_cast<uint32_t>(std::min<Picos>(column_copy::kBandColumns, static_cast<Picos>(left)));
+  uint32_t n = static_cast<uint32_t>(std::min<Picos>(fit, want));
 
   // The columns one after another, as the loop below moves on between
   // them: column c writes plane (plane + c) & 3 of the offset after
@@ -203,6 +370,17 @@ int16_t Machine::copy_column_band(const ColumnBlit& b, const Walk& walk, Columns
   const uint32_t to_plane = (uint32_t{b.dst.seg} << 4) - vga.window_base();
   const int64_t p_reach = p_step * int64_t{count - 1};
   const int64_t p_first = static_cast<uint16_t>(to_plane + at.dst.off);
+  // The beam reaches the band's rows before its last column would end: the
+  // rows no line starting by then fetches, [0, top) and [bottom, count),
+  // may still go row by row (split_rows).
+  uint32_t top = 0, bottom = 0;
+  const bool split =
+      n < want && want >= 3 && config_.shortcuts.split_bands &&
+      split_rows(p_first, p_step, plane, want, count, clock.now + want * column_time, top, bottom);
+  if (split) n = want;
+  // Two columns a row cost more than their two lane loops (column_lanes.h),
+  // which store a byte in a few instructions.
+  if (n < 3) return 0;
   const int64_t p_last = p_first + (plane + n - 1) / 4;
   if (p_last + std::max<int64_t>(p_reach, 0) > 0xFFFF ||
       p_first + std::min<int64_t>(p_reach, 0) < 0) {
@@ -283,6 +461,12 @@ int16_t Machine::copy_column_band(const ColumnBlit& b, const Walk& walk, Columns
   next.bits = static_cast<uint8_t>(0x11u << ((plane + width) & 3));
   next.dst.off = static_cast<uint16_t>(at.dst.off + (plane + width) / 4);
   n = width;
+  if (split) {
+    split_band<Walk, kSkipZero>(b, walk, at, band, source, src_at, n, top, bottom);
+    at = next;
+    at.serviced = true;
+    return static_cast<int16_t>(n);
+  }
   bool changed = false;
   const uint32_t writes =
       column_copy::make_band<Walk, kSkipZero>(band, source, walk, count, changed);

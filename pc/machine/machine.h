@@ -24,6 +24,11 @@
 
 namespace pc {
 
+namespace column_copy {
+struct Band;
+enum class BandSource;
+}  // namespace column_copy
+
 // Thrown through the program when the host powers the machine off (window
 // closed, run over); the program runner catches it.
 struct PowerOff {};
@@ -238,6 +243,7 @@ class Machine final : public BusCore, public FrameSink {
     FarPtr src, dst;
     uint8_t bits;
     int16_t acc;
+    bool serviced = false;  // a band let the beam be serviced (split_bands)
   };
   // Up to `left` columns of the blit from `at` as one band (column_blit.cpp)
   // whose writes need no service of the beam before `until` (run_until);
@@ -245,6 +251,19 @@ class Machine final : public BusCore, public FrameSink {
   template <class Walk, bool kSkipZero>
   int16_t copy_column_band(const ColumnBlit& blit, const Walk& walk, ColumnsAt& at, int16_t left,
                            Picos until);
+  // A band that the beam reaches (split_bands, column_blit.cpp): its rows
+  // [top, bottom) that lines starting before `end` may fetch, and the band
+  // made so; worth it where kSplitGain rows or more lie outside them.
+  static constexpr uint32_t kSplitGain = 8;
+  bool split_rows(int64_t p_first, ptrdiff_t p_step, int32_t plane, uint32_t width, uint32_t count,
+                  Picos end, uint32_t& top, uint32_t& bottom) const;
+  template <class Walk, bool kSkipZero>
+  void split_band(const ColumnBlit& blit, const Walk& walk, const ColumnsAt& at,
+                  const column_copy::Band& band, column_copy::BandSource source,
+                  const uint16_t* src_at, uint32_t n, uint32_t top, uint32_t bottom);
+  template <class Walk, bool kSkipZero>
+  void split_middle(const uint8_t* buffer, uint16_t s, Walk walk, FarPtr dst, uint16_t dst_step,
+                    uint32_t rows);
   // Whether the program's write of the Map Mask through `port` has the
   // inline path's effect (port_access.h) wherever no beam event falls due:
   // the sequencer's data port on this machine's bus, its index at the Map

@@ -38,6 +38,10 @@ struct Shortcuts {
   // that all end before the next beam event go to memory row by row, the
   // bytes of a row at once (column_blit.cpp, pixel_columns.cpp).
   bool column_bands = true;
+  // A band that the beam reaches goes row by row above and below the rows
+  // the lines drawn meanwhile fetch; those rows go column by column, in
+  // their time order (column_blit.cpp).
+  bool split_bands = true;
   // A run that writes only memory the frame does not show goes on past the
   // starts of the lines still to draw.
   bool unseen_runs = true;
@@ -55,10 +59,10 @@ struct Shortcuts {
 
   static Shortcuts none() {
     return {false, false, false, false, false, false, false,
-            false, false, false, false, false, false};
+            false, false, false, false, false, false, false};
   }
 };
 // none() names every switch: a new one is added there too.
-static_assert(sizeof(Shortcuts) == 13);
+static_assert(sizeof(Shortcuts) == 14);
 
 }  // namespace pc

@@ -106,6 +106,14 @@
 //   memory row by row as column by column. The same holds for a bitmap's
 //   eight columns of one byte (pc::glyph_walk), whose stores all put one
 //   colour: a row is then the colour merged under the byte's bits.
+// - split_bands: while nothing but line starts falls due (no frame, no
+//   stop), a line drawn meanwhile sees only the rows it fetches; the rows of
+//   a band that no line starting before the band's end fetches (run_until
+//   on the rows above and below) may be stored first, their time charged
+//   where each column reaches them, while the rows those lines fetch go
+//   column by column in their time order, each write as the single way
+//   makes it. Their blocks' stamps may carry the band's first epoch instead
+//   of a later one (unseen_runs).
 // - inline_ports: a write of the sequencer or graphics controller index, of
 //   the Map Mask or the Read Map Select while the index selects it, or of a
 //   DAC entry's first or second byte changes the index, the Map Mask and its

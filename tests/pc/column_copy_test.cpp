@@ -431,6 +431,7 @@ struct BlitCase {
   int16_t src_add = 0, src_limit = 1, src_acc = 0;
   bool column_runs = true;
   bool column_bands = true;
+  bool split_bands = true;
   bool inline_ports = true;
   bool count_writes = false;  // a trace that counts (and does not keep) accesses
   pc::Picos stop_after = 0;   // the host's stop this long after the blit starts (0: none)
@@ -645,6 +646,50 @@ const BlitCase kBlits[] = {
      .src_step = 1,
      .src_add = 5,
      .src_limit = 9},
+    // Bands the beam reaches: the rows it fetches meanwhile column by
+    // column, the rows above and below row by row.
+    {.name = "tall sprite the beam passes, armed",
+     .column = {.dst_off = 80 * 20 + 8, .count = 150, .start_line = 90, .armed = true},
+     .columns = 64},
+    {.name = "tall image the beam passes, opaque, from plane 1, armed",
+     .column = {.dst_off = 80 * 20 + 8,
+                .count = 150,
+                .skip_zero = false,
+                .start_line = 90,
+                .armed = true},
+     .columns = 64,
+     .plane_bits = 0x22},
+    {.name = "tall sprite up the screen the beam passes, armed",
+     .column = {.dst_off = 80 * 170 + 8,
+                .dst_step = 0xFFB0,
+                .count = 150,
+                .start_line = 90,
+                .armed = true},
+     .columns = 64},
+    {.name = "tall sprite turned, the beam passes, armed",
+     .column = {.walk = {1}, .dst_off = 80 * 20 + 8, .count = 150, .start_line = 90, .armed = true},
+     .columns = 64,
+     .src_across = 160},
+    {.name = "tall zoom the beam passes, armed",
+     .column = {.walk = {80, 2, 5, 0},
+                .dst_off = 80 * 20 + 8,
+                .count = 150,
+                .start_line = 90,
+                .armed = true},
+     .columns = 64,
+     .src_from_end = true,
+     .src_across = static_cast<uint16_t>(-80 * 60),
+     .src_step = 1,
+     .src_add = 3,
+     .src_limit = 7},
+    {.name = "tall sprite the beam passes from plane 3, rows two offsets apart, armed",
+     .column = {.dst_off = 4 * 20 + 8, .dst_step = 2, .count = 150, .start_line = 5, .armed = true},
+     .columns = 64,
+     .plane_bits = 0x88},
+    {.name = "tall sprite the beam passes, split bands off",
+     .column = {.dst_off = 80 * 20 + 8, .count = 150, .start_line = 90, .armed = true},
+     .columns = 64,
+     .split_bands = false},
     {.name = "short sprite, unarmed", .column = {.count = 24, .start_line = 100}, .columns = 45},
     {.name = "short sprite, bands off",
      .column = {.count = 24, .start_line = 100, .armed = true},
@@ -685,6 +730,7 @@ TEST_P(ColumnBlitCopy, MatchesTheLoopOfColumnsAndMapMaskWrites) {
   pc::MachineConfig config;
   config.shortcuts.column_runs = k.column_runs;
   config.shortcuts.column_bands = k.column_bands;
+  config.shortcuts.split_bands = k.split_bands;
   config.shortcuts.inline_ports = k.inline_ports;
   auto a = std::make_unique<Rig>(config);
   auto b = std::make_unique<Rig>();
