@@ -42,18 +42,13 @@ bool FrameWriter::add(const pc::Frame& frame, uint64_t number) {
     png = last_;
   } else {
     png = std::make_shared<Encoded>();
-    if (!shape_) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (!spare_rows_.empty()) {
-        png->rows.rows.swap(spare_rows_.back());
-        spare_rows_.pop_back();
-      }
-    }
+    // (Memory taken from the spares when the frame before was queued.)
+    png->rows.rows.swap(next_rows_);
     if (!shape_ && index_frame_rows(frame, png->rows)) {
       png->indexed = true;
       // The same rows and palette as the frame before: the same file.
       if (follows && last_->indexed && last_->rows == png->rows) {
-        keep_spare(png->rows.rows);
+        next_rows_.swap(png->rows.rows);
         png = last_;
       }
     } else {
@@ -66,9 +61,19 @@ bool FrameWriter::add(const pc::Frame& frame, uint64_t number) {
   char name[32];
   std::snprintf(name, sizeof name, "/frame-%06" PRIu64 ".png", number);
   std::unique_lock<std::mutex> lock(mutex_);
-  room_.wait(lock, [this] { return jobs_.size() < kQueueLimit || !error_.empty(); });
+  // A full queue is waited on until half of it is taken: one wait for
+  // many frames.
+  if (jobs_.size() >= kQueueLimit) {
+    waiting_ = true;
+    room_.wait(lock, [this] { return jobs_.size() <= kQueueLimit / 2 || !error_.empty(); });
+    waiting_ = false;
+  }
   if (!error_.empty()) return false;
   jobs_.push_back({dir_ + name, std::move(png)});
+  if (next_rows_.capacity() == 0 && !spare_rows_.empty()) {
+    next_rows_.swap(spare_rows_.back());
+    spare_rows_.pop_back();
+  }
   // One more worker woken for every few frames queued: a worker awake
   // takes the queue's frames until it is empty, and a worker woken for
   // each frame would sleep again after it, twice the system calls.
@@ -78,15 +83,12 @@ bool FrameWriter::add(const pc::Frame& frame, uint64_t number) {
   return true;
 }
 
-void FrameWriter::keep_spare(std::vector<uint8_t>& rows) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (spare_rows_.size() < kQueueLimit) spare_rows_.push_back(std::move(rows));
-}
-
 bool FrameWriter::finish() {
   ready_.notify_all();
   std::unique_lock<std::mutex> lock(mutex_);
+  waiting_ = true;
   room_.wait(lock, [this] { return (jobs_.empty() && busy_ == 0) || !error_.empty(); });
+  waiting_ = false;
   return error_.empty();
 }
 
@@ -95,23 +97,19 @@ std::string FrameWriter::error() const {
   return error_;
 }
 
-void FrameWriter::fail(const std::string& message) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (error_.empty()) error_ = message;
-}
-
 void FrameWriter::work() {
+  // One hold of the lock a frame: the last frame's end and the next one's
+  // start together.
+  std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    Job job;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      ready_.wait(lock, [this] { return !jobs_.empty() || stopping_; });
-      if (jobs_.empty()) return;
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
-      ++busy_;
-    }
-    room_.notify_all();
+    ready_.wait(lock, [this] { return !jobs_.empty() || stopping_; });
+    if (jobs_.empty()) return;
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    ++busy_;
+    const bool room = waiting_ && jobs_.size() == kQueueLimit / 2;
+    lock.unlock();
+    if (room) room_.notify_one();
     Encoded& png = *job.png;
     std::call_once(png.once, [&png] {
       const bool made = png.indexed ? png_indexed_bytes(png.rows, png.bytes, png.error)
@@ -125,15 +123,17 @@ void FrameWriter::work() {
     } else {
       write_whole_file(job.path, png.bytes.data(), png.bytes.size(), error);
     }
-    if (!error.empty()) fail(error);
-    // The last file of its picture written: its rows' memory serves the
-    // next frame (no fresh pages to fault in and fill).
-    if (job.png.use_count() == 1 && job.png->indexed) keep_spare(job.png->rows.rows);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      --busy_;
+    lock.lock();
+    if (!error.empty() && error_.empty()) error_ = error;
+    // The last file of its picture written: its rows' memory serves a
+    // later frame (no fresh pages to fault in and fill).
+    if (job.png.use_count() == 1 && job.png->indexed && spare_rows_.size() < kQueueLimit) {
+      spare_rows_.push_back(std::move(job.png->rows.rows));
     }
-    room_.notify_all();
+    --busy_;
+    // The machine's thread waits for half the queue, for all of it, or
+    // for an error.
+    if (waiting_ && (jobs_.size() <= kQueueLimit / 2 || !error_.empty())) room_.notify_one();
   }
 }
 

@@ -56,9 +56,6 @@ class FrameWriter {
     std::shared_ptr<Encoded> png;
   };
   void work();
-  void fail(const std::string& message);
-  // Keeps the memory of rows no longer needed for the next frame's.
-  void keep_spare(std::vector<uint8_t>& rows);
 
   std::string dir_;
   std::function<Picture(const Picture&)> shape_;
@@ -67,10 +64,14 @@ class FrameWriter {
 
   mutable std::mutex mutex_;
   std::condition_variable ready_;  // a job was queued, or stopping
-  std::condition_variable room_;   // a job was taken or finished
+  std::condition_variable room_;   // half the queue taken, all done, or an error
   std::deque<Job> jobs_;
+  // The memory of rows whose files are written, for later frames' rows;
+  // the next frame's taken out of them on the machine's thread.
   std::vector<std::vector<uint8_t>> spare_rows_;
+  std::vector<uint8_t> next_rows_;
   size_t busy_ = 0;
+  bool waiting_ = false;  // the machine's thread waits on room_
   bool stopping_ = false;
   std::string error_;
   std::vector<std::thread> workers_;

@@ -233,6 +233,9 @@ bool png_indexed_bytes(const IndexedRows& rows, std::vector<uint8_t>& bytes, std
     error = "no picture to write";
     return false;
   }
+  // Room for what a busy picture takes (half its bytes and the chunks),
+  // so that the file is not copied as it grows.
+  bytes.reserve(rows.rows.size() / 2 + 1024);
   png_chunks(rows.width, rows.height, rows.pixel_aspect, &rows.palette, bytes,
              [&](std::vector<uint8_t>& out) { compress_fast(rows.rows, rows.width + 1u, out); });
   return true;
