@@ -28,6 +28,7 @@ bool GifThread::open(const std::string& path, bool no_overwrite) {
   last_rgb_ = nullptr;
   write_failed_ = false;
   untaken_jobs_ = 0;
+  pending_scans_ = 0;
   thread_ = std::thread([this] { frame_loop(); });
   for (unsigned i = 0; i < encoders_; ++i) encoder_threads_.emplace_back([this] { worker_loop(); });
   return true;
@@ -75,7 +76,10 @@ void GifThread::add(const pc::Frame& frame) {
   }
   queue_.push_back(std::move(kept));
   // A worker or the recorder's thread, whichever comes first, scans it.
-  if (scan) image_ready_.notify_one();
+  if (scan) {
+    ++pending_scans_;
+    wake_worker();
+  }
   picture_ready_.notify_one();
 }
 
@@ -99,6 +103,7 @@ void GifThread::frame_loop() {
       kept = std::move(queue_.front());
       queue_.pop_front();
       if (!kept->scanned) {
+        --pending_scans_;
         lock.unlock();
         gif_.scan(kept->picture, kept->before, kept->before_width, kept->before_height, kept->scan);
         lock.lock();
@@ -144,9 +149,12 @@ void GifThread::worker_loop() {
         }
         return false;
       };
+      ++waiting_workers_;
       image_ready_.wait(lock, [&] { return find() || encoders_stopping_; });
+      --waiting_workers_;
       if (scan != nullptr) {
         scan->scanning = true;
+        --pending_scans_;
         ++scans_running_;
       } else if (job != nullptr) {
         job->taken = true;
@@ -182,6 +190,13 @@ void GifThread::worker_loop() {
   }
 }
 
+void GifThread::wake_worker() {
+  // Workers awake take what is waiting before they sleep again: one more
+  // is woken only for more than they are (each waking costs both threads).
+  if (waiting_workers_ > 0 && pending_scans_ + untaken_jobs_ > encoders_ - waiting_workers_)
+    image_ready_.notify_one();
+}
+
 bool GifThread::write_done(std::unique_lock<std::mutex>& lock) {
   for (GifImage& image : spent_) gif_.recycle(std::move(image));
   spent_.clear();
@@ -207,7 +222,7 @@ bool GifThread::submit(GifImage&& image) {
   job->image = std::move(image);
   jobs_.push_back(std::move(job));
   ++untaken_jobs_;
-  image_ready_.notify_one();
+  wake_worker();
   // Waits while the encoders have enough to do, or too many images wait
   // to be written (behind one an encoder still has: a worker the system
   // has set aside for a while does not hold up the others).
@@ -275,6 +290,7 @@ void GifThread::discard() {
     picture_ready_.notify_all();
     picture_ready_.wait(lock, [this] { return scans_running_ == 0; });
     queue_.clear();
+    pending_scans_ = 0;
   }
   stop_frames();
   stop_encoders();

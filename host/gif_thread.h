@@ -66,6 +66,9 @@ class GifThread : private GifImageSink {
   // GifImageSink, called on the recorder's thread.
   bool submit(GifImage&& image) override;
   bool flush() override;
+  // Wakes a worker where more is waiting than the workers awake will
+  // take; with the lock held.
+  void wake_worker();
   // Writes the encoded jobs at the front; with the lock held.
   bool write_done(std::unique_lock<std::mutex>& lock);
   // Ends the recorder's thread once the pictures queued are taken (or,
@@ -104,6 +107,8 @@ class GifThread : private GifImageSink {
   // Buffers of images encoded, for the recorder's thread to take back.
   std::vector<GifImage> spent_;
   unsigned scans_running_ = 0;
+  size_t pending_scans_ = 0;      // of queue_, pictures no one has begun to scan
+  unsigned waiting_workers_ = 0;  // workers asleep (or about to be)
   // add(), on the frames' thread: a frame changed since the last kept, the
   // last frame's number, whether one was kept, the last picture kept.
   bool changed_ = false;
