@@ -77,6 +77,8 @@ void Machine::copy_columns_as(const ColumnBlit& b, const Walk walk) {
   const bool span_known = span_from >= 0 && span_last <= 0xFFFF;
   Picos until = 0;
   bool until_known = false;
+  // Where the last split band's rows in between lay (the next search's start).
+  uint32_t split_top = count / 2, split_bottom = count / 2 + 8;
   const auto beam_until = [&]() {
     if (!until_known) {
       until = span_known ? vga.run_until(static_cast<uint32_t>(span_from),
@@ -94,8 +96,12 @@ void Machine::copy_columns_as(const ColumnBlit& b, const Walk walk) {
     if constexpr (!std::is_same_v<Walk, ColumnWalk>) {
       if (runs && vga.armed()) {
         ColumnsAt at{src, dst, bits, acc};
+        at.split_top = split_top;
+        at.split_bottom = split_bottom;
         const int16_t made = copy_column_band<Walk, kSkipZero>(b, walk, at, col, beam_until());
         if (at.serviced) until_known = false;
+        split_top = at.split_top;
+        split_bottom = at.split_bottom;
         if (made != 0) {
           src = at.src;
           dst = at.dst;
@@ -149,6 +155,76 @@ void Machine::copy_columns_as(const ColumnBlit& b, const Walk walk) {
   }
 }
 
+namespace {
+
+// The largest j in [0, last] where `holds` does, searched outward from
+// `guess`: holds(0) is true and holds is true up to some j, false after.
+template <class Holds>
+uint32_t last_true(const Holds& holds, uint32_t last, uint32_t guess) {
+  guess = std::min(guess, last);
+  uint32_t lo, hi;  // holds(lo), !holds(hi)
+  if (holds(guess)) {
+    lo = guess;
+    for (uint32_t step = 1;; step *= 2) {
+      if (lo == last) return last;
+      hi = std::min(lo + step, last);
+      if (!holds(hi)) break;
+      lo = hi;
+    }
+  } else {
+    hi = guess;
+    for (uint32_t step = 1;; step *= 2) {
+      lo = hi > step ? hi - step : 0;
+      if (holds(lo)) break;
+      hi = lo;
+    }
+  }
+  while (hi - lo > 1) {
+    const uint32_t mid = lo + (hi - lo) / 2;
+    if (holds(mid)) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+// The smallest k in [first, last] where `holds` does, searched outward from
+// `guess`: holds(last) is true and holds is false up to some k, true after.
+template <class Holds>
+uint32_t first_true(const Holds& holds, uint32_t first, uint32_t last, uint32_t guess) {
+  guess = std::min(std::max(guess, first), last);
+  uint32_t lo, hi;  // !holds(lo), holds(hi)
+  if (holds(guess)) {
+    hi = guess;
+    for (uint32_t step = 1;; step *= 2) {
+      if (hi == first) return first;
+      lo = hi - std::min(step, hi - first);
+      if (!holds(lo)) break;
+      hi = lo;
+    }
+  } else {
+    lo = guess;
+    for (uint32_t step = 1;; step *= 2) {
+      hi = std::min(lo + step, last);
+      if (holds(hi)) break;
+      lo = hi;
+    }
+  }
+  while (hi - lo > 1) {
+    const uint32_t mid = lo + (hi - lo) / 2;
+    if (holds(mid)) {
+      hi = mid;
+    } else {
+      lo = mid;
+    }
+  }
+  return hi;
+}
+
+}  // namespace
+
 // The rows of a band of `width` columns from plane offset `p_first` (rows
 // `p_step` apart) that the lines starting before `end` may fetch: [top,
 // bottom), found from the adapter's run_until on the rows above and below
@@ -156,6 +232,7 @@ void Machine::copy_columns_as(const ColumnBlit& b, const Walk walk) {
 // such line fetches are a run from the first, those below one to the
 // last). Returns false where splitting gains too little or where anything
 // but the starts of lines falls due before `end` (a frame, the host's stop).
+// `top` and `bottom` come in as the last split's, where the search starts.
 bool Machine::split_rows(int64_t p_first, ptrdiff_t p_step, int32_t plane, uint32_t width,
                          uint32_t count, Picos end, uint32_t& top, uint32_t& bottom) const {
   const Picos frame = std::min(vga.next_retrace(), vga.next_frame_start());
@@ -168,26 +245,11 @@ bool Machine::split_rows(int64_t p_first, ptrdiff_t p_step, int32_t plane, uint3
     const int64_t hi = std::max(a, z) + across;
     return vga.run_until(static_cast<uint32_t>(lo), static_cast<uint32_t>(hi - lo + 1)) > end;
   };
-  uint32_t lo = 0, hi = count;
-  while (lo < hi) {
-    const uint32_t mid = (lo + hi + 1) / 2;
-    if (unseen(0, mid)) {
-      lo = mid;
-    } else {
-      hi = mid - 1;
-    }
-  }
-  top = lo;
-  hi = count;
-  while (lo < hi) {
-    const uint32_t mid = (lo + hi) / 2;
-    if (unseen(mid, count)) {
-      hi = mid;
-    } else {
-      lo = mid + 1;
-    }
-  }
-  bottom = lo;
+  // From the last split's rows (the beam moves on a few rows a band).
+  const uint32_t middle = bottom - top;
+  top = last_true([&](uint32_t j) { return j == 0 || unseen(0, j); }, count, top);
+  bottom = first_true([&](uint32_t k) { return k == count || unseen(k, count); }, top, count,
+                      top + middle);
   return top < count && count - (bottom - top) >= kSplitGain;
 }
 
@@ -373,7 +435,7 @@ int16_t Machine::copy_column_band(const ColumnBlit& b, const Walk& walk, Columns
   // The beam reaches the band's rows before its last column would end: the
   // rows no line starting by then fetches, [0, top) and [bottom, count),
   // may still go row by row (split_rows).
-  uint32_t top = 0, bottom = 0;
+  uint32_t top = at.split_top, bottom = at.split_bottom;
   const bool split =
       n < want && want >= 3 && config_.shortcuts.split_bands &&
       split_rows(p_first, p_step, plane, want, count, clock.now + want * column_time, top, bottom);
@@ -465,6 +527,8 @@ int16_t Machine::copy_column_band(const ColumnBlit& b, const Walk& walk, Columns
     split_band<Walk, kSkipZero>(b, walk, at, band, source, src_at, n, top, bottom);
     at = next;
     at.serviced = true;
+    at.split_top = top;
+    at.split_bottom = bottom;
     return static_cast<int16_t>(n);
   }
   bool changed = false;

@@ -243,7 +243,8 @@ class Machine final : public BusCore, public FrameSink {
     FarPtr src, dst;
     uint8_t bits;
     int16_t acc;
-    bool serviced = false;  // a band let the beam be serviced (split_bands)
+    bool serviced = false;                     // a band let the beam be serviced (split_bands)
+    uint32_t split_top = 0, split_bottom = 0;  // the last split's rows in between
   };
   // Up to `left` columns of the blit from `at` as one band (column_blit.cpp)
   // whose writes need no service of the beam before `until` (run_until);
