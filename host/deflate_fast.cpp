@@ -110,33 +110,27 @@ struct Counts {
 // window of every position.
 constexpr uint32_t kBias = kWindow + 1;
 
-// One block's symbols from `data + i` on, until the block is full or the
-// input ends; returns where it ended. Each position tries two places: a
-// row back and the latest with the same four-byte hash; both are compared
-// without a branch, so that only the choice between a byte and a match can
-// go either way.
-size_t parse_block(const uint8_t* data, size_t size, size_t row, size_t i, uint64_t origin,
-                   uint32_t* head, SymbolBlock& symbols, Counts& counts) {
-  // Positions as the table holds them.
-  const uint32_t base = static_cast<uint32_t>(origin + kBias);
-  uint32_t* out = symbols.begin();
-  uint32_t* const full = out + kBlockSymbols;
-  // Positions with four bytes to read; the last three are bytes.
-  const size_t searchable = size >= kMatchMin ? size - kMatchMin + 1 : 0;
-  while (i < searchable && out != full) {
+// Symbols from `data + i` for the positions before `end` (the last may
+// match beyond it), into `out`; returns where they ended. Each position
+// tries two places, a row back (where kRowBack; every position has one)
+// and the latest with the same four-byte hash, compared without a branch,
+// so that only the choice between a byte and a match can go either way.
+template <bool kRowBack>
+size_t parse_span(const uint8_t* data, size_t size, size_t row, size_t i, size_t end, uint32_t base,
+                  uint32_t* head, uint32_t*& out, Counts& counts) {
+  const size_t searchable = size - kMatchMin + 1;
+  for (; i < end;) {
     const uint8_t* here = data + i;
     const uint32_t word = load32(here);
-    // (A place that is not there compares the bytes with themselves, and
-    // is masked off.)
-    const size_t has_up = mask_of(i >= row);
-    const size_t up = i - (row & has_up);
     const uint32_t h = hash_of(word);
     const size_t dist = uint32_t(base + i) - head[h];
     head[h] = static_cast<uint32_t>(base + i);
+    // (A place not in the window compares the bytes with themselves, and
+    // is masked off.)
     const size_t has_back = mask_of(dist <= kWindow);
     const size_t back = i - (dist & has_back);
     // Four bytes decide; most positions of a busy picture end here.
-    const bool up_matches = (load32(data + up) == word) & (has_up != 0);
+    const bool up_matches = kRowBack && load32(here - (kRowBack ? row : 0)) == word;
     const bool back_matches = (load32(data + back) == word) & (has_back != 0);
     if (!(up_matches | back_matches)) {
       *out++ = byte_symbol(*here);
@@ -148,7 +142,7 @@ size_t parse_block(const uint8_t* data, size_t size, size_t row, size_t i, uint6
     const size_t most = std::min(kMaxMatch, size - i);
     size_t best = 0, best_dist = 0;
     if (up_matches) {
-      best = kMatchMin + match_length(here + 4, data + up + 4, most - 4);
+      best = kMatchMin + match_length(here + 4, here - row + 4, most - 4);
       best_dist = row;
     }
     if (back_matches && best < most && dist != best_dist) {
@@ -168,9 +162,33 @@ size_t parse_block(const uint8_t* data, size_t size, size_t row, size_t i, uint6
     if (last < searchable) head[hash_of(load32(data + last))] = static_cast<uint32_t>(base + last);
     i += best;
   }
-  for (; i < size && out != full; ++i) {
-    *out++ = byte_symbol(data[i]);
-    ++counts.lit[data[i]];
+  return i;
+}
+
+// One block's symbols from `data + i` on, until the block is full or the
+// input ends; returns where it ended.
+size_t parse_block(const uint8_t* data, size_t size, size_t row, size_t i, uint64_t origin,
+                   uint32_t* head, SymbolBlock& symbols, Counts& counts) {
+  // Positions as the table holds them.
+  const uint32_t base = static_cast<uint32_t>(origin + kBias);
+  uint32_t* out = symbols.begin();
+  uint32_t* const full = out + kBlockSymbols;
+  // Positions with four bytes to read (the last three are bytes), taken
+  // no more at once than the block has symbols left for (a position gives
+  // at most one).
+  const size_t searchable = size >= kMatchMin ? size - kMatchMin + 1 : 0;
+  while (i < searchable && out != full) {
+    const size_t end = std::min(searchable, i + static_cast<size_t>(full - out));
+    i = i < row ? parse_span<false>(data, size, row, i, std::min(end, row), base, head, out, counts)
+                : parse_span<true>(data, size, row, i, end, base, head, out, counts);
+  }
+  // The last three bytes (or all, fewer than four), once every position
+  // before them has its symbol.
+  if (i + kMatchMin > size) {
+    for (; i < size && out != full; ++i) {
+      *out++ = byte_symbol(data[i]);
+      ++counts.lit[data[i]];
+    }
   }
   symbols.count = static_cast<size_t>(out - symbols.begin());
   return i;

@@ -118,6 +118,11 @@ TEST(Deflate, ZlibInflatesEveryKindOfInputBackExactly) {
        [](const std::vector<uint8_t>& d, std::vector<uint8_t>& out) {
          host::zlib_compress_fast(d.data(), d.size(), 321, out);
        }},
+      // Rows as long as the window: a block can fill before the first row ends.
+      {"fast, rows of 32768",
+       [](const std::vector<uint8_t>& d, std::vector<uint8_t>& out) {
+         host::zlib_compress_fast(d.data(), d.size(), 32768, out);
+       }},
       {"fast, no rows",
        [](const std::vector<uint8_t>& d, std::vector<uint8_t>& out) {
          host::zlib_compress_fast(d.data(), d.size(), 0, out);
