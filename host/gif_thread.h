@@ -43,7 +43,7 @@ class GifThread : private GifImageSink {
   const std::string& path() const { return gif_.path(); }
   uint64_t frames_written() const { return gif_.frames_written(); }
 
-  static constexpr unsigned kMostWorkers = 6;
+  static constexpr unsigned kMostWorkers = 10;
 
  private:
   struct Kept {
