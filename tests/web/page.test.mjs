@@ -364,6 +364,15 @@ test('the time controls step frames and scan lines and keep their keys from the 
   const steady = flip.slice(repeated + 1);
   await page.waitForFunction((hashes) => hashes.includes(Module.wxlPage.stats.shownHash), steady,
     { timeout: 20000 });
+  // The first of those still show the background being drawn, with no
+  // palette written, then its whole palette set at once; the animation's
+  // own frames each write the entries it cycles. Paused only once the
+  // panel has shown one of those, every frame held from then on is one.
+  await page.waitForFunction(() => {
+    const state = Module.wxlInspector.last();
+    const m = state && state.status.join('\n').match(/DAC entries written this frame (\d+)/);
+    return !!m && Number(m[1]) > 0 && Number(m[1]) < 256;
+  }, null, { timeout: 20000 });
   const held = () => page.waitForFunction(() => document.body.dataset.time === 'held', null,
     { timeout: 10000 });
   const shown = () => page.evaluate(() => ({ frame: Module.wxlInspector.last().frame,
@@ -378,10 +387,9 @@ test('the time controls step frames and scan lines and keep their keys from the 
   await new Promise((r) => setTimeout(r, 300));
   assert.deepEqual(await shown(), paused);
   // The DAC grid marks as many entries (a white corner edged in black on
-  // a 12-pixel cell) as the status counts written this frame. A pause may
-  // hold mid-frame, before this frame's flip wrote its palette; a frame
-  // step holds at a delivery, and every frame of the animation's steady
-  // part flips with its palette.
+  // a 12-pixel cell) as the status counts written this frame. A pause and
+  // a frame step hold at a delivery, and every frame of the animation
+  // flips with its palette.
   const dacWritten = (status) => Number(status.match(/DAC entries written this frame (\d+)/)[1]);
   const dacMarked = () => page.evaluate(() => {
     const data = document.getElementById('inspect-dac').getContext('2d')
@@ -395,6 +403,7 @@ test('the time controls step frames and scan lines and keep their keys from the 
     }
     return marked;
   });
+  assert.ok(dacWritten(paused.status) > 0, 'DAC entries written in the frame paused');
   assert.equal(await dacMarked(), dacWritten(paused.status));
 
   // Three frame steps, by key and by button.
